@@ -1,0 +1,37 @@
+#include "platform/core/UiQueue.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace roulette {
+
+TEST(UiQueue, TasksPostedFromAWorkerRunOnTheCallingThreadInOrder) {
+    UiQueue queue;
+    std::vector<int> seen;
+    std::thread worker([&] {
+        for (int i = 0; i < 3; ++i) {
+            queue.post([&seen, i] { seen.push_back(i); });
+        }
+    });
+    worker.join();
+    ASSERT_TRUE(queue.waitFor(std::chrono::seconds(1)));
+    EXPECT_EQ(queue.runPending(), 3);
+    EXPECT_EQ(seen, (std::vector<int>{0, 1, 2}));
+}
+
+TEST(UiQueue, ATaskPostedWhileRunningWaitsForTheNextTurn) {
+    UiQueue queue;
+    int runs = 0;
+    queue.post([&] {
+        ++runs;
+        queue.post([&] { ++runs; });
+    });
+    EXPECT_EQ(queue.runPending(), 1);
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(queue.runPending(), 1);
+    EXPECT_EQ(runs, 2);
+}
+
+}  // namespace roulette
