@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+#include "platform/net/CurlHttpClient.h"
+#include "platform/net/LoopbackServer.h"
+
+namespace roulette {
+namespace {
+
+constexpr auto kPatience = std::chrono::seconds(60);
+
+struct Outcome {
+    std::string kind;
+    std::string text;
+    std::thread::id thread;
+};
+
+class CurlHttpClientTest : public ::testing::Test {
+  protected:
+    HttpHandlers recordOutcome() {
+        auto record = [this](const std::string& kind) {
+            return [this, kind](const std::string& text) {
+                outcomes.push_back({kind, text, std::this_thread::get_id()});
+            };
+        };
+        return {record("reply"), record("transport"), record("security")};
+    }
+
+    void post(const std::string& url, const FormFields& fields = {}) {
+        client->postForm(url, fields, recordOutcome());
+    }
+
+    void awaitOutcomes(size_t count) {
+        while (outcomes.size() < count) {
+            ASSERT_TRUE(queue.waitFor(kPatience)) << "no outcome arrived";
+            queue.runPending();
+        }
+    }
+
+    const Outcome& awaitOne() {
+        awaitOutcomes(1);
+        return outcomes.front();
+    }
+
+    UiQueue queue;
+    LoopbackServer server;
+    std::unique_ptr<CurlHttpClient> client = std::make_unique<CurlHttpClient>(queue);
+    std::vector<Outcome> outcomes;
+};
+
+TEST_F(CurlHttpClientTest, FieldsArriveDecodedExactlyAndTheReplyComesBackAsText) {
+    const FormFields sent = {
+        {"reserved", "a&b=c+d%"}, {"unicode", "é€😀"}, {"spaces", " two  words "}, {"empty", ""},
+        {"name with=&", "x"},     {"run", "true"},
+    };
+    httplib::Params received;
+    std::string contentType;
+    bool expectHeaderSent = true;
+    server.routes().Post("/form", [&](const httplib::Request& request, httplib::Response& reply) {
+        received = request.params;
+        contentType = request.get_header_value("Content-Type");
+        expectHeaderSent = request.has_header("Expect");
+        reply.set_content("{\"Status\":\"OK\",\"Msg\":\"réussi ✓\"}", "application/json");
+    });
+    server.start();
+
+    post(server.url("/form"), sent);
+    const Outcome& outcome = awaitOne();
+
+    EXPECT_EQ(outcome.kind, "reply");
+    EXPECT_EQ(outcome.text, "{\"Status\":\"OK\",\"Msg\":\"réussi ✓\"}");
+    EXPECT_EQ(contentType, "application/x-www-form-urlencoded");
+    EXPECT_FALSE(expectHeaderSent);
+    ASSERT_EQ(received.size(), sent.size());
+    for (const auto& field : sent) {
+        auto found = received.find(field.name);
+        ASSERT_NE(found, received.end()) << field.name;
+        EXPECT_EQ(found->second, field.value) << field.name;
+    }
+}
+
+TEST_F(CurlHttpClientTest, ALargeBodyIsSentWithoutWaitingForAContinue) {
+    FormFields many;
+    for (int slot = 0; slot < 159; ++slot) {
+        many.push_back({"slot" + std::to_string(slot), std::to_string(slot * 5)});
+    }
+    size_t fieldsReceived = 0;
+    server.routes().Post("/bet", [&](const httplib::Request& request, httplib::Response& reply) {
+        fieldsReceived = request.params.size();
+        reply.set_content("ok", "text/plain");
+    });
+    server.start();
+
+    post(server.url("/bet"), many);
+
+    EXPECT_EQ(awaitOne().kind, "reply");
+    EXPECT_EQ(fieldsReceived, many.size());
+}
+
+TEST_F(CurlHttpClientTest, ACookieSetByOneReplyGoesWithTheNextRequest) {
+    std::vector<std::string> cookiesSeen;
+    server.routes().Post("/login", [](const httplib::Request&, httplib::Response& reply) {
+        reply.set_header("Set-Cookie", "session=abc123; Path=/; HttpOnly; SameSite=Strict");
+        reply.set_content("in", "text/plain");
+    });
+    server.routes().Post("/next", [&](const httplib::Request& request, httplib::Response& reply) {
+        cookiesSeen.push_back(request.get_header_value("Cookie"));
+        reply.set_content("next", "text/plain");
+    });
+    server.start();
+
+    post(server.url("/login"));
+    awaitOutcomes(1);
+    post(server.url("/next"));
+    awaitOutcomes(2);
+    post(server.url("/next"));
+    awaitOutcomes(3);
+
+    EXPECT_EQ(cookiesSeen, (std::vector<std::string>{"session=abc123", "session=abc123"}));
+}
+
+TEST_F(CurlHttpClientTest, LoopbackNamesMaySpeakCleartext) {
+    server.routes().Post("/", [](const httplib::Request&, httplib::Response& reply) {
+        reply.set_content("here", "text/plain");
+    });
+    server.start();
+
+    for (const std::string host : {"127.0.0.1", "localhost", "LocalHost"}) {
+        outcomes.clear();
+        post(server.url("/", host));
+        EXPECT_EQ(awaitOne().kind, "reply") << host << ": " << outcomes.front().text;
+    }
+}
+
+TEST_F(CurlHttpClientTest, NoConnectionOrAnHttpErrorIsATransportFailure) {
+    server.routes().Post("/broken", [](const httplib::Request&, httplib::Response& reply) {
+        reply.status = 500;
+        reply.set_content("{\"Status\":\"OK\"}", "application/json");
+    });
+    server.routes().Post(
+        "/missing", [](const httplib::Request&, httplib::Response& reply) { reply.status = 404; });
+    server.start();
+    const std::string closedPort = std::to_string(closedLoopbackPort());
+
+    for (const std::string& url :
+         {"http://127.0.0.1:" + closedPort + "/", server.url("/broken"), server.url("/missing")}) {
+        outcomes.clear();
+        post(url);
+        const Outcome& outcome = awaitOne();
+        EXPECT_EQ(outcome.kind, "transport") << url;
+        EXPECT_NE(outcome.text.find(url), std::string::npos) << outcome.text;
+    }
+}
+
+TEST_F(CurlHttpClientTest, CleartextBeyondThisDeviceIsRefusedBeforeAnythingIsSent) {
+    for (const std::string url :
+         {"http://example.com/", "http://192.168.1.10/roulette/login.php", "http://10.0.0.1:80/",
+          "http://127.0.0.1.example.com/", "http://[2001:db8::1]/", "ftp://127.0.0.1/",
+          "file:///etc/passwd", "not an address"}) {
+        outcomes.clear();
+        post(url, {{"pass", "secret"}});
+        // Refused on the spot: the outcome is queued before postForm returns.
+        EXPECT_FALSE(queue.empty()) << url;
+        EXPECT_EQ(awaitOne().kind, "security") << url;
+    }
+}
+
+TEST_F(CurlHttpClientTest, AFailedTlsHandshakeIsASecurityFailure) {
+    server.routes().Post("/", [](const httplib::Request&, httplib::Response& reply) {
+        reply.set_content("plain", "text/plain");
+    });
+    server.start();
+
+    post("https://127.0.0.1:" + std::to_string(server.port()) + "/");
+
+    EXPECT_EQ(awaitOne().kind, "security");
+}
+
+TEST_F(CurlHttpClientTest, HandlersRunOnlyWhenTheUiQueueIsDrained) {
+    server.routes().Post("/", [](const httplib::Request&, httplib::Response& reply) {
+        reply.set_content("done", "text/plain");
+    });
+    server.start();
+
+    post(server.url("/"));
+    ASSERT_TRUE(queue.waitFor(kPatience));
+    EXPECT_TRUE(outcomes.empty());
+    queue.runPending();
+
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_EQ(outcomes.front().thread, std::this_thread::get_id());
+}
+
+TEST_F(CurlHttpClientTest, SeveralRequestsAreOutAtOnce) {
+    constexpr int kRequests = 3;
+    std::mutex mutex;
+    std::condition_variable allArrived;
+    int arrived = 0;
+    server.routes().Post("/slow", [&](const httplib::Request& request, httplib::Response& reply) {
+        std::unique_lock lock(mutex);
+        ++arrived;
+        allArrived.notify_all();
+        bool together = allArrived.wait_for(lock, kPatience, [&] { return arrived == kRequests; });
+        reply.set_content(together ? request.get_param_value("n") : "alone", "text/plain");
+    });
+    server.start();
+
+    for (int n = 0; n < kRequests; ++n) {
+        post(server.url("/slow"), {{"n", std::to_string(n)}});
+    }
+    awaitOutcomes(kRequests);
+
+    std::vector<std::string> replies;
+    for (const auto& outcome : outcomes) {
+        EXPECT_EQ(outcome.kind, "reply");
+        replies.push_back(outcome.text);
+    }
+    std::sort(replies.begin(), replies.end());
+    EXPECT_EQ(replies, (std::vector<std::string>{"0", "1", "2"}));
+}
+
+TEST_F(CurlHttpClientTest, DestroyingTheClientWithARequestOutRunsNoHandler) {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool received = false;
+    bool released = false;
+    server.routes().Post("/hang", [&](const httplib::Request&, httplib::Response& reply) {
+        std::unique_lock lock(mutex);
+        received = true;
+        changed.notify_all();
+        changed.wait_for(lock, kPatience, [&] { return released; });
+        reply.set_content("late", "text/plain");
+    });
+    server.start();
+
+    post(server.url("/hang"));
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, kPatience, [&] { return received; }));
+    }
+    client.reset();
+    {
+        std::lock_guard lock(mutex);
+        released = true;
+    }
+    changed.notify_all();
+
+    queue.runPending();
+    EXPECT_TRUE(outcomes.empty());
+}
+
+}  // namespace
+}  // namespace roulette
