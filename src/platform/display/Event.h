@@ -1,0 +1,33 @@
+#pragma once
+
+namespace roulette {
+
+class Node;
+
+enum class EventKind {
+    PointerDown,
+    PointerUp,
+    PointerMove,
+    Click,  // press and release on the same target
+    FocusIn,
+    FocusOut,
+    Change,  // text changed by the user (never by setText)
+    SoftKeyboardActivate,
+    SoftKeyboardDeactivate,
+};
+
+// Pointer events bubble from the target to the root; the others reach their node only.
+struct Event {
+    EventKind kind = EventKind::PointerDown;
+    Node* target = nullptr;
+    Node* currentTarget = nullptr;
+    double stageX = 0;
+    double stageY = 0;
+    double localX = 0;  // in currentTarget's coordinates
+    double localY = 0;
+    bool propagationStopped = false;
+
+    void stopPropagation() { propagationStopped = true; }
+};
+
+}  // namespace roulette

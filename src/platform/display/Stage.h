@@ -1,0 +1,89 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/display/Key.h"
+#include "platform/display/ListenerList.h"
+#include "platform/display/Node.h"
+#include "platform/display/NodeRef.h"
+#include "platform/display/Point.h"
+
+namespace roulette {
+
+class TextField;
+class TextInputHost;
+
+// The top of the display: a fixed layout size (1024 x 600) stretched to fill the window, x and
+// y independently (exact fit). Takes pointer, key and text input in stage coordinates, finds
+// the target under the pointer, delivers and bubbles, and holds the text focus.
+class Stage {
+  public:
+    static constexpr double kLayoutWidth = 1024;
+    static constexpr double kLayoutHeight = 600;
+
+    explicit Stage(double width = kLayoutWidth, double height = kLayoutHeight);
+
+    Node& root() { return *root_; }
+    const Node& root() const { return *root_; }
+    double width() const { return width_; }
+    double height() const { return height_; }
+
+    // Exact fit.
+    void setWindowSize(int pixelWidth, int pixelHeight);
+    int windowWidth() const { return windowWidth_; }
+    int windowHeight() const { return windowHeight_; }
+    double scaleX() const { return windowWidth_ / width_; }
+    double scaleY() const { return windowHeight_ / height_; }
+    Point windowToStage(double pixelX, double pixelY) const;
+
+    // Pointer in stage coordinates. A press on an input field focuses it; a press elsewhere
+    // takes the focus away. A release on the node that took the press also raises Click.
+    void pointerDown(double x, double y);
+    void pointerMove(double x, double y);
+    void pointerUp(double x, double y);
+    Point pointer() const { return pointer_; }
+    bool pointerIsDown() const { return pointerDown_; }
+    // The deepest visible node that takes the pointer at (x, y), or the root.
+    Node* hitTarget(double x, double y);
+
+    // Keys go to the focused field first, then to the key handlers.
+    void keyDown(Key key);
+    void textInput(const std::string& utf8);
+    ListenerId addKeyListener(std::function<void(Key)> handler, std::string key = {});
+    bool removeKeyListener(ListenerId id) { return keyListeners_.remove(id); }
+    bool removeKeyListener(const std::string& key) { return keyListeners_.remove(key); }
+    bool hasKeyListener(const std::string& key) const { return keyListeners_.has(key); }
+
+    // Focus. Raises FocusOut/SoftKeyboardDeactivate on the old field and
+    // FocusIn/SoftKeyboardActivate on the new one; an input field starts text entry.
+    void setFocus(TextField* field);
+    TextField* focus() const;
+    void setTextInputHost(TextInputHost* host) { textInputHost_ = host; }
+
+    // Called once per display frame.
+    ListenerId addEnterFrameListener(std::function<void()> handler, std::string key = {});
+    bool removeEnterFrameListener(ListenerId id) { return enterFrame_.remove(id); }
+    bool removeEnterFrameListener(const std::string& key) { return enterFrame_.remove(key); }
+    bool hasEnterFrameListeners() const { return !enterFrame_.empty(); }
+    void dispatchEnterFrame();
+
+  private:
+    void deliver(EventKind kind, Node* target, Point stagePoint);
+
+    double width_;
+    double height_;
+    int windowWidth_;
+    int windowHeight_;
+    std::unique_ptr<Node> root_;
+    Point pointer_;
+    bool pointerDown_ = false;
+    NodeRef pressTarget_;
+    NodeRef focus_;
+    TextInputHost* textInputHost_ = nullptr;
+    ListenerList<Key> keyListeners_;
+    ListenerList<> enterFrame_;
+};
+
+}  // namespace roulette

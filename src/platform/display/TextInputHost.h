@@ -1,0 +1,13 @@
+#pragma once
+
+namespace roulette {
+
+// The platform's text entry: the soft keyboard on a phone, SDL text input on the desktop.
+class TextInputHost {
+  public:
+    virtual ~TextInputHost() = default;
+    virtual void startTextInput() = 0;
+    virtual void stopTextInput() = 0;
+};
+
+}  // namespace roulette
