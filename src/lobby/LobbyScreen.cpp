@@ -1,0 +1,7 @@
+#include "lobby/LobbyScreen.h"
+
+namespace roulette {
+
+void LobbyScreen::lobbyInit() {}
+
+}  // namespace roulette
