@@ -1,0 +1,186 @@
+#include "platform/media/PictureRaster.h"
+
+#include <SDL_image.h>
+
+#include <array>
+#include <cmath>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <regex>
+#include <sstream>
+
+namespace roulette {
+namespace {
+
+constexpr std::size_t kSvgHeadLimit = 64 * 1024;
+constexpr double kCssPixelsPerInch = 96.0;
+constexpr double kLargestSide = 1 << 16;
+
+using SurfacePtr = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
+
+void reportFailure(const std::string& path, const std::string& why) {
+    std::cerr << "roulette: cannot load picture " << path << ": " << why << "\n";
+}
+
+bool isSvg(SDL_RWops* file) {
+    return IMG_isSVG(file) != 0;
+}
+
+SDL_Surface* toArgb(SDL_Surface* surface) {
+    SurfacePtr original(surface, &SDL_FreeSurface);
+    if (surface->format->format == SDL_PIXELFORMAT_ARGB8888) {
+        return original.release();
+    }
+    return SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_ARGB8888, 0);
+}
+
+SDL_Surface* scaled(SDL_Surface* source, int width, int height) {
+    SurfacePtr original(source, &SDL_FreeSurface);
+    if (width <= 0 || height <= 0 || (source->w == width && source->h == height)) {
+        return original.release();
+    }
+    SurfacePtr target(
+        SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888),
+        &SDL_FreeSurface);
+    if (!target || SDL_SoftStretchLinear(source, nullptr, target.get(), nullptr) != 0) {
+        return nullptr;
+    }
+    return target.release();
+}
+
+std::optional<double> cssLength(const std::string& text) {
+    static const std::regex lengthPattern(
+        R"(\s*([0-9]*\.?[0-9]+(?:[eE][-+]?[0-9]+)?)\s*([a-z]*)\s*)");
+    static const std::array<std::pair<const char*, double>, 7> unitsInPixels = {{
+        {"", 1.0},
+        {"px", 1.0},
+        {"pt", kCssPixelsPerInch / 72.0},
+        {"pc", kCssPixelsPerInch / 6.0},
+        {"mm", kCssPixelsPerInch / 25.4},
+        {"cm", kCssPixelsPerInch / 2.54},
+        {"in", kCssPixelsPerInch},
+    }};
+    std::smatch match;
+    if (!std::regex_match(text, match, lengthPattern)) {
+        return std::nullopt;
+    }
+    for (const auto& [unit, pixels] : unitsInPixels) {
+        if (match[2] == unit) {
+            double length = std::strtod(match[1].str().c_str(), nullptr) * pixels;
+            return length > 0 && length <= kLargestSide ? std::optional(length) : std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> attribute(const std::string& tag, const std::string& name) {
+    std::regex pattern("\\s" + name + R"(\s*=\s*(?:"([^"]*)\"|'([^']*)'))");
+    std::smatch match;
+    if (!std::regex_search(tag, match, pattern)) {
+        return std::nullopt;
+    }
+    return match[1].matched ? match[1].str() : match[2].str();
+}
+
+bool svgNaturalSize(const std::string& path, int& width, int& height) {
+    std::ifstream file(path, std::ios::binary);
+    std::string head(kSvgHeadLimit, '\0');
+    file.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(file.gcount()));
+    std::smatch match;
+    if (!std::regex_search(head, match, std::regex(R"(<svg[\s>][^>]*>?)"))) {
+        return false;
+    }
+    const std::string tag = match.str();
+    // Zero stands for a length the tag does not give in absolute units.
+    double w = cssLength(attribute(tag, "width").value_or("")).value_or(0);
+    double h = cssLength(attribute(tag, "height").value_or("")).value_or(0);
+    if (auto viewBox = attribute(tag, "viewBox"); viewBox && (w <= 0 || h <= 0)) {
+        std::istringstream numbers(std::regex_replace(*viewBox, std::regex(","), " "));
+        double minX = 0, minY = 0, boxWidth = 0, boxHeight = 0;
+        if (numbers >> minX >> minY >> boxWidth >> boxHeight && boxWidth > 0 && boxHeight > 0 &&
+            boxWidth <= kLargestSide && boxHeight <= kLargestSide) {
+            if (w > 0) {
+                h = w * boxHeight / boxWidth;
+            } else if (h > 0) {
+                w = h * boxWidth / boxHeight;
+            } else {
+                w = boxWidth;
+                h = boxHeight;
+            }
+        }
+    }
+    if (w <= 0 || h <= 0 || w > kLargestSide || h > kLargestSide) {
+        return false;
+    }
+    width = static_cast<int>(std::lround(w));
+    height = static_cast<int>(std::lround(h));
+    return true;
+}
+
+std::optional<std::pair<int, int>> pngHeaderSize(const std::string& path) {
+    static const unsigned char signature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    std::array<unsigned char, 24> header{};
+    std::ifstream file(path, std::ios::binary);
+    if (!file.read(reinterpret_cast<char*>(header.data()), header.size()) ||
+        !std::equal(std::begin(signature), std::end(signature), header.begin()) ||
+        std::string(header.begin() + 12, header.begin() + 16) != "IHDR") {
+        return std::nullopt;
+    }
+    auto bigEndian = [&](int at) {
+        return static_cast<int>((header[at] << 24) | (header[at + 1] << 16) |
+                                (header[at + 2] << 8) | header[at + 3]);
+    };
+    return std::pair{bigEndian(16), bigEndian(20)};
+}
+
+}  // namespace
+
+SDL_Surface* PictureRaster::load(const std::string& path, int pixelWidth, int pixelHeight) {
+    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+    if (!file) {
+        reportFailure(path, SDL_GetError());
+        return nullptr;
+    }
+    SDL_Surface* raw =
+        isSvg(file) ? IMG_LoadSizedSVG_RW(file, std::max(pixelWidth, 0), std::max(pixelHeight, 0))
+                    : IMG_Load_RW(file, 0);
+    SDL_RWclose(file);
+    if (!raw) {
+        reportFailure(path, IMG_GetError());
+        return nullptr;
+    }
+    SDL_Surface* argb = toArgb(raw);
+    SDL_Surface* result = argb ? scaled(argb, pixelWidth, pixelHeight) : nullptr;
+    if (!result) {
+        reportFailure(path, SDL_GetError());
+    }
+    return result;
+}
+
+bool PictureRaster::naturalSize(const std::string& path, int& width, int& height) {
+    SDL_RWops* file = SDL_RWFromFile(path.c_str(), "rb");
+    if (!file) {
+        return false;
+    }
+    bool svg = isSvg(file);
+    SDL_RWclose(file);
+    if (svg) {
+        return svgNaturalSize(path, width, height);
+    }
+    if (auto size = pngHeaderSize(path)) {
+        std::tie(width, height) = *size;
+        return true;
+    }
+    SurfacePtr picture(IMG_Load(path.c_str()), &SDL_FreeSurface);
+    if (!picture) {
+        return false;
+    }
+    width = picture->w;
+    height = picture->h;
+    return true;
+}
+
+}  // namespace roulette
