@@ -2,10 +2,12 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/anim/Easing.h"
 #include "platform/display/ListenerList.h"
+#include "platform/display/NodeRef.h"
 
 namespace roulette {
 
@@ -37,6 +39,9 @@ class Tween : public std::enable_shared_from_this<Tween> {
     Easing easing() const { return easing_; }
     double value() const { return value_; }
 
+    // The tween stops quietly once this node is gone.
+    void guardWith(NodeRef node) { guard_ = std::move(node); }
+
     // Called by the animator on each frame; returns whether it is still running.
     bool step(double nowMs);
 
@@ -51,6 +56,7 @@ class Tween : public std::enable_shared_from_this<Tween> {
     double value_;
     bool running_ = false;
     bool finished_ = false;
+    std::optional<NodeRef> guard_;
     ListenerList<> endListeners_;
 };
 

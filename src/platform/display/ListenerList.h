@@ -19,6 +19,12 @@ class ListenerList {
   public:
     using Handler = std::function<void(Args...)>;
 
+    ListenerList() = default;
+    ListenerList(const ListenerList&) = delete;
+    ListenerList& operator=(const ListenerList&) = delete;
+    // Handlers still being called when their list goes are not called again.
+    ~ListenerList() { clear(); }
+
     ListenerId add(Handler handler, std::string key = {}) {
         if (!key.empty()) {
             for (auto& entry : entries_) {
