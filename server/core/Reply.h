@@ -1,0 +1,24 @@
+#pragma once
+
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+namespace roulette {
+
+// What one endpoint answers: a JSON body (an object with Status and Msg, or an array for the two
+// lists) and any cookies to set.
+struct Reply {
+    nlohmann::json body;
+    std::vector<std::string> cookies;
+
+    static Reply ok(const std::string& message) {
+        return {nlohmann::json{{"Status", "OK"}, {"Msg", message}}, {}};
+    }
+    static Reply refused(const std::string& message) {
+        return {nlohmann::json{{"Status", "fail"}, {"Msg", message}}, {}};
+    }
+    static Reply list(nlohmann::json array) { return {std::move(array), {}}; }
+};
+
+}  // namespace roulette

@@ -1,0 +1,96 @@
+#include "server/core/RouletteServer.h"
+
+#include <sodium.h>
+
+#include <stdexcept>
+
+#include "server/data/MetaTable.h"
+#include "server/security/Hex.h"
+
+namespace roulette {
+
+namespace {
+
+ServerConfig normalised(ServerConfig config) {
+    if (config.basePath.empty() || config.basePath.front() != '/') {
+        config.basePath.insert(config.basePath.begin(), '/');
+    }
+    if (config.basePath.back() != '/') {
+        config.basePath.push_back('/');
+    }
+    return config;
+}
+
+std::string timingText(const GameTiming& timing) {
+    return std::to_string(timing.bettingSeconds) + "/" + std::to_string(timing.gameSeconds) + "/" +
+           std::to_string(timing.closeSeconds);
+}
+
+std::string newSecretHex() {
+    unsigned char secret[32];
+    randombytes_buf(secret, sizeof secret);
+    return Hex::of(secret, sizeof secret);
+}
+
+std::vector<unsigned char> fromHex(const std::string& hex) {
+    std::vector<unsigned char> bytes(hex.size() / 2);
+    std::size_t length = 0;
+    if (sodium_hex2bin(bytes.data(), bytes.size(), hex.data(), hex.size(), nullptr, &length,
+                       nullptr) != 0) {
+        throw std::runtime_error("the database holds a malformed draw secret");
+    }
+    bytes.resize(length);
+    return bytes;
+}
+
+}  // namespace
+
+RouletteServer::RouletteServer(ServerConfig config, const Clock& clock)
+    : config_(normalised(std::move(config))),
+      clock_(clock),
+      schedule_(config_.timing),
+      database_(std::make_unique<Database>(config_.databasePath)),
+      draw_(sharedDraw(*database_, config_.timing)),
+      verifier_(config_.storeKeyBase64) {
+    accounts_ = std::make_unique<AccountService>(*database_, clock_, config_);
+    games_ = std::make_unique<GameService>(*database_, clock_, schedule_, *draw_);
+    bank_ = std::make_unique<BankService>(*database_, clock_);
+    store_ = std::make_unique<StoreService>(*database_, clock_, verifier_);
+    endpoints_ = std::make_unique<Endpoints>(*accounts_, *games_, *bank_, *store_);
+    http_ = std::make_unique<HttpFrontEnd>(*endpoints_, config_);
+}
+
+RouletteServer::~RouletteServer() {
+    stop();
+}
+
+int RouletteServer::start() {
+    int port = http_->bind();
+    serving_ = std::thread([this] { http_->serve(); });
+    return port;
+}
+
+void RouletteServer::stop() {
+    if (serving_.joinable()) {
+        http_->stop();
+        serving_.join();
+    }
+}
+
+std::unique_ptr<FairDraw> RouletteServer::sharedDraw(Database& database, const GameTiming& timing) {
+    if (sodium_init() < 0) {
+        throw std::runtime_error("libsodium failed to start");
+    }
+    return database.write([&](Connection& connection) {
+        std::string stored = MetaTable::getOrPut(connection, "game_timing", timingText(timing));
+        if (stored != timingText(timing)) {
+            throw std::runtime_error(
+                "the database runs games of " + stored +
+                " seconds (betting/game/close); start with the same timing or another database");
+        }
+        std::string secret = MetaTable::getOrPut(connection, "draw_secret", newSecretHex());
+        return std::make_unique<FairDraw>(fromHex(secret));
+    });
+}
+
+}  // namespace roulette

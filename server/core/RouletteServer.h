@@ -1,0 +1,59 @@
+#pragma once
+
+#include <memory>
+#include <thread>
+
+#include "server/core/Clock.h"
+#include "server/core/FairDraw.h"
+#include "server/core/GameSchedule.h"
+#include "server/core/ServerConfig.h"
+#include "server/db/Database.h"
+#include "server/http/Endpoints.h"
+#include "server/http/HttpFrontEnd.h"
+#include "server/security/PurchaseVerifier.h"
+#include "server/service/AccountService.h"
+#include "server/service/BankService.h"
+#include "server/service/GameService.h"
+#include "server/service/StoreService.h"
+
+namespace roulette {
+
+// The whole game server on one database file, driven by the clock it is given.
+class RouletteServer {
+  public:
+    // Opens (and creates or migrates) the database. Throws when the database's game timing
+    // differs from the configured one, or on a malformed store key.
+    RouletteServer(ServerConfig config, const Clock& clock);
+    ~RouletteServer();
+    RouletteServer(const RouletteServer&) = delete;
+    RouletteServer& operator=(const RouletteServer&) = delete;
+
+    // Binds and serves on a thread of its own; returns the port.
+    int start();
+    void stop();
+
+    const ServerConfig& config() const { return config_; }
+    const GameSchedule& schedule() const { return schedule_; }
+    const FairDraw& draw() const { return *draw_; }
+    Database& database() { return *database_; }
+    GameService& games() { return *games_; }
+
+  private:
+    static std::unique_ptr<FairDraw> sharedDraw(Database& database, const GameTiming& timing);
+
+    ServerConfig config_;
+    const Clock& clock_;
+    GameSchedule schedule_;
+    std::unique_ptr<Database> database_;
+    std::unique_ptr<FairDraw> draw_;
+    PurchaseVerifier verifier_;
+    std::unique_ptr<AccountService> accounts_;
+    std::unique_ptr<GameService> games_;
+    std::unique_ptr<BankService> bank_;
+    std::unique_ptr<StoreService> store_;
+    std::unique_ptr<Endpoints> endpoints_;
+    std::unique_ptr<HttpFrontEnd> http_;
+    std::thread serving_;
+};
+
+}  // namespace roulette

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "server/core/GameTiming.h"
+#include "server/security/PasswordCost.h"
+
+namespace roulette {
+
+struct ServerConfig {
+    std::string host = "127.0.0.1";
+    int port = 8765;  // 0 picks a free port
+    std::string databasePath;
+    std::string basePath = "/";
+    std::string appVersion = "1.0.9";
+    std::int64_t signupGrant = 5000;
+    std::string storeKeyBase64;  // empty: purchases are refused
+    GameTiming timing;
+    PasswordCost passwordCost = PasswordCost::interactive();
+    int threads = 64;  // each keep-alive connection holds one while it lasts
+    std::int64_t sessionLifetimeMs = 24LL * 3600 * 1000;
+    std::size_t maxBodyBytes = 64 * 1024;
+};
+
+}  // namespace roulette

@@ -1,0 +1,12 @@
+#pragma once
+
+#include "server/core/Clock.h"
+
+namespace roulette {
+
+class SystemClock : public Clock {
+  public:
+    std::int64_t nowMillis() const override;
+};
+
+}  // namespace roulette

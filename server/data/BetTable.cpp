@@ -1,0 +1,86 @@
+#include "server/data/BetTable.h"
+
+namespace roulette {
+
+namespace {
+
+const std::string kColumns = "SELECT game_id, uid, total, stakes, win, taken_at FROM bets ";
+
+}  // namespace
+
+bool BetTable::insert(Connection& connection, const Bet& bet, std::int64_t now) {
+    connection
+        .prepare(
+            "INSERT INTO bets (game_id, uid, total, stakes, placed_at) VALUES (?, ?, ?, ?, ?) "
+            "ON CONFLICT DO NOTHING")
+        .bind(bet.gameId, bet.uid, bet.total, bet.stakes, now)
+        .run();
+    return connection.changes() == 1;
+}
+
+std::optional<Bet> BetTable::find(Connection& connection, std::int64_t gameId, std::int64_t uid) {
+    Statement query = connection.prepare(kColumns + "WHERE game_id = ? AND uid = ?");
+    query.bind(gameId, uid);
+    if (!query.step()) {
+        return std::nullopt;
+    }
+    return fromRow(query);
+}
+
+std::vector<std::int64_t> BetTable::unsettledGames(Connection& connection, std::int64_t upTo) {
+    Statement query = connection.prepare(
+        "SELECT DISTINCT game_id FROM bets WHERE win IS NULL AND game_id <= ? ORDER BY game_id");
+    query.bind(upTo);
+    std::vector<std::int64_t> games;
+    while (query.step()) {
+        games.push_back(query.integer(0));
+    }
+    return games;
+}
+
+std::vector<Bet> BetTable::unsettledIn(Connection& connection, std::int64_t gameId) {
+    Statement query = connection.prepare(kColumns + "WHERE game_id = ? AND win IS NULL");
+    query.bind(gameId);
+    std::vector<Bet> bets;
+    while (query.step()) {
+        bets.push_back(fromRow(query));
+    }
+    return bets;
+}
+
+void BetTable::setWin(Connection& connection, std::int64_t gameId, std::int64_t uid,
+                      std::int64_t win) {
+    connection.prepare("UPDATE bets SET win = ? WHERE game_id = ? AND uid = ?")
+        .bind(win, gameId, uid)
+        .run();
+}
+
+std::optional<Bet> BetTable::oldestHeld(Connection& connection, std::int64_t uid,
+                                        std::int64_t beforeGame) {
+    Statement query = connection.prepare(
+        kColumns +
+        "WHERE uid = ? AND game_id < ? AND win > 0 AND taken_at IS NULL ORDER BY game_id LIMIT 1");
+    query.bind(uid, beforeGame);
+    if (!query.step()) {
+        return std::nullopt;
+    }
+    return fromRow(query);
+}
+
+void BetTable::markTaken(Connection& connection, std::int64_t gameId, std::int64_t uid,
+                         std::int64_t now) {
+    connection.prepare("UPDATE bets SET taken_at = ? WHERE game_id = ? AND uid = ?")
+        .bind(now, gameId, uid)
+        .run();
+}
+
+Bet BetTable::fromRow(const Statement& row) {
+    Bet bet{row.integer(0), row.integer(1), row.integer(2),
+            row.text(3),    std::nullopt,   !row.isNull(5)};
+    if (!row.isNull(4)) {
+        bet.win = row.integer(4);
+    }
+    return bet;
+}
+
+}  // namespace roulette

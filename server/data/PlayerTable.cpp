@@ -1,0 +1,66 @@
+#include "server/data/PlayerTable.h"
+
+namespace roulette {
+
+namespace {
+
+const std::string kColumns =
+    "SELECT uid, pid, user_name, password_hash, mobile, balance FROM players ";
+
+}  // namespace
+
+std::optional<Player> PlayerTable::insert(Connection& connection, std::string_view userName,
+                                          std::string_view passwordHash, std::string_view mobile,
+                                          std::int64_t now) {
+    if (byName(connection, userName)) {
+        return std::nullopt;
+    }
+    connection
+        .prepare(
+            "INSERT INTO players (user_name, password_hash, mobile, balance, created_at) "
+            "VALUES (?, ?, ?, 0, ?)")
+        .bind(userName, passwordHash, mobile, now)
+        .run();
+    std::int64_t uid = connection.lastInsertId();
+    connection.prepare("UPDATE players SET pid = ? WHERE uid = ?").bind(pidFor(uid), uid).run();
+    return byUid(connection, uid);
+}
+
+std::optional<Player> PlayerTable::byName(Connection& connection, std::string_view userName) {
+    Statement query = connection.prepare(kColumns + "WHERE user_name = ?");
+    query.bind(userName);
+    return one(query);
+}
+
+std::optional<Player> PlayerTable::byPid(Connection& connection, std::string_view pid) {
+    Statement query = connection.prepare(kColumns + "WHERE pid = ?");
+    query.bind(pid);
+    return one(query);
+}
+
+std::optional<Player> PlayerTable::byUid(Connection& connection, std::int64_t uid) {
+    Statement query = connection.prepare(kColumns + "WHERE uid = ?");
+    query.bind(uid);
+    return one(query);
+}
+
+void PlayerTable::setPasswordHash(Connection& connection, std::int64_t uid,
+                                  std::string_view passwordHash) {
+    connection.prepare("UPDATE players SET password_hash = ? WHERE uid = ?")
+        .bind(passwordHash, uid)
+        .run();
+}
+
+std::string PlayerTable::pidFor(std::int64_t uid) {
+    return "RP" + std::to_string(100000 + uid);
+}
+
+std::optional<Player> PlayerTable::one(Statement& query) {
+    if (!query.step()) {
+        return std::nullopt;
+    }
+    return Player{query.integer(0), query.text(1), query.text(2),
+                  query.text(3),    query.text(4), query.integer(5)};
+}
+
+}  // namespace roulette

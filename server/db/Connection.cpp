@@ -1,0 +1,65 @@
+#include "server/db/Connection.h"
+
+#include <sqlite3.h>
+
+#include "server/db/DatabaseError.h"
+
+namespace roulette {
+
+namespace {
+
+constexpr int kBusyTimeoutMs = 10000;
+
+}  // namespace
+
+Connection::Connection(const std::string& path) {
+    int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+    if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+        std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
+        sqlite3_close(db_);
+        throw DatabaseError("cannot open " + path + ": " + message);
+    }
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    exec("PRAGMA journal_mode=WAL");
+    exec("PRAGMA synchronous=FULL");
+    exec("PRAGMA foreign_keys=ON");
+}
+
+Connection::~Connection() {
+    for (auto& [sql, stmt] : cache_) {
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(db_);
+}
+
+void Connection::exec(const std::string& sql) {
+    char* error = nullptr;
+    if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+        std::string message = error ? error : sqlite3_errmsg(db_);
+        sqlite3_free(error);
+        throw DatabaseError("SQLite: " + message);
+    }
+}
+
+Statement Connection::prepare(const std::string& sql) {
+    auto found = cache_.find(sql);
+    if (found == cache_.end()) {
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v3(db_, sql.c_str(), static_cast<int>(sql.size()),
+                               SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
+            throw DatabaseError(std::string("SQLite: ") + sqlite3_errmsg(db_) + " in " + sql);
+        }
+        found = cache_.emplace(sql, stmt).first;
+    }
+    return Statement(db_, found->second);
+}
+
+std::int64_t Connection::lastInsertId() const {
+    return sqlite3_last_insert_rowid(db_);
+}
+
+int Connection::changes() const {
+    return sqlite3_changes(db_);
+}
+
+}  // namespace roulette

@@ -1,0 +1,100 @@
+#include "server/db/Schema.h"
+
+#include <string>
+#include <vector>
+
+#include "server/db/DatabaseError.h"
+#include "server/db/Transaction.h"
+
+namespace roulette {
+
+namespace {
+
+// Times are milliseconds since the Unix epoch; amounts are whole chips.
+const std::vector<std::string> kMigrations{
+    R"sql(
+CREATE TABLE meta (
+    key TEXT PRIMARY KEY,
+    value TEXT NOT NULL
+);
+CREATE TABLE players (
+    uid INTEGER PRIMARY KEY,
+    pid TEXT UNIQUE,
+    user_name TEXT NOT NULL UNIQUE COLLATE NOCASE,
+    password_hash TEXT NOT NULL,
+    mobile TEXT NOT NULL,
+    balance INTEGER NOT NULL CHECK (balance >= 0),
+    created_at INTEGER NOT NULL
+);
+CREATE TABLE ledger (
+    id INTEGER PRIMARY KEY,
+    uid INTEGER NOT NULL REFERENCES players (uid),
+    created_at INTEGER NOT NULL,
+    kind TEXT NOT NULL,
+    amount INTEGER NOT NULL,
+    balance_after INTEGER NOT NULL CHECK (balance_after >= 0),
+    counterparty TEXT NOT NULL,
+    reference TEXT NOT NULL
+);
+CREATE INDEX ledger_by_player_time ON ledger (uid, created_at);
+CREATE TABLE bets (
+    game_id INTEGER NOT NULL,
+    uid INTEGER NOT NULL REFERENCES players (uid),
+    total INTEGER NOT NULL CHECK (total > 0),
+    stakes TEXT NOT NULL,
+    placed_at INTEGER NOT NULL,
+    win INTEGER,
+    taken_at INTEGER,
+    PRIMARY KEY (game_id, uid)
+);
+CREATE INDEX bets_unsettled ON bets (game_id) WHERE win IS NULL;
+CREATE INDEX bets_held ON bets (uid, game_id) WHERE win > 0 AND taken_at IS NULL;
+CREATE TABLE sessions (
+    token_hash TEXT PRIMARY KEY,
+    uid INTEGER NOT NULL REFERENCES players (uid),
+    created_at INTEGER NOT NULL,
+    expires_at INTEGER NOT NULL
+);
+CREATE INDEX sessions_by_expiry ON sessions (expires_at);
+CREATE TABLE purchases (
+    order_id TEXT PRIMARY KEY,
+    uid INTEGER NOT NULL REFERENCES players (uid),
+    item_id TEXT NOT NULL,
+    title TEXT NOT NULL,
+    price TEXT NOT NULL,
+    chips INTEGER NOT NULL,
+    purchase_time TEXT NOT NULL,
+    purchase_token TEXT NOT NULL,
+    credited_at INTEGER NOT NULL
+);
+CREATE INDEX purchases_by_player_time ON purchases (uid, credited_at);
+)sql",
+};
+
+int userVersion(Connection& connection) {
+    Statement query = connection.prepare("PRAGMA user_version");
+    query.step();
+    return static_cast<int>(query.integer(0));
+}
+
+}  // namespace
+
+int Schema::latestVersion() {
+    return static_cast<int>(kMigrations.size());
+}
+
+void Schema::migrate(Connection& connection) {
+    Transaction transaction(connection, Transaction::Mode::Write);
+    int version = userVersion(connection);
+    if (version > latestVersion()) {
+        throw DatabaseError("the database has schema version " + std::to_string(version) +
+                            ", newer than this server's " + std::to_string(latestVersion()));
+    }
+    for (int next = version; next < latestVersion(); ++next) {
+        connection.exec(kMigrations[static_cast<std::size_t>(next)]);
+    }
+    connection.exec("PRAGMA user_version = " + std::to_string(latestVersion()));
+    transaction.commit();
+}
+
+}  // namespace roulette

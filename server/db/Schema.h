@@ -1,0 +1,15 @@
+#pragma once
+
+#include "server/db/Connection.h"
+
+namespace roulette {
+
+// The versioned schema: PRAGMA user_version counts the migrations applied to the file.
+class Schema {
+  public:
+    static int latestVersion();
+    // Brings the file up to the latest version; refuses a file made by a newer server.
+    static void migrate(Connection& connection);
+};
+
+}  // namespace roulette

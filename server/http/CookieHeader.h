@@ -1,0 +1,15 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace roulette {
+
+class CookieHeader {
+  public:
+    // The value of the named cookie in a Cookie request header.
+    static std::optional<std::string> value(std::string_view header, std::string_view name);
+};
+
+}  // namespace roulette

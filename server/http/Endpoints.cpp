@@ -1,0 +1,103 @@
+#include "server/http/Endpoints.h"
+
+#include <algorithm>
+#include <iostream>
+
+#include "server/core/Refusal.h"
+
+namespace roulette {
+
+Endpoints::Endpoints(AccountService& accounts, GameService& games, BankService& bank,
+                     StoreService& store)
+    : accounts_(accounts), games_(games), bank_(bank), store_(store) {
+    endpoints_ = {
+        {"roulette/login.php", "", false,
+         [this](const Form& f, const RequestContext& c) { return accounts_.login(f, c.address); },
+         nullptr},
+        {"roulette/registration.php", "", false,
+         [this](const Form& f, const RequestContext&) { return accounts_.registerPlayer(f); },
+         nullptr},
+        {"roulette/logout.php", "", false,
+         [this](const Form& f, const RequestContext& c) {
+             return accounts_.logout(f, c.sessionToken);
+         },
+         nullptr},
+        {"roulette/refresh_chips.php", "username", false, nullptr,
+         [this](const SessionOwner& o, const Form&) { return accounts_.refreshBalance(o); }},
+        {"roulette/profile.php", "userid", false, nullptr,
+         [this](const SessionOwner& o, const Form&) { return accounts_.profile(o); }},
+        {"roulette/pwd_update.php", "userid", true, nullptr,
+         [this](const SessionOwner& o, const Form& f) { return accounts_.changePassword(o, f); }},
+        {"roulette/transfer_chips.php", "sender", false, nullptr,
+         [this](const SessionOwner& o, const Form& f) { return bank_.transfer(o, f); }},
+        {"roulette/bal_report.php", "userid", false, nullptr,
+         [this](const SessionOwner& o, const Form& f) { return bank_.balanceReport(o, f); }},
+        {"roulette/IAB_order_histroy.php", "userid", false, nullptr,
+         [this](const SessionOwner& o, const Form& f) { return store_.orderHistory(o, f); }},
+        {"roulette/IAB_order_purchase.php", "userid", false, nullptr,
+         [this](const SessionOwner& o, const Form& f) { return store_.purchase(o, f); }},
+        {"roulette/flashreader/roulette_read.php", "userid", false, nullptr,
+         [this](const SessionOwner& o, const Form&) { return games_.read(o); }},
+        {"roulette/flashreader/roulette_write.php", "userid", false, nullptr,
+         [this](const SessionOwner& o, const Form& f) { return games_.write(o, f); }},
+        {"roulette/flashreader/roulette_winread.php", "userid", false, nullptr,
+         [this](const SessionOwner& o, const Form& f) { return games_.winRead(o, f); }},
+        {"roulette/flashreader/roulette_take.php", "userid", false, nullptr,
+         [this](const SessionOwner& o, const Form& f) { return games_.take(o, f); }},
+    };
+}
+
+std::optional<Reply> Endpoints::handle(std::string_view path, const Form& form,
+                                       const RequestContext& context) const {
+    auto found = std::find_if(endpoints_.begin(), endpoints_.end(),
+                              [&](const Endpoint& endpoint) { return endpoint.path == path; });
+    if (found == endpoints_.end()) {
+        return std::nullopt;
+    }
+    Reply reply = dispatch(*found, form, context);
+    if (found->lowerCaseStatus && reply.body.contains("Status")) {
+        reply.body["status"] = reply.body["Status"];
+        reply.body.erase("Status");
+    }
+    return reply;
+}
+
+Reply Endpoints::dispatch(const Endpoint& endpoint, const Form& form,
+                          const RequestContext& context) const {
+    try {
+        if (form.repeatedField()) {
+            throw Refusal("The field " + form.repeatedField()->substr(0, 40) +
+                          " was sent more than once.");
+        }
+        if (endpoint.open) {
+            return endpoint.open(form, context);
+        }
+        return endpoint.forPlayer(requireOwner(endpoint, form, context), form);
+    } catch (const Refusal& refusal) {
+        return Reply::refused(refusal.what());
+    } catch (const std::exception& error) {
+        std::cerr << "roulette-server: " << endpoint.path << ": " << error.what() << std::endl;
+        return Reply::refused("The server could not complete the request. Please try again.");
+    }
+}
+
+SessionOwner Endpoints::requireOwner(const Endpoint& endpoint, const Form& form,
+                                     const RequestContext& context) const {
+    if (!context.sessionToken) {
+        throw Refusal("Please log in first.");
+    }
+    auto owner = accounts_.sessionOwner(*context.sessionToken);
+    if (!owner) {
+        throw Refusal("Your session has ended. Please log in again.");
+    }
+    const std::string* named = form.find(endpoint.identityField);
+    if (named == nullptr) {
+        throw Refusal("The request does not name the player.");
+    }
+    if (*named != owner->pid) {
+        throw Refusal("This request names another player than the one logged in.");
+    }
+    return *owner;
+}
+
+}  // namespace roulette

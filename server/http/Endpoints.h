@@ -1,0 +1,53 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "server/core/Form.h"
+#include "server/core/Reply.h"
+#include "server/data/SessionOwner.h"
+#include "server/http/RequestContext.h"
+#include "server/service/AccountService.h"
+#include "server/service/BankService.h"
+#include "server/service/GameService.h"
+#include "server/service/StoreService.h"
+
+namespace roulette {
+
+// The fourteen endpoint paths, which field names the player in each, and the identity check:
+// every request after login must carry a session whose player is the one that field names.
+class Endpoints {
+  public:
+    Endpoints(AccountService& accounts, GameService& games, BankService& bank, StoreService& store);
+
+    // path is relative to the base path; nullopt when no endpoint has it.
+    std::optional<Reply> handle(std::string_view path, const Form& form,
+                                const RequestContext& context) const;
+
+  private:
+    using OpenHandler = std::function<Reply(const Form&, const RequestContext&)>;
+    using PlayerHandler = std::function<Reply(const SessionOwner&, const Form&)>;
+
+    struct Endpoint {
+        std::string path;
+        std::string identityField;  // empty: no session needed
+        bool lowerCaseStatus = false;
+        OpenHandler open;
+        PlayerHandler forPlayer;
+    };
+
+    Reply dispatch(const Endpoint& endpoint, const Form& form, const RequestContext& context) const;
+    SessionOwner requireOwner(const Endpoint& endpoint, const Form& form,
+                              const RequestContext& context) const;
+
+    AccountService& accounts_;
+    GameService& games_;
+    BankService& bank_;
+    StoreService& store_;
+    std::vector<Endpoint> endpoints_;
+};
+
+}  // namespace roulette

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace roulette {
+
+struct RequestContext {
+    std::optional<std::string> sessionToken;
+    std::string address;
+};
+
+}  // namespace roulette

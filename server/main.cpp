@@ -1,0 +1,94 @@
+#include <CLI/CLI.hpp>
+#include <csignal>
+#include <iostream>
+
+#include "server/core/RouletteServer.h"
+#include "server/core/SystemClock.h"
+
+namespace {
+
+void splitListen(const std::string& listen, roulette::ServerConfig& config) {
+    std::size_t colon = listen.rfind(':');
+    if (colon == std::string::npos || colon == 0) {
+        throw CLI::ValidationError("--listen", "expected HOST:PORT");
+    }
+    config.host = listen.substr(0, colon);
+    config.port = std::stoi(listen.substr(colon + 1));
+    if (config.port < 0 || config.port > 65535) {
+        throw CLI::ValidationError("--listen", "port out of range");
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    roulette::ServerConfig config;
+    std::string listen = "127.0.0.1:8765";
+    std::string passwordCost = "interactive";
+
+    CLI::App app{"roulette-server: the game server of the roulette client"};
+    app.add_option("--listen", listen, "HOST:PORT to listen on; port 0 picks a free one")
+        ->capture_default_str();
+    app.add_option("--db", config.databasePath, "SQLite database file (created when missing)")
+        ->required();
+    app.add_option("--base-path", config.basePath, "path under which the endpoints live")
+        ->capture_default_str();
+    app.add_option("--app-version", config.appVersion, "app version that logins must report")
+        ->capture_default_str();
+    app.add_option("--signup-grant", config.signupGrant, "chips given to a new account")
+        ->capture_default_str()
+        ->check(CLI::NonNegativeNumber);
+    app.add_option("--store-key", config.storeKeyBase64,
+                   "the store's RSA public key, base64 DER SubjectPublicKeyInfo; "
+                   "without it purchases are refused");
+    app.add_option("--betting-seconds", config.timing.bettingSeconds,
+                   "countdown of a game's betting")
+        ->capture_default_str()
+        ->check(CLI::PositiveNumber);
+    app.add_option("--game-seconds", config.timing.gameSeconds,
+                   "length of one game, spin and settlement included")
+        ->capture_default_str()
+        ->check(CLI::PositiveNumber);
+    app.add_option("--close-seconds", config.timing.closeSeconds,
+                   "bets close and the number is drawn when this much countdown is left")
+        ->capture_default_str()
+        ->check(CLI::NonNegativeNumber);
+    app.add_option("--argon2-cost", passwordCost, "Argon2id cost of new password hashes")
+        ->capture_default_str()
+        ->check(CLI::IsMember({"interactive", "moderate", "minimum"}));
+    app.add_option("--threads", config.threads, "HTTP worker threads")
+        ->capture_default_str()
+        ->check(CLI::Range(1, 1024));
+
+    try {
+        app.parse(argc, argv);
+        splitListen(listen, config);
+    } catch (const CLI::ParseError& error) {
+        return app.exit(error);
+    } catch (const std::exception& error) {
+        std::cerr << "roulette-server: " << error.what() << std::endl;
+        return 2;
+    }
+    config.passwordCost = roulette::PasswordCost::named(passwordCost);
+
+    // The worker threads inherit this mask, so only sigwait below sees the signals.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    try {
+        roulette::SystemClock clock;
+        roulette::RouletteServer server(config, clock);
+        int port = server.start();
+        std::cout << "roulette-server ready on " << config.host << ":" << port << std::endl;
+        int signal = 0;
+        sigwait(&stopSignals, &signal);
+        server.stop();
+    } catch (const std::exception& error) {
+        std::cerr << "roulette-server: " << error.what() << std::endl;
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,75 @@
+#include "server/rules/NameRule.h"
+
+#include <optional>
+#include <vector>
+
+namespace roulette {
+
+namespace {
+
+constexpr std::string_view kRefusedInUserName = " !@#$%&*|/?(){}[],<>~`+";
+
+bool isAsciiLetter(char32_t c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+bool isFollowing(char32_t c) {
+    return isAsciiLetter(c) || (c >= '0' && c <= '9') || c == '.' || c == '\'' ||
+           (c >= 0x5F && c <= 0x1FF);
+}
+
+// Strict UTF-8: no overlong forms, no surrogates; nullopt on any malformed byte.
+std::optional<std::vector<char32_t>> decode(std::string_view text) {
+    std::vector<char32_t> out;
+    for (std::size_t i = 0; i < text.size();) {
+        auto byte = static_cast<unsigned char>(text[i]);
+        int length = byte < 0x80           ? 1
+                     : (byte >> 5) == 0x6  ? 2
+                     : (byte >> 4) == 0xE  ? 3
+                     : (byte >> 3) == 0x1E ? 4
+                                           : 0;
+        if (length == 0 || i + static_cast<std::size_t>(length) > text.size()) {
+            return std::nullopt;
+        }
+        char32_t c = length == 1 ? byte : byte & (0x7F >> length);
+        for (int k = 1; k < length; ++k) {
+            auto next = static_cast<unsigned char>(text[i + static_cast<std::size_t>(k)]);
+            if ((next >> 6) != 0x2) {
+                return std::nullopt;
+            }
+            c = (c << 6) | (next & 0x3F);
+        }
+        static constexpr char32_t kMinimum[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (c < kMinimum[length] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) {
+            return std::nullopt;
+        }
+        out.push_back(c);
+        i += static_cast<std::size_t>(length);
+    }
+    return out;
+}
+
+}  // namespace
+
+bool NameRule::isValid(std::string_view utf8) {
+    auto chars = decode(utf8);
+    if (!chars || chars->size() < 5 || chars->size() > 21 || !isAsciiLetter(chars->front())) {
+        return false;
+    }
+    for (std::size_t i = 1; i < chars->size(); ++i) {
+        if (!isFollowing((*chars)[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool NameRule::isValidUserName(std::string_view utf8) {
+    return isValid(utf8) && utf8.find_first_of(kRefusedInUserName) == std::string_view::npos;
+}
+
+bool NameRule::isValidMobile(std::string_view text) {
+    return text.size() == 10 && text.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
+}  // namespace roulette

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string_view>
+
+namespace roulette {
+
+// The registration rules that the client checks too: one ASCII letter, then 4 to 20 letters,
+// digits, full stops, apostrophes or characters from U+005F to U+01FF.
+class NameRule {
+  public:
+    static bool isValid(std::string_view utf8);
+    // The rule, less the characters that the client's user-name field refuses.
+    static bool isValidUserName(std::string_view utf8);
+    static bool isValidMobile(std::string_view text);
+};
+
+}  // namespace roulette

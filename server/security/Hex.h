@@ -1,0 +1,13 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+
+namespace roulette {
+
+class Hex {
+  public:
+    static std::string of(const unsigned char* bytes, std::size_t size);
+};
+
+}  // namespace roulette

@@ -1,0 +1,189 @@
+#include "server/service/AccountService.h"
+
+#include <algorithm>
+
+#include "server/core/Refusal.h"
+#include "server/data/Ledger.h"
+#include "server/data/PlayerTable.h"
+#include "server/data/SessionTable.h"
+#include "server/rules/NameRule.h"
+#include "server/security/SessionToken.h"
+
+namespace roulette {
+
+namespace {
+
+const std::string kBadLogin = "Invalid username or password.";
+
+std::string lowerAscii(std::string text) {
+    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) {
+        return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    });
+    return text;
+}
+
+std::int64_t mobileNumber(const std::string& mobile) {
+    return mobile.empty() ? 0 : std::stoll(mobile);
+}
+
+}  // namespace
+
+AccountService::AccountService(Database& database, const Clock& clock, const ServerConfig& config)
+    : database_(database),
+      clock_(clock),
+      config_(config),
+      hasher_(config.passwordCost),
+      userThrottle_({5, 1000, 5 * 60 * 1000}),
+      addressThrottle_({20, 1000, 5 * 60 * 1000}),
+      unknownUserHash_(hasher_.hash("not a password of anyone")) {
+}
+
+Reply AccountService::registerPlayer(const Form& form) {
+    const std::string& userName = form.required("username");
+    const std::string& password = form.required("password");
+    const std::string& mobile = form.required("mobile");
+    if (!NameRule::isValidUserName(userName)) {
+        throw Refusal("Please enter valid username.");
+    }
+    if (!NameRule::isValid(password)) {
+        throw Refusal("Please enter valid password.");
+    }
+    if (!NameRule::isValidMobile(mobile)) {
+        throw Refusal("Please enter valid mobile.");
+    }
+    std::string hash = hasher_.hash(password);
+    return database_.write([&](Connection& connection) {
+        std::int64_t now = clock_.nowMillis();
+        auto player = PlayerTable::insert(connection, userName, hash, mobile, now);
+        if (!player) {
+            throw Refusal("This username is already taken.");
+        }
+        if (config_.signupGrant > 0) {
+            Ledger::post(connection, player->uid, Ledger::kSignup, config_.signupGrant,
+                         Ledger::kHouse, "", now);
+        }
+        Reply reply = Reply::ok("Registration successful. Please log in.");
+        reply.body["pid"] = player->pid;
+        return reply;
+    });
+}
+
+Reply AccountService::login(const Form& form, const std::string& address) {
+    const std::string& userName = form.required("username");
+    const std::string& password = form.required("password");
+    std::string userKey = "user:" + lowerAscii(userName);
+    std::string addressKey = "address:" + address;
+    refuseWhileThrottled(userKey, addressKey, clock_.nowMillis());
+
+    auto player = database_.read(
+        [&](Connection& connection) { return PlayerTable::byName(connection, userName); });
+    bool valid = hasher_.verify(player ? player->passwordHash : unknownUserHash_, password);
+    if (!player || !valid) {
+        userThrottle_.recordFailure(userKey, clock_.nowMillis());
+        addressThrottle_.recordFailure(addressKey, clock_.nowMillis());
+        throw Refusal(kBadLogin);
+    }
+    userThrottle_.recordSuccess(userKey);
+
+    std::string token = SessionToken::generate();
+    database_.write([&](Connection& connection) {
+        std::int64_t now = clock_.nowMillis();
+        SessionTable::purgeExpired(connection, now);
+        SessionTable::insert(connection, SessionToken::hashOf(token), player->uid, now,
+                             now + config_.sessionLifetimeMs);
+    });
+    Reply reply = Reply::ok("Login successful.");
+    reply.body["version_no"] = config_.appVersion;
+    reply.body["username"] = player->userName;
+    reply.body["pid"] = player->pid;
+    reply.body["balance"] = player->balance;
+    reply.body["uid"] = player->uid;
+    reply.body["distID"] = "";
+    reply.body["mobile"] = mobileNumber(player->mobile);
+    reply.cookies.push_back(sessionCookie(token));
+    return reply;
+}
+
+Reply AccountService::logout(const Form& form, const std::optional<std::string>& sessionToken) {
+    const std::string& userName = form.required("username");
+    if (!sessionToken) {
+        return Reply::ok("You are logged out.");
+    }
+    std::string tokenHash = SessionToken::hashOf(*sessionToken);
+    return database_.write([&](Connection& connection) {
+        auto owner = SessionTable::find(connection, tokenHash, clock_.nowMillis());
+        if (owner && lowerAscii(owner->userName) != lowerAscii(userName)) {
+            throw Refusal("This session belongs to another player.");
+        }
+        SessionTable::remove(connection, tokenHash);
+        return Reply::ok("You are logged out.");
+    });
+}
+
+Reply AccountService::profile(const SessionOwner& owner) {
+    auto player = database_.read(
+        [&](Connection& connection) { return PlayerTable::byUid(connection, owner.uid); });
+    Reply reply = Reply::ok("Profile");
+    // The client shows userid after "username: " and username after "player id: ".
+    reply.body["userid"] = player->userName;
+    reply.body["username"] = player->pid;
+    reply.body["balance"] = player->balance;
+    reply.body["mobile"] = player->mobile;
+    return reply;
+}
+
+Reply AccountService::changePassword(const SessionOwner& owner, const Form& form) {
+    const std::string& oldPassword = form.required("opassword");
+    const std::string& newPassword = form.required("npassword");
+    std::string key = "user:" + lowerAscii(owner.userName);
+    if (userThrottle_.waitMillis(key, clock_.nowMillis()) > 0) {
+        throw Refusal("Too many wrong passwords. Please try again later.");
+    }
+    auto player = database_.read(
+        [&](Connection& connection) { return PlayerTable::byUid(connection, owner.uid); });
+    if (!hasher_.verify(player->passwordHash, oldPassword)) {
+        userThrottle_.recordFailure(key, clock_.nowMillis());
+        throw Refusal("Old password is incorrect.");
+    }
+    if (!NameRule::isValid(newPassword)) {
+        throw Refusal(
+            "The new password must start with a letter and have 5 to 21 letters, digits, "
+            "full stops, apostrophes or underscores.");
+    }
+    std::string hash = hasher_.hash(newPassword);
+    database_.write(
+        [&](Connection& connection) { PlayerTable::setPasswordHash(connection, owner.uid, hash); });
+    return Reply::ok("Your password has been changed.");
+}
+
+Reply AccountService::refreshBalance(const SessionOwner& owner) {
+    auto player = database_.read(
+        [&](Connection& connection) { return PlayerTable::byUid(connection, owner.uid); });
+    Reply reply = Reply::ok("Balance");
+    reply.body["balance"] = player->balance;
+    return reply;
+}
+
+std::optional<SessionOwner> AccountService::sessionOwner(const std::string& token) {
+    std::string tokenHash = SessionToken::hashOf(token);
+    return database_.read([&](Connection& connection) {
+        return SessionTable::find(connection, tokenHash, clock_.nowMillis());
+    });
+}
+
+std::string AccountService::sessionCookie(const std::string& token) const {
+    return std::string(kSessionCookie) + "=" + token + "; Path=" + config_.basePath +
+           "; HttpOnly; SameSite=Strict";
+}
+
+void AccountService::refuseWhileThrottled(const std::string& userKey, const std::string& addressKey,
+                                          std::int64_t now) const {
+    std::int64_t wait = std::max(userThrottle_.waitMillis(userKey, now),
+                                 addressThrottle_.waitMillis(addressKey, now));
+    if (wait > 0) {
+        throw Refusal("Too many failed logins. Please try again in " +
+                      std::to_string((wait + 999) / 1000) + " seconds.");
+    }
+}
+
+}  // namespace roulette

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "server/core/Clock.h"
+#include "server/core/Form.h"
+#include "server/core/Reply.h"
+#include "server/core/ServerConfig.h"
+#include "server/data/SessionOwner.h"
+#include "server/db/Database.h"
+#include "server/security/LoginThrottle.h"
+#include "server/security/PasswordHasher.h"
+
+namespace roulette {
+
+// Registration, login and logout, the profile, the password change and the balance refresh.
+class AccountService {
+  public:
+    static constexpr const char* kSessionCookie = "roulette_session";
+
+    AccountService(Database& database, const Clock& clock, const ServerConfig& config);
+
+    Reply registerPlayer(const Form& form);
+    Reply login(const Form& form, const std::string& address);
+    // Ends the session that the request carries when its player has the user name sent.
+    Reply logout(const Form& form, const std::optional<std::string>& sessionToken);
+    Reply profile(const SessionOwner& owner);
+    Reply changePassword(const SessionOwner& owner, const Form& form);
+    Reply refreshBalance(const SessionOwner& owner);
+
+    // The player that a session token belongs to, if it is still valid.
+    std::optional<SessionOwner> sessionOwner(const std::string& token);
+
+  private:
+    std::string sessionCookie(const std::string& token) const;
+    void refuseWhileThrottled(const std::string& userKey, const std::string& addressKey,
+                              std::int64_t now) const;
+
+    Database& database_;
+    const Clock& clock_;
+    const ServerConfig& config_;
+    PasswordHasher hasher_;
+    LoginThrottle userThrottle_;
+    LoginThrottle addressThrottle_;
+    std::string unknownUserHash_;
+};
+
+}  // namespace roulette

@@ -1,0 +1,90 @@
+#include "server/service/BankService.h"
+
+#include <map>
+
+#include "server/core/Refusal.h"
+#include "server/data/Ledger.h"
+#include "server/data/PlayerTable.h"
+#include "server/rules/DateText.h"
+#include "server/rules/WholeNumber.h"
+
+namespace roulette {
+
+namespace {
+
+const std::map<std::string, std::string, std::less<>> kTransactionTypes{
+    {std::string(Ledger::kSignup), "Sign-up bonus"},
+    {std::string(Ledger::kBet), "Bet"},
+    {std::string(Ledger::kWin), "Win"},
+    {std::string(Ledger::kTransfer), "Transfer"},
+    {std::string(Ledger::kPurchase), "Purchase"},
+};
+
+std::string transactionType(const std::string& kind) {
+    auto found = kTransactionTypes.find(kind);
+    return found == kTransactionTypes.end() ? kind : found->second;
+}
+
+}  // namespace
+
+BankService::BankService(Database& database, const Clock& clock)
+    : database_(database), clock_(clock) {
+}
+
+Reply BankService::transfer(const SessionOwner& owner, const Form& form) {
+    const std::string& receiver = form.required("receiver");
+    const std::string& pointsText = form.required("points");
+    if (receiver.empty()) {
+        throw Refusal("Please enter valid player id.");
+    }
+    auto points = WholeNumber::parse(pointsText);
+    if (!points) {
+        throw Refusal("Please enter a valid number of chips.");
+    }
+    if (*points == 0) {
+        throw Refusal("Transfer point shouldn't be zero");
+    }
+    if (receiver == owner.pid) {
+        throw Refusal("You cannot transfer chips to yourself.");
+    }
+    return database_.write([&](Connection& connection) {
+        auto recipient = PlayerTable::byPid(connection, receiver);
+        if (!recipient) {
+            throw Refusal("There is no player with the id " + receiver.substr(0, 24) + ".");
+        }
+        std::int64_t now = clock_.nowMillis();
+        std::int64_t balance = Ledger::post(connection, owner.uid, Ledger::kTransfer, -*points,
+                                            recipient->pid, "", now);
+        Ledger::post(connection, recipient->uid, Ledger::kTransfer, *points, owner.pid, "", now);
+        Reply reply = Reply::ok(std::to_string(*points) + " chips have been transferred to " +
+                                recipient->pid + ".");
+        reply.body["balance"] = balance;
+        return reply;
+    });
+}
+
+Reply BankService::balanceReport(const SessionOwner& owner, const Form& form) {
+    auto day = DateText::dayRange(form.required("rdate"));
+    if (!day) {
+        throw Refusal("Please choose a valid date.");
+    }
+    auto entries = database_.read([&](Connection& connection) {
+        return Ledger::between(connection, owner.uid, day->first, day->second);
+    });
+    nlohmann::json rows = nlohmann::json::array();
+    for (const LedgerEntry& entry : entries) {
+        bool credit = entry.amount > 0;
+        rows.push_back({
+            {"type", credit ? "Credit" : "Debit"},
+            {"from", credit ? entry.counterparty : owner.pid},
+            {"to", credit ? owner.pid : entry.counterparty},
+            {"amount", credit ? entry.amount : -entry.amount},
+            {"trn_type", transactionType(entry.kind)},
+            {"date", DateText::dateTime(entry.createdAt)},
+            {"bal", entry.balanceAfter},
+        });
+    }
+    return Reply::list(std::move(rows));
+}
+
+}  // namespace roulette

@@ -1,0 +1,191 @@
+#include "server/service/GameService.h"
+
+#include "server/core/Refusal.h"
+#include "server/data/BetTable.h"
+#include "server/data/Ledger.h"
+#include "server/data/PlayerTable.h"
+#include "server/rules/BetSubmission.h"
+#include "server/rules/WholeNumber.h"
+#include "table/SlotCatalogue.h"
+
+namespace roulette {
+
+namespace {
+
+constexpr int kHistoryLength = 7;
+
+std::int64_t requireGameId(const Form& form) {
+    auto gameId = WholeNumber::parseSigned(form.required("gameid"));
+    if (!gameId) {
+        throw Refusal("Invalid game id.");
+    }
+    return *gameId;
+}
+
+}  // namespace
+
+GameService::GameService(Database& database, const Clock& clock, const GameSchedule& schedule,
+                         const FairDraw& draw)
+    : database_(database), clock_(clock), schedule_(schedule), draw_(draw) {
+}
+
+Reply GameService::read(const SessionOwner& owner) {
+    settleDue();
+    std::int64_t now = clock_.nowMillis();
+    std::int64_t game = schedule_.currentGame(now);
+    return database_.read([&](Connection& connection) {
+        auto player = PlayerTable::byUid(connection, owner.uid);
+        auto current = BetTable::find(connection, game, owner.uid);
+        auto held = BetTable::oldestHeld(connection, owner.uid, game);
+        Reply reply = Reply::ok(held ? kHeldWin : kCurrentGame);
+        nlohmann::json& body = reply.body;
+        putGame(body, game, now);
+        body["roulette_timer"] = schedule_.secondsLeft(now);
+        body["balance"] = player->balance;
+        body["roulette_history"] = history(game);
+        body["prev_seed"] = draw_.seedHex(game - 1);
+        body["bidin_current"] = current.has_value();
+        if (held) {
+            body["prev_gameid"] = std::to_string(held->gameId);
+            body["pwinkey"] = FairDraw::numberKey(draw_.number(held->gameId));
+            body["wins_amount"] = *held->win;
+            body["total_bet"] = held->total;
+            body["take"] = 1;
+            putStakes(body, Stakes::fromJson(held->stakes));
+            return reply;
+        }
+        body["prev_gameid"] = std::to_string(game - 1);
+        body["pwinkey"] = FairDraw::numberKey(draw_.number(game - 1));
+        body["wins_amount"] = current && current->win ? *current->win : 0;
+        body["total_bet"] = current ? current->total : 0;
+        body["take"] = 0;
+        putStakes(body, current ? Stakes::fromJson(current->stakes) : Stakes());
+        return reply;
+    });
+}
+
+Reply GameService::write(const SessionOwner& owner, const Form& form) {
+    BetSubmission submission = BetSubmission::fromForm(form);
+    std::int64_t total = submission.stakes.total();
+    return database_.write([&](Connection& connection) {
+        std::int64_t now = clock_.nowMillis();
+        requireOpen(submission.gameId, now);
+        if (total == 0) {
+            Reply reply = Reply::ok("No chips were placed in this game.");
+            reply.body["balance"] = PlayerTable::byUid(connection, owner.uid)->balance;
+            return reply;
+        }
+        Bet bet{submission.gameId,          owner.uid,    total,
+                submission.stakes.toJson(), std::nullopt, false};
+        if (!BetTable::insert(connection, bet, now)) {
+            throw Refusal("Your bet for this game has been accepted already.");
+        }
+        std::int64_t balance = Ledger::post(connection, owner.uid, Ledger::kBet, -total,
+                                            Ledger::kHouse, std::to_string(bet.gameId), now);
+        Reply reply = Reply::ok("Your bet has been accepted.");
+        reply.body["balance"] = balance;
+        return reply;
+    });
+}
+
+Reply GameService::winRead(const SessionOwner& owner, const Form& form) {
+    std::int64_t gameId = requireGameId(form);
+    std::int64_t now = clock_.nowMillis();
+    if (!schedule_.isDrawn(gameId, now)) {
+        throw Refusal("The winning number of this game is not drawn yet.");
+    }
+    settleDue();
+    return database_.read([&](Connection& connection) {
+        auto bet = BetTable::find(connection, gameId, owner.uid);
+        std::int64_t win = bet && bet->win ? *bet->win : 0;
+        Reply reply = Reply::ok("Winning number");
+        putGame(reply.body, gameId, now);
+        reply.body["cur_m_win_point"] = win;
+        reply.body["current_win_status"] = !bet ? "No bet" : win > 0 ? "Win" : "Lose";
+        reply.body["bidin_current"] = bet.has_value();
+        reply.body["total_bet"] = bet ? bet->total : 0;
+        reply.body["balance"] = PlayerTable::byUid(connection, owner.uid)->balance;
+        return reply;
+    });
+}
+
+Reply GameService::take(const SessionOwner& owner, const Form& form) {
+    std::int64_t gameId = requireGameId(form);
+    settleDue();
+    return database_.write([&](Connection& connection) {
+        std::int64_t now = clock_.nowMillis();
+        auto bet = BetTable::find(connection, gameId, owner.uid);
+        if (!bet || !bet->win || *bet->win <= 0) {
+            throw Refusal("There is no win to take for this game.");
+        }
+        if (bet->taken) {
+            throw Refusal("This win has been taken already.");
+        }
+        BetTable::markTaken(connection, gameId, owner.uid, now);
+        std::int64_t balance = Ledger::post(connection, owner.uid, Ledger::kWin, *bet->win,
+                                            Ledger::kHouse, std::to_string(gameId), now);
+        Reply reply =
+            Reply::ok("You have taken your win of " + std::to_string(*bet->win) + " chips.");
+        reply.body["balance"] = balance;
+        return reply;
+    });
+}
+
+void GameService::settleDue() {
+    std::int64_t upTo = schedule_.lastDrawnGame(clock_.nowMillis());
+    auto games = database_.read(
+        [&](Connection& connection) { return BetTable::unsettledGames(connection, upTo); });
+    for (std::int64_t game : games) {
+        settle(game);
+    }
+}
+
+std::size_t GameService::settle(std::int64_t gameId) {
+    unsigned number = draw_.number(gameId);
+    return database_.write([&](Connection& connection) {
+        auto bets = BetTable::unsettledIn(connection, gameId);
+        for (const Bet& bet : bets) {
+            BetTable::setWin(connection, gameId, bet.uid,
+                             Stakes::fromJson(bet.stakes).winFor(number));
+        }
+        return bets.size();
+    });
+}
+
+nlohmann::json GameService::history(std::int64_t currentGame) const {
+    nlohmann::json keys = nlohmann::json::array();
+    for (int back = 1; back <= kHistoryLength; ++back) {
+        keys.push_back(FairDraw::numberKey(draw_.number(currentGame - back)));
+    }
+    return keys;
+}
+
+void GameService::putGame(nlohmann::json& body, std::int64_t gameId, std::int64_t now) const {
+    body["gameid"] = std::to_string(gameId);
+    body["seed_hash"] = draw_.seedHashHex(gameId);
+    if (schedule_.isDrawn(gameId, now)) {
+        body["cwinkey"] = FairDraw::numberKey(draw_.number(gameId));
+        body["seed"] = draw_.seedHex(gameId);
+    }
+}
+
+void GameService::putStakes(nlohmann::json& body, const Stakes& stakes) {
+    for (const BetSlot& slot : SlotCatalogue::wireSlots()) {
+        body[slot.key] = stakes.on(slot.key);
+    }
+    for (const BetSlot& slot : SlotCatalogue::boardOnlySlots()) {
+        body[slot.key] = stakes.on(slot.key);
+    }
+}
+
+void GameService::requireOpen(std::int64_t gameId, std::int64_t now) const {
+    std::int64_t current = schedule_.currentGame(now);
+    if (gameId > current) {
+        throw Refusal("This game has not started yet.");
+    }
+    if (!schedule_.acceptsBets(gameId, now)) {
+        throw Refusal("Betting for this game is closed.");
+    }
+}
+
+}  // namespace roulette

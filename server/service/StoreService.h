@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+
+#include "server/core/Clock.h"
+#include "server/core/Form.h"
+#include "server/core/Reply.h"
+#include "server/data/SessionOwner.h"
+#include "server/db/Database.h"
+#include "server/security/PurchaseVerifier.h"
+
+namespace roulette {
+
+// Store purchases: the signed report that credits a package, and the order history of a day.
+class StoreService {
+  public:
+    StoreService(Database& database, const Clock& clock, const PurchaseVerifier& verifier);
+
+    Reply purchase(const SessionOwner& owner, const Form& form);
+    Reply orderHistory(const SessionOwner& owner, const Form& form);
+
+    // The text that the store signs: orderId, itemid, itemType, purchaseTime, purchaseToken and
+    // developerPayload, joined by single line feeds. Refuses values that hold a line feed.
+    static std::string signedText(const Form& form);
+
+  private:
+    Database& database_;
+    const Clock& clock_;
+    const PurchaseVerifier& verifier_;
+};
+
+}  // namespace roulette
