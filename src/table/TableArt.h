@@ -1,0 +1,17 @@
+#pragma once
+
+#include <string>
+
+#include "table/TableGeometry.h"
+#include "table/TextOutliner.h"
+
+namespace roulette {
+
+// The felt of the table as SVG, drawn from the same geometry that places the tiles. The picture
+// covers the table's bounds with its top-left corner at the table's origin. Texts come as paths.
+class TableArt {
+  public:
+    static std::string svg(const TableGeometry& geometry, const TextOutliner& letters);
+};
+
+}  // namespace roulette
