@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <optional>
 
 #include "platform/media/SdlSoundPlayer.h"
 
@@ -12,7 +11,13 @@ const std::filesystem::path kSoundDir = std::filesystem::path(ROULETTE_ASSET_DIR
 const char* const kClipNames[] = {"Click", "ClickClose",   "SndOFF",   "Turn",
                                   "Chall", "DangerBuzzer", "TickTock", "WheelSpin"};
 
-TEST(SdlSoundPlayer, LoadsEveryClipOfTheAppWithoutComplaint) {
+// Never the machine's real speakers, whatever the environment says.
+class SdlSoundPlayerTest : public ::testing::Test {
+  protected:
+    void SetUp() override { ::setenv("SDL_AUDIODRIVER", "dummy", 1); }
+};
+
+TEST_F(SdlSoundPlayerTest, LoadsEveryClipOfTheAppWithoutComplaint) {
     SdlSoundPlayer player(kSoundDir);
     ASSERT_TRUE(player.hasAudio()) << "the dummy audio driver should open";
 
@@ -23,7 +28,7 @@ TEST(SdlSoundPlayer, LoadsEveryClipOfTheAppWithoutComplaint) {
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 
-TEST(SdlSoundPlayer, StopAllSilencesWhatIsPlaying) {
+TEST_F(SdlSoundPlayerTest, StopAllSilencesWhatIsPlaying) {
     SdlSoundPlayer player(kSoundDir);
     ASSERT_TRUE(player.hasAudio());
 
@@ -34,7 +39,7 @@ TEST(SdlSoundPlayer, StopAllSilencesWhatIsPlaying) {
     EXPECT_EQ(Mix_Playing(-1), 0);
 }
 
-TEST(SdlSoundPlayer, AClipThatCannotBeFoundIsNamedOnceAndPlaysNothing) {
+TEST_F(SdlSoundPlayerTest, AClipThatCannotBeFoundIsNamedOnceAndPlaysNothing) {
     SdlSoundPlayer player(kSoundDir);
     ASSERT_TRUE(player.hasAudio());
 
@@ -51,23 +56,13 @@ TEST(SdlSoundPlayer, AClipThatCannotBeFoundIsNamedOnceAndPlaysNothing) {
     }
 }
 
-TEST(SdlSoundPlayer, WithoutAnAudioDeviceItStaysSilent) {
-    std::optional<std::string> driver;
-    if (const char* value = std::getenv("SDL_AUDIODRIVER")) {
-        driver = value;
-    }
+TEST_F(SdlSoundPlayerTest, WithoutAnAudioDeviceItStaysSilent) {
     ::setenv("SDL_AUDIODRIVER", "no-such-audio-driver", 1);
-    {
-        SdlSoundPlayer player(kSoundDir);
-        EXPECT_FALSE(player.hasAudio());
-        player.play("Click");
-        player.stopAll();
-    }
-    if (driver) {
-        ::setenv("SDL_AUDIODRIVER", driver->c_str(), 1);
-    } else {
-        ::unsetenv("SDL_AUDIODRIVER");
-    }
+    SdlSoundPlayer player(kSoundDir);
+
+    EXPECT_FALSE(player.hasAudio());
+    player.play("Click");
+    player.stopAll();
 }
 
 }  // namespace
