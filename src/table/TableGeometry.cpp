@@ -251,6 +251,9 @@ void TableGeometry::layOutTiles() {
             tiles_[i].area = nearestRegion(naturals[i], tiles_[i].anchor, anchors);
         }
     }
+    for (const TableTile& t : tiles_) {
+        shapes_.push_back({t.anchor, t.area});
+    }
     assert(tiles_.size() == 161 && "every wire and board-only slot has a tile");
 }
 
@@ -265,15 +268,6 @@ const TableTile* TableGeometry::tile(std::string_view key) const {
     return found == tiles_.end() ? nullptr : &*found;
 }
 
-std::vector<TileShape> TableGeometry::shapes() const {
-    std::vector<TileShape> list;
-    list.reserve(tiles_.size());
-    for (const TableTile& t : tiles_) {
-        list.push_back({t.anchor, t.area});
-    }
-    return list;
-}
-
 std::vector<const TableTile*> TableGeometry::tileAt(Point point) const {
     std::vector<const TableTile*> found;
     for (const TableTile& t : tiles_) {
@@ -286,8 +280,7 @@ std::vector<const TableTile*> TableGeometry::tileAt(Point point) const {
 }
 
 const TableTile* TableGeometry::landingTile(const Rect& chip) const {
-    const auto list = shapes();
-    const auto index = DropRule::landingIndex(list, chip);
+    const auto index = DropRule::landingIndex(shapes_, chip);
     return index ? &tiles_[*index] : nullptr;
 }
 

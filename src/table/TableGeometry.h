@@ -14,7 +14,8 @@ namespace roulette {
 // Sizes of the American table in layout units. The defaults make a 1000 x 330 table that sits
 // across the bottom of the 1024 x 600 stage, below the wheel view: 70 x 70 number cells,
 // 0 and 00 each 60 wide and one and a half rows high, "2 to 1" boxes 80 wide, and the dozens
-// and the even-money bets in two 50-high bands under the numbers.
+// and the even-money bets in two 50-high bands under the numbers. Placed at (12, 262) on a board
+// that covers the stage, every tile stays within reach of a dragged chip.
 struct TableDimensions {
     Point origin{0, 0};  // top-left corner of the table in board coordinates
     double padding = 10;
@@ -60,7 +61,8 @@ class TableGeometry {
     // board registers its tiles, which settles ties of the drop rule.
     const std::vector<TableTile>& tiles() const { return tiles_; }
     const TableTile* tile(std::string_view key) const;
-    std::vector<TileShape> shapes() const;
+    // Anchor and area of each tile, in registration order, for the drop rule.
+    const std::vector<TileShape>& shapes() const { return shapes_; }
 
     // Tiles whose area holds the point (edges included), in registration order.
     std::vector<const TableTile*> tileAt(Point point) const;
@@ -75,6 +77,7 @@ class TableGeometry {
     TableDimensions dimensions_;
     std::vector<TableCell> cells_;
     std::vector<TableTile> tiles_;
+    std::vector<TileShape> shapes_;
 };
 
 }  // namespace roulette
