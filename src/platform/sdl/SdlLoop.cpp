@@ -1,0 +1,225 @@
+#include "platform/sdl/SdlLoop.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace roulette {
+
+SdlLoop::SdlLoop(SdlWindow& window, SdlRenderer& renderer, Stage& stage, Animator& animator,
+                 UiQueue& queue, DeviceEvents& deviceEvents)
+    : window_(window),
+      renderer_(renderer),
+      stage_(stage),
+      animator_(animator),
+      queue_(queue),
+      deviceEvents_(deviceEvents),
+      wakeEvent_(SDL_RegisterEvents(1)) {
+    queue_.setWakeHandler([type = wakeEvent_] {
+        SDL_Event event{};
+        event.type = type;
+        SDL_PushEvent(&event);
+    });
+    syncWindowSize();
+}
+
+SdlLoop::~SdlLoop() {
+    queue_.setWakeHandler({});
+}
+
+void SdlLoop::beginClose() {
+    if (closing_) {
+        return;
+    }
+    closing_ = true;
+    closeDeadlineMs_ = animator_.clock().nowMs() + kCloseGraceMs;
+    deviceEvents_.raise(DeviceEvent::Exit);
+}
+
+void SdlLoop::run() {
+    while (!quit_) {
+        int timeout = waitTimeoutMs();
+        SDL_Event event;
+        bool got =
+            timeout < 0 ? SDL_WaitEvent(&event) == 1 : SDL_WaitEventTimeout(&event, timeout) == 1;
+        if (got) {
+            handle(event);
+            while (!quit_ && SDL_PollEvent(&event) == 1) {
+                handle(event);
+            }
+            framePending_ = true;
+        }
+        if (queue_.runPending() > 0) {
+            framePending_ = true;
+        }
+        double now = animator_.clock().nowMs();
+        if (closing_ && now >= closeDeadlineMs_) {
+            quit_ = true;
+        }
+        auto nextTimer = animator_.nextTimerDueMs();
+        bool moving = animator_.tweening() || stage_.hasEnterFrameListeners();
+        bool timerDue = nextTimer && *nextTimer <= now;
+        if (!quit_ && (framePending_ || moving || timerDue) && now >= nextFrameMs_) {
+            frame(now);
+        }
+    }
+}
+
+int SdlLoop::waitTimeoutMs() const {
+    double now = animator_.clock().nowMs();
+    bool moving = animator_.tweening() || stage_.hasEnterFrameListeners();
+    double wake = -1;
+    if (framePending_ || moving) {
+        wake = nextFrameMs_;
+    } else if (auto nextTimer = animator_.nextTimerDueMs()) {
+        wake = std::max(*nextTimer, nextFrameMs_);
+    }
+    if (closing_) {
+        wake = wake < 0 ? closeDeadlineMs_ : std::min(wake, closeDeadlineMs_);
+    }
+    if (wake < 0) {
+        return -1;
+    }
+    return static_cast<int>(std::clamp(std::ceil(wake - now), 0.0, double(INT_MAX)));
+}
+
+void SdlLoop::frame(double nowMs) {
+    animator_.update();
+    stage_.dispatchEnterFrame();
+    int width = 0;
+    int height = 0;
+    window_.outputSize(width, height);
+    SDL_SetRenderTarget(window_.renderer(), nullptr);
+    renderer_.drawStage(stage_, width, height);
+    SDL_RenderPresent(window_.renderer());
+    ++framesDrawn_;
+    framePending_ = false;
+    nextFrameMs_ = nowMs + kFrameMs;
+}
+
+void SdlLoop::syncWindowSize() {
+    int width = 0;
+    int height = 0;
+    window_.size(width, height);
+    stage_.setWindowSize(width, height);
+}
+
+void SdlLoop::setBackground(bool background) {
+    if (background_ == background) {
+        return;
+    }
+    background_ = background;
+    deviceEvents_.raise(background ? DeviceEvent::Background : DeviceEvent::Foreground);
+}
+
+void SdlLoop::handle(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT:
+        case SDL_APP_TERMINATING:
+            beginClose();
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            setBackground(true);
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            setBackground(false);
+            break;
+        case SDL_WINDOWEVENT:
+            handleWindowEvent(event.window);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            if (event.button.button == SDL_BUTTON_LEFT) {
+                Point p = stage_.windowToStage(event.button.x, event.button.y);
+                event.type == SDL_MOUSEBUTTONDOWN ? stage_.pointerDown(p.x, p.y)
+                                                  : stage_.pointerUp(p.x, p.y);
+            }
+            break;
+        case SDL_MOUSEMOTION: {
+            Point p = stage_.windowToStage(event.motion.x, event.motion.y);
+            stage_.pointerMove(p.x, p.y);
+            break;
+        }
+        case SDL_KEYDOWN:
+            handleKey(event.key);
+            break;
+        case SDL_TEXTINPUT:
+            stage_.textInput(event.text.text);
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlLoop::handleWindowEvent(const SDL_WindowEvent& event) {
+    switch (event.event) {
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+            setBackground(true);
+            break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_MAXIMIZED:
+            setBackground(false);
+            break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            syncWindowSize();
+            break;
+        case SDL_WINDOWEVENT_CLOSE:
+            beginClose();
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlLoop::handleKey(const SDL_KeyboardEvent& event) {
+    switch (event.keysym.scancode) {
+        case SDL_SCANCODE_AC_BACK:
+            deviceEvents_.raise(DeviceEvent::Back);
+            return;
+        case SDL_SCANCODE_AC_HOME:
+            deviceEvents_.raise(DeviceEvent::Home);
+            return;
+        default:
+            break;
+    }
+    switch (event.keysym.sym) {
+        case SDLK_ESCAPE:
+            deviceEvents_.raise(DeviceEvent::Back);
+            break;
+        case SDLK_MENU:
+        case SDLK_APPLICATION:
+            deviceEvents_.raise(DeviceEvent::Menu);
+            break;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+            stage_.keyDown(Key::Enter);
+            break;
+        case SDLK_BACKSPACE:
+            stage_.keyDown(Key::Backspace);
+            break;
+        case SDLK_DELETE:
+            stage_.keyDown(Key::Delete);
+            break;
+        case SDLK_TAB:
+            stage_.keyDown(Key::Tab);
+            break;
+        case SDLK_LEFT:
+            stage_.keyDown(Key::Left);
+            break;
+        case SDLK_RIGHT:
+            stage_.keyDown(Key::Right);
+            break;
+        case SDLK_HOME:
+            stage_.keyDown(Key::LineStart);
+            break;
+        case SDLK_END:
+            stage_.keyDown(Key::LineEnd);
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace roulette

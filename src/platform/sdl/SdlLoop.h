@@ -1,0 +1,66 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+
+#include "platform/anim/Animator.h"
+#include "platform/core/UiQueue.h"
+#include "platform/display/DeviceEvents.h"
+#include "platform/display/Stage.h"
+#include "platform/sdl/SdlRenderer.h"
+#include "platform/sdl/SdlWindow.h"
+
+namespace roulette {
+
+// The UI thread's loop. SDL events become stage input and device events; queued tasks, timers,
+// tweens and enter-frame handlers run; a frame is drawn only when something happened or is
+// moving, at most 60 times a second. Otherwise the loop sleeps in SDL_WaitEventTimeout until
+// the next event or timer tick.
+//   minimise/hide -> Background, restore -> Foreground, window close -> Exit (then a short
+//   grace for requests to leave, then the loop ends), Escape/AC_BACK -> Back, AC_HOME -> Home,
+//   Menu/Application key -> Menu.
+class SdlLoop {
+  public:
+    static constexpr double kFrameMs = 1000.0 / 60.0;
+    static constexpr double kCloseGraceMs = 300;
+
+    SdlLoop(SdlWindow& window, SdlRenderer& renderer, Stage& stage, Animator& animator,
+            UiQueue& queue, DeviceEvents& deviceEvents);
+    ~SdlLoop();
+    SdlLoop(const SdlLoop&) = delete;
+    SdlLoop& operator=(const SdlLoop&) = delete;
+
+    void run();
+    void quit() { quit_ = true; }
+    // The platform's exit notice, then closing.
+    void beginClose();
+    void requestFrame() { framePending_ = true; }
+    std::uint64_t framesDrawn() const { return framesDrawn_; }
+    void handle(const SDL_Event& event);
+
+  private:
+    int waitTimeoutMs() const;
+    void frame(double nowMs);
+    void syncWindowSize();
+    void handleWindowEvent(const SDL_WindowEvent& event);
+    void handleKey(const SDL_KeyboardEvent& event);
+    void setBackground(bool background);
+
+    SdlWindow& window_;
+    SdlRenderer& renderer_;
+    Stage& stage_;
+    Animator& animator_;
+    UiQueue& queue_;
+    DeviceEvents& deviceEvents_;
+    Uint32 wakeEvent_;
+    bool quit_ = false;
+    bool closing_ = false;
+    double closeDeadlineMs_ = 0;
+    bool background_ = false;
+    bool framePending_ = true;
+    double nextFrameMs_ = 0;
+    std::uint64_t framesDrawn_ = 0;
+};
+
+}  // namespace roulette
