@@ -24,7 +24,8 @@ class CurlHttpClient : public HttpClient {
     static constexpr std::chrono::milliseconds kRequestTimeout{30'000};
 
     explicit CurlHttpClient(UiQueue& uiQueue);
-    // Stops the worker; requests still out are dropped and none of their handlers runs.
+    // Stops the worker. Requests still out are dropped and none of their handlers runs;
+    // outcomes already posted to the UI queue still run there.
     ~CurlHttpClient() override;
 
     CurlHttpClient(const CurlHttpClient&) = delete;
