@@ -9,6 +9,7 @@
 namespace roulette {
 
 class RouletteApp;
+struct LoginIdentity;
 
 // Screen 1: typing or remembering a player, the login request and the version gate.
 class LoginScreen {
@@ -46,9 +47,12 @@ class LoginScreen {
     void startLogin();
     void showMessage(const std::string& text);
     void giveScreenBack();
-    void acceptLogin(const class ServerReply& reply);
+    void acceptLogin(const LoginIdentity& identity);
     void refuseVersion();
     void refuseLogin(const std::string& msg);
+    void failLogin();
+    void hideHereButton();
+    void clearPreviousBet();
 
     RouletteApp& app_;
 };

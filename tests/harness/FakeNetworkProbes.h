@@ -1,0 +1,31 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/NetworkProbe.h"
+
+namespace roulette {
+
+// Reachability probes that report only when the test says so.
+class FakeNetworkProbes {
+  public:
+    struct Probe {
+        std::string url;
+        NetworkProbeReport report;
+        bool stopped = false;
+    };
+
+    NetworkProbeStarter starter();
+
+    std::size_t startedCount() const { return probes_.size(); }
+    const Probe& last() const { return *probes_.back(); }
+    // The newest probe reports, unless it was stopped.
+    void reportLast(bool reachable);
+
+  private:
+    std::vector<std::shared_ptr<Probe>> probes_;
+};
+
+}  // namespace roulette

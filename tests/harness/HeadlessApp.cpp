@@ -1,0 +1,223 @@
+#include "harness/HeadlessApp.h"
+
+#include <stdlib.h>
+
+#include <stdexcept>
+#include <thread>
+
+#include "account/RememberedPlayer.h"
+
+namespace roulette {
+
+HeadlessApp::HeadlessApp() : HeadlessApp(Options{}) {
+}
+
+HeadlessApp::HeadlessApp(Options options)
+    : layouts(std::string(ROULETTE_ASSET_DIR) + "/layout",
+              [this](const std::string& message) { layoutErrors.push_back(message); }),
+      dataDir_(makeTempDir()),
+      options_(std::move(options)) {
+    secrets_ = std::make_unique<SecretStore>(dataDir_);
+    HttpClient& client = options_.http != nullptr ? *options_.http : http;
+    exchange_ = std::make_unique<ServerExchange>(client, options_.serverBase);
+    AppSettings settings;
+    settings.serverBase = options_.serverBase;
+    settings.probeUrl = options_.serverBase;
+    settings.dataDir = dataDir_.string();
+    settings.assetDir = ROULETTE_ASSET_DIR;
+    AppServices services{stage,  animator, layouts,   *exchange_, device,   events,
+                         random, sounds,   *secrets_, queue,      dataDir_, probes.starter()};
+    app_ = std::make_unique<RouletteApp>(std::move(services), std::move(settings));
+    if (options_.beforeStart) {
+        options_.beforeStart(*this);
+    }
+    if (options_.start) {
+        start();
+    }
+}
+
+HeadlessApp::~HeadlessApp() {
+    app_.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(dataDir_, ignored);
+}
+
+std::filesystem::path HeadlessApp::makeTempDir() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "roulette-app-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        throw std::runtime_error("cannot make a temporary data directory");
+    }
+    return pattern;
+}
+
+void HeadlessApp::start() {
+    if (started_) {
+        return;
+    }
+    started_ = true;
+    app_->start();
+    settle();
+}
+
+void HeadlessApp::rememberPlayer(const std::string& username, const std::string& password) {
+    LocalStore plain(dataDir_, "roulette-vantrel");
+    RememberedPlayer(plain, *secrets_).remember(username, password);
+}
+
+std::unique_ptr<LocalStore> HeadlessApp::openStore(const std::string& name) const {
+    return std::make_unique<LocalStore>(dataDir_, name);
+}
+
+void HeadlessApp::tap(const std::string& path) {
+    press(path);
+    release(path);
+}
+
+void HeadlessApp::press(const std::string& path) {
+    Rect bounds = part(path).stageBounds();
+    stage.pointerDown(bounds.x + bounds.w / 2, bounds.y + bounds.h / 2);
+    settle();
+}
+
+void HeadlessApp::release(const std::string& path) {
+    Rect bounds = part(path).stageBounds();
+    stage.pointerUp(bounds.x + bounds.w / 2, bounds.y + bounds.h / 2);
+    settle();
+}
+
+void HeadlessApp::tapAt(double x, double y) {
+    stage.pointerDown(x, y);
+    stage.pointerUp(x, y);
+    settle();
+}
+
+void HeadlessApp::focus(const std::string& path) {
+    stage.setFocus(&field(path));
+    settle();
+}
+
+void HeadlessApp::blur() {
+    stage.setFocus(nullptr);
+    settle();
+}
+
+void HeadlessApp::type(const std::string& text) {
+    stage.textInput(text);
+    settle();
+}
+
+void HeadlessApp::key(Key key) {
+    stage.keyDown(key);
+    settle();
+}
+
+void HeadlessApp::raise(DeviceEvent event) {
+    events.raise(event);
+    settle();
+}
+
+void HeadlessApp::networkChange(bool reachable) {
+    events.raise(DeviceEvent::NetworkChange);
+    probes.reportLast(reachable);
+    settle();
+}
+
+void HeadlessApp::advance(double ms) {
+    loop.run(ms);
+}
+
+void HeadlessApp::settle() {
+    loop.frame(0);
+}
+
+bool HeadlessApp::waitUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    settle();
+    while (!done()) {
+        auto now = std::chrono::steady_clock::now();
+        if (now >= deadline) {
+            return false;
+        }
+        queue.waitFor(std::min<std::chrono::steady_clock::duration>(deadline - now,
+                                                                    std::chrono::milliseconds(50)));
+        settle();
+    }
+    return true;
+}
+
+std::string HeadlessApp::lastPath() const {
+    const std::string& url = lastRequest().url;
+    if (url.starts_with(options_.serverBase)) {
+        return url.substr(options_.serverBase.size());
+    }
+    return url;
+}
+
+void HeadlessApp::reply(const std::string& jsonText) {
+    http.replyToLast(jsonText);
+    settle();
+}
+
+void HeadlessApp::replyTo(std::size_t requestIndex, const std::string& jsonText) {
+    http.reply(requestIndex, jsonText);
+    settle();
+}
+
+void HeadlessApp::failTransport() {
+    http.failTransportOfLast();
+    settle();
+}
+
+void HeadlessApp::failSecurity() {
+    http.failSecurityOfLast();
+    settle();
+}
+
+Node* HeadlessApp::find(const std::string& path) {
+    if (app_->currentScreen() != 0) {
+        if (Node* onScreen = app_->screen().find(path)) {
+            return onScreen;
+        }
+    }
+    return stage.root().find(path);
+}
+
+Node& HeadlessApp::part(const std::string& path) {
+    Node* node = find(path);
+    if (node == nullptr) {
+        throw std::out_of_range("no part '" + path + "' on screen " +
+                                std::to_string(app_->currentScreen()));
+    }
+    return *node;
+}
+
+TextField& HeadlessApp::field(const std::string& path) {
+    auto* text = dynamic_cast<TextField*>(&part(path));
+    if (text == nullptr) {
+        throw std::out_of_range("part '" + path + "' is not a text field");
+    }
+    return *text;
+}
+
+std::string HeadlessApp::text(const std::string& path) {
+    return field(path).text();
+}
+
+std::uint32_t HeadlessApp::color(const std::string& path) {
+    return field(path).color();
+}
+
+bool HeadlessApp::visible(const std::string& path) {
+    for (Node* node = &part(path); node != nullptr; node = node->parent()) {
+        if (!node->visible()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool HeadlessApp::enabled(const std::string& path) {
+    return part(path).enabled();
+}
+
+}  // namespace roulette

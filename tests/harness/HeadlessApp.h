@@ -1,0 +1,126 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/AppSettings.h"
+#include "app/RouletteApp.h"
+#include "harness/FakeDevice.h"
+#include "harness/FakeNetworkProbes.h"
+#include "net/ServerExchange.h"
+#include "platform/anim/Animator.h"
+#include "platform/anim/FixedRandom.h"
+#include "platform/anim/HeadlessLoop.h"
+#include "platform/anim/VirtualClock.h"
+#include "platform/core/UiQueue.h"
+#include "platform/display/DeviceEvents.h"
+#include "platform/display/Key.h"
+#include "platform/display/LayoutLoader.h"
+#include "platform/display/Stage.h"
+#include "platform/display/TextField.h"
+#include "platform/media/RecordingSoundPlayer.h"
+#include "platform/storage/LocalStore.h"
+#include "platform/storage/SecretStore.h"
+#include "support/FakeHttpClient.h"
+
+namespace roulette {
+
+// A whole client without a window: the real app on a virtual clock and a headless loop, the
+// server behind a FakeHttpClient (or any HttpClient handed in), its own temporary data dir,
+// and sounds, device calls and probes recorded. Parts are named by paths from the current
+// screen ("login_mc.login_btn"), else from the stage ("net_conn_lost_mc").
+class HeadlessApp {
+  public:
+    struct Options {
+        bool start = true;
+        // Another client, such as a CurlHttpClient on `queue` to a loopback server.
+        HttpClient* http = nullptr;
+        std::string serverBase = "http://127.0.0.1:8765/";
+        // Runs before start(): seed stores, adjust the record.
+        std::function<void(HeadlessApp&)> beforeStart;
+    };
+
+    HeadlessApp();
+    explicit HeadlessApp(Options options);
+    ~HeadlessApp();
+    HeadlessApp(const HeadlessApp&) = delete;
+    HeadlessApp& operator=(const HeadlessApp&) = delete;
+
+    void start();
+    RouletteApp& app() { return *app_; }
+    const std::filesystem::path& dataDir() const { return dataDir_; }
+
+    // Before start: leaves a remembered player in the data dir as the app would.
+    void rememberPlayer(const std::string& username, const std::string& password);
+    // A store of the data dir opened afresh from its file.
+    std::unique_ptr<LocalStore> openStore(const std::string& name) const;
+
+    // Acting as the player. Each step then runs what it queued (replies, tasks).
+    void tap(const std::string& path);
+    void press(const std::string& path);
+    void release(const std::string& path);
+    void tapAt(double x, double y);
+    void focus(const std::string& path);  // as a press on the field does
+    void blur();                          // focus taken away
+    void type(const std::string& text);   // into the focused field
+    void key(Key key);
+    void raise(DeviceEvent event);
+    // A network change whose probe then reports.
+    void networkChange(bool reachable);
+    void advance(double ms);
+    void settle();
+    // For a real client: runs tasks until done() or the time is up (wall time).
+    bool waitUntil(const std::function<bool()>& done,
+                   std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+    // The server side, through the FakeHttpClient.
+    const FakeHttpClient::Request& lastRequest() const { return http.lastRequest(); }
+    // The catalogue path of the last request ("roulette/login.php").
+    std::string lastPath() const;
+    std::size_t requestCount() const { return http.requestCount(); }
+    void reply(const std::string& jsonText);
+    void replyTo(std::size_t requestIndex, const std::string& jsonText);
+    void failTransport();
+    void failSecurity();
+
+    // Reading the screen.
+    Node* find(const std::string& path);
+    Node& part(const std::string& path);
+    TextField& field(const std::string& path);
+    std::string text(const std::string& path);
+    std::uint32_t color(const std::string& path);
+    bool visible(const std::string& path);  // the part and all its containers
+    bool enabled(const std::string& path);
+    std::vector<std::string> played() const { return sounds.played(); }
+
+    VirtualClock clock;
+    UiQueue queue;
+    Stage stage;
+    Animator animator{clock};
+    HeadlessLoop loop{clock, animator, stage, &queue};
+    FakeHttpClient http{queue};
+    LayoutLoader layouts;
+    FakeDevice device;
+    DeviceEvents events;
+    FixedRandom random{{0.5}};
+    RecordingSoundPlayer sounds;
+    FakeNetworkProbes probes;
+    std::vector<std::string> layoutErrors;
+
+  private:
+    static std::filesystem::path makeTempDir();
+
+    std::filesystem::path dataDir_;
+    Options options_;
+    std::unique_ptr<SecretStore> secrets_;
+    std::unique_ptr<ServerExchange> exchange_;
+    std::unique_ptr<RouletteApp> app_;
+    bool started_ = false;
+};
+
+}  // namespace roulette
