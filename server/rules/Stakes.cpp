@@ -49,7 +49,8 @@ std::string Stakes::toJson() const {
 
 Stakes Stakes::fromJson(std::string_view json) {
     Stakes stakes;
-    for (const auto& [key, stake] : nlohmann::json::parse(json).items()) {
+    const nlohmann::json object = nlohmann::json::parse(json);
+    for (const auto& [key, stake] : object.items()) {
         stakes.add(key, stake.get<std::int64_t>());
     }
     return stakes;

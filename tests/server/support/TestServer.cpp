@@ -1,0 +1,96 @@
+#include "server/support/TestServer.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <cmath>
+#include <stdexcept>
+
+namespace roulette::test {
+
+namespace {
+
+std::filesystem::path freshDirectory() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "roulette-server-XXXXXX");
+    if (mkdtemp(pattern.data()) == nullptr) {
+        throw std::runtime_error("mkdtemp failed");
+    }
+    return pattern;
+}
+
+std::string sessionCookieOf(const httplib::Response& response) {
+    std::string header = response.get_header_value("Set-Cookie");
+    return header.substr(0, header.find(';'));
+}
+
+}  // namespace
+
+TestServer::TestServer(const Tweak& tweak) : directory_(freshDirectory()) {
+    ServerConfig config;
+    config.port = 0;
+    config.databasePath = databasePath().string();
+    config.passwordCost = PasswordCost::minimum();
+    config.threads = 16;
+    if (tweak) {
+        tweak(config);
+    }
+    server_ = std::make_unique<RouletteServer>(config, clock_);
+    port_ = server_->start();
+}
+
+TestServer::~TestServer() {
+    server_.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(directory_, ignored);
+}
+
+void TestServer::moveTo(std::int64_t gameId, double secondsLeft) {
+    clock_.set(schedule().countdownEnd(gameId) - std::llround(secondsLeft * 1000));
+}
+
+std::int64_t TestServer::currentGame() {
+    return schedule().currentGame(clock_.nowMillis());
+}
+
+httplib::Result TestServer::rawPost(const std::string& path, const std::string& body,
+                                    const std::string& cookie) const {
+    httplib::Client client("127.0.0.1", port_);
+    httplib::Headers headers;
+    if (!cookie.empty()) {
+        headers.emplace("Cookie", cookie);
+    }
+    return client.Post(("/" + path).c_str(), headers, body, "application/x-www-form-urlencoded");
+}
+
+nlohmann::json TestServer::post(const std::string& path, const httplib::Params& fields,
+                                const std::string& cookie) const {
+    httplib::Client client("127.0.0.1", port_);
+    httplib::Headers headers;
+    if (!cookie.empty()) {
+        headers.emplace("Cookie", cookie);
+    }
+    auto result = client.Post(("/" + path).c_str(), headers, fields);
+    if (!result) {
+        ADD_FAILURE() << "no reply from " << path;
+        return nullptr;
+    }
+    return nlohmann::json::parse(result->body);
+}
+
+TestPlayer TestServer::registerAndLogin(const std::string& userName, const std::string& password) {
+    auto registered =
+        post("roulette/registration.php",
+             {{"username", userName}, {"password", password}, {"mobile", "9876543210"}});
+    EXPECT_EQ(registered["Status"], "OK") << registered.dump();
+    httplib::Client client("127.0.0.1", port_);
+    auto result = client.Post("/roulette/login.php",
+                              httplib::Params{{"username", userName}, {"password", password}});
+    if (!result) {
+        throw std::runtime_error("login of " + userName + " got no reply");
+    }
+    auto reply = nlohmann::json::parse(result->body);
+    EXPECT_EQ(reply["Status"], "OK") << reply.dump();
+    return {userName, password, reply.value("pid", ""), sessionCookieOf(*result)};
+}
+
+}  // namespace roulette::test

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <httplib.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "server/core/RouletteServer.h"
+#include "server/support/ManualClock.h"
+#include "server/support/TestPlayer.h"
+
+namespace roulette::test {
+
+// The server core in this process on a virtual clock, with a private database in a fresh
+// temporary directory, listening on a free loopback port.
+class TestServer {
+  public:
+    using Tweak = std::function<void(ServerConfig&)>;
+
+    static constexpr std::int64_t kStartMs = 1'700'000'000'000;
+
+    explicit TestServer(const Tweak& tweak = nullptr);
+    ~TestServer();
+
+    ManualClock& clock() { return clock_; }
+    RouletteServer& server() { return *server_; }
+    const GameSchedule& schedule() { return server_->schedule(); }
+    int port() const { return port_; }
+    std::filesystem::path databasePath() const { return directory_ / "server.db"; }
+
+    // Sets the clock so that the game's countdown shows secondsLeft.
+    void moveTo(std::int64_t gameId, double secondsLeft);
+    std::int64_t currentGame();
+
+    // POSTs the form under the base path and parses the JSON reply.
+    nlohmann::json post(const std::string& path, const httplib::Params& fields,
+                        const std::string& cookie = "") const;
+    httplib::Result rawPost(const std::string& path, const std::string& body,
+                            const std::string& cookie = "") const;
+
+    TestPlayer registerAndLogin(const std::string& userName,
+                                const std::string& password = "Secret1");
+
+  private:
+    std::filesystem::path directory_;
+    ManualClock clock_{kStartMs};
+    std::unique_ptr<RouletteServer> server_;
+    int port_ = 0;
+};
+
+}  // namespace roulette::test
