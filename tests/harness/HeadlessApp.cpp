@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "account/RememberedPlayer.h"
+#include "harness/StageSnapshot.h"
 
 namespace roulette {
 
@@ -38,6 +39,7 @@ HeadlessApp::HeadlessApp(Options options)
 
 HeadlessApp::~HeadlessApp() {
     app_.reset();
+    snapshot_.reset();
     std::error_code ignored;
     std::filesystem::remove_all(dataDir_, ignored);
 }
@@ -214,6 +216,13 @@ bool HeadlessApp::visible(const std::string& path) {
         }
     }
     return true;
+}
+
+bool HeadlessApp::snapshot(const std::string& pngPath) {
+    if (!snapshot_) {
+        snapshot_ = std::make_unique<StageSnapshot>(std::string(ROULETTE_ASSET_DIR) + "/art");
+    }
+    return snapshot_->save(stage, pngPath);
 }
 
 bool HeadlessApp::enabled(const std::string& path) {

@@ -30,6 +30,8 @@
 
 namespace roulette {
 
+class StageSnapshot;
+
 // A whole client without a window: the real app on a virtual clock and a headless loop, the
 // server behind a FakeHttpClient (or any HttpClient handed in), its own temporary data dir,
 // and sounds, device calls and probes recorded. Parts are named by paths from the current
@@ -97,6 +99,8 @@ class HeadlessApp {
     bool visible(const std::string& path);  // the part and all its containers
     bool enabled(const std::string& path);
     std::vector<std::string> played() const { return sounds.played(); }
+    // The stage drawn headless into a PNG file; false where it cannot be drawn.
+    bool snapshot(const std::string& pngPath);
 
     VirtualClock clock;
     UiQueue queue;
@@ -120,6 +124,7 @@ class HeadlessApp {
     std::unique_ptr<SecretStore> secrets_;
     std::unique_ptr<ServerExchange> exchange_;
     std::unique_ptr<RouletteApp> app_;
+    std::unique_ptr<StageSnapshot> snapshot_;
     bool started_ = false;
 };
 
