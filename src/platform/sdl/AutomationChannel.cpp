@@ -40,29 +40,34 @@ void AutomationChannel::listen(std::istream& in) {
     // Blocked in a read until the script ends, so it is left to end with the process.
     std::thread([shared = shared_, &in, &queue = queue_] {
         std::string line;
-        auto hand = [&](const std::string& text) {
+        auto hand = [&](std::function<void(AutomationChannel&)> task) {
             std::lock_guard lock(shared->mutex);
             if (shared->channel == nullptr) {
                 return false;
             }
-            queue.post([shared, text] {
+            queue.post([shared, task = std::move(task)] {
                 if (shared->channel != nullptr) {
-                    shared->channel->submit(text);
+                    task(*shared->channel);
                 }
             });
             return true;
         };
         while (std::getline(in, line)) {
-            if (!hand(line)) {
+            if (!hand([line](AutomationChannel& channel) { channel.submit(line); })) {
                 return;
             }
         }
-        hand("quit");
+        hand([](AutomationChannel& channel) { channel.endOfInput(); });
     }).detach();
 }
 
 void AutomationChannel::submit(const std::string& line) {
     pending_.push_back(line);
+    runQueued();
+}
+
+void AutomationChannel::endOfInput() {
+    inputEnded_ = true;
     runQueued();
 }
 
@@ -73,6 +78,12 @@ void AutomationChannel::runQueued() {
         std::string answer = execute(line);
         if (!answer.empty()) {
             reply(answer);
+        }
+    }
+    if (inputEnded_ && pending_.empty() && !waiting() && !quitting_) {
+        quitting_ = true;
+        if (hooks_.quit) {
+            hooks_.quit();
         }
     }
 }

@@ -40,6 +40,8 @@ class AutomationChannel {
     void listen(std::istream& in);
     // UI thread: queues one command line and runs what can run.
     void submit(const std::string& line);
+    // UI thread: the script has ended; quits once the queued commands have run.
+    void endOfInput();
     bool waiting() const { return waitTimer_ != nullptr; }
 
   private:
@@ -64,6 +66,7 @@ class AutomationChannel {
     std::deque<std::string> pending_;
     std::shared_ptr<Timer> waitTimer_;
     bool quitting_ = false;
+    bool inputEnded_ = false;
     std::shared_ptr<Shared> shared_;
 };
 

@@ -21,6 +21,9 @@ SdlLoop::SdlLoop(SdlWindow& window, SdlRenderer& renderer, Stage& stage, Animato
         SDL_PushEvent(&event);
     });
     syncWindowSize();
+    // Making the renderer may hide and show the window again: that is no trip to the background.
+    SDL_PumpEvents();
+    SDL_FlushEvent(SDL_WINDOWEVENT);
 }
 
 SdlLoop::~SdlLoop() {
@@ -152,6 +155,9 @@ void SdlLoop::handle(const SDL_Event& event) {
 }
 
 void SdlLoop::handleWindowEvent(const SDL_WindowEvent& event) {
+    if (event.windowID != window_.id()) {
+        return;
+    }
     switch (event.event) {
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:
