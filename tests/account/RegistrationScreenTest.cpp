@@ -1,1 +1,224 @@
 #include <gtest/gtest.h>
+
+#include "account/RegistrationScreen.h"
+#include "harness/HeadlessApp.h"
+
+namespace roulette {
+namespace {
+
+constexpr const char* kName = "regs_mc.uname_txt";
+constexpr const char* kPassword = "regs_mc.pwd_txt";
+constexpr const char* kMobile = "regs_mc.mobile_txt";
+constexpr const char* kMessage = "regs_mc.regs_mess_txt";
+constexpr const char* kRegisterButton = "regs_mc.register_btn";
+constexpr const char* kBackButton = "regs_mc.new_login_btn";
+constexpr const char* kBusy = "regs_mc.loading_mc";
+constexpr std::uint32_t kRed = 0xFF0000;
+
+TEST(NameRuleTest, ALetterThenFourToTwentyAllowedCharacters) {
+    const std::string twentyMore(20, 'b');
+    const std::pair<std::string, bool> cases[] = {
+        {"abcde", true},
+        {"abcd", false},
+        {"1abcd", false},
+        {"ab-cd", false},
+        {"ab cd", false},
+        {"ab@cd", false},
+        {"a" + twentyMore, true},
+        {"a" + twentyMore + "b", false},
+        {"ab_cd", true},
+        {"ab.cd", true},
+        {"ab'cd", true},
+        {"Zo\u00e9ll", true},
+        {"ab{c}~", true},
+        {"ab`|cd", true},
+        {"abcd\u01ff", true},
+        {"abcd\u0200", false},
+        {"\u00e9bcde", false},
+        {"_abcd", false},
+        {"", false},
+        {"ABCD9", true},
+    };
+    for (const auto& [text, valid] : cases) {
+        EXPECT_EQ(RegistrationScreen::isStringValid(text), valid) << text;
+    }
+}
+
+class RegistrationTest : public ::testing::Test {
+  protected:
+    RegistrationTest() { h.tap("login_mc.new_regs_btn"); }
+
+    void fill(const std::string& name, const std::string& password, const std::string& mobile) {
+        for (const auto& [path, text] :
+             {std::pair{kName, name}, std::pair{kPassword, password}, std::pair{kMobile, mobile}}) {
+            h.focus(path);
+            h.type(text);
+        }
+        h.blur();
+    }
+
+    void expectReady() {
+        EXPECT_FALSE(h.visible(kBusy));
+        EXPECT_TRUE(h.enabled(kRegisterButton));
+        EXPECT_TRUE(h.enabled(kBackButton));
+    }
+
+    HeadlessApp h;
+};
+
+TEST_F(RegistrationTest, OpensWithGreyPlaceholdersAndNoSound) {
+    EXPECT_EQ(h.app().currentScreen(), kRegistrationScreen);
+    for (const auto& [path, placeholder] :
+         {std::pair{kName, "username"}, std::pair{kPassword, "password"},
+          std::pair{kMobile, "mobile"}}) {
+        EXPECT_EQ(h.text(path), placeholder);
+        EXPECT_EQ(h.color(path), 0xCCCCCCu);
+    }
+    EXPECT_FALSE(h.visible(kBusy));
+    EXPECT_EQ(h.text(kMessage), "");
+    EXPECT_TRUE(h.played().empty());
+    EXPECT_TRUE(h.layoutErrors.empty());
+}
+
+TEST_F(RegistrationTest, FieldsRefuseWhatTheyDoNotAccept) {
+    fill("a b!@#$%&*|/?(){}[],<>~`+c\u00e9_.'9", "p a{s}s", "98-76 x54321");
+    EXPECT_EQ(h.text(kName), "abc\u00e9_.'9");
+    EXPECT_EQ(h.text(kPassword), "pa{s}s");
+    EXPECT_EQ(h.text(kMobile), "987654321");
+}
+
+TEST_F(RegistrationTest, ChecksTheThreeFieldsInOrder) {
+    struct Case {
+        std::string name, password, mobile, message;
+    };
+    const Case cases[] = {
+        {"", "secret1", "0123456789", "Please enter valid username."},
+        {"username", "secret1", "0123456789", "Please enter valid username."},
+        {"abcd", "secret1", "0123456789", "Please enter valid username."},
+        {"alice", "", "0123456789", "Please enter valid password."},
+        {"alice", "password", "0123456789", "Please enter valid password."},
+        {"alice", "1secret", "0123456789", "Please enter valid password."},
+        {"alice", "secret1", "", "Please enter valid mobile."},
+        {"alice", "secret1", "mobile", "Please enter valid mobile."},
+        {"alice", "secret1", "012345678", "Please enter valid mobile."},
+        {"alice", "secret1", "01234567890", "Please enter valid mobile."},
+    };
+    for (const Case& c : cases) {
+        h.field(kName).setText(c.name);
+        h.field(kPassword).setText(c.password);
+        h.field(kMobile).setText(c.mobile);
+        h.key(Key::Enter);
+        EXPECT_EQ(h.text(kMessage), c.message) << c.name << "/" << c.password << "/" << c.mobile;
+    }
+    EXPECT_EQ(h.requestCount(), 0u);
+}
+
+TEST_F(RegistrationTest, SendsTheThreeTextsAndWaits) {
+    fill("alice", "secret1", "0123456789");
+    h.tap(kRegisterButton);
+
+    ASSERT_EQ(h.requestCount(), 1u);
+    EXPECT_EQ(h.lastPath(), "roulette/registration.php");
+    EXPECT_EQ(h.lastRequest().fields,
+              (std::map<std::string, std::string>{
+                  {"username", "alice"}, {"password", "secret1"}, {"mobile", "0123456789"}}));
+    EXPECT_EQ(h.text(kMessage), "Please wait while Registering user...");
+    EXPECT_EQ(h.text(kPassword), "");
+    EXPECT_TRUE(h.visible(kBusy));
+    EXPECT_FALSE(h.enabled(kRegisterButton));
+    EXPECT_FALSE(h.enabled(kBackButton));
+    EXPECT_TRUE(h.played().empty());
+
+    h.field(kPassword).setText("secret1");
+    h.key(Key::Enter);
+    h.tap(kRegisterButton);
+    h.tap(kBackButton);
+    EXPECT_EQ(h.requestCount(), 1u);
+    EXPECT_EQ(h.app().currentScreen(), kRegistrationScreen);
+}
+
+TEST_F(RegistrationTest, SuccessPutsThePlaceholderTextsBackAndShowsTheMessage) {
+    fill("alice", "secret1", "0123456789");
+    h.tap(kRegisterButton);
+    h.reply(R"({"Status":"OK","Msg":"Registered. Please log in."})");
+
+    EXPECT_EQ(h.app().currentScreen(), kRegistrationScreen);
+    EXPECT_EQ(h.text(kName), "username");
+    EXPECT_EQ(h.text(kPassword), "password");
+    EXPECT_EQ(h.text(kMobile), "mobile");
+    EXPECT_EQ(h.text(kMessage), "Registered. Please log in.");
+    EXPECT_NE(h.color(kMessage), kRed);
+    expectReady();
+    EXPECT_EQ(h.app().username, "");
+    EXPECT_FALSE(h.openStore("roulette-vantrel")->has("username"));
+}
+
+TEST_F(RegistrationTest, ARefusalIsRedKeepsNameAndMobileAndStaysRed) {
+    fill("alice", "secret1", "0123456789");
+    h.tap(kRegisterButton);
+    h.reply(R"({"Status":"fail","Msg":"User name already taken"})");
+
+    EXPECT_EQ(h.text(kMessage), "User name already taken");
+    EXPECT_EQ(h.color(kMessage), kRed);
+    EXPECT_EQ(h.text(kName), "alice");
+    EXPECT_EQ(h.text(kMobile), "0123456789");
+    EXPECT_EQ(h.text(kPassword), "");
+    expectReady();
+
+    h.field(kName).setText("alice2");
+    h.field(kPassword).setText("secret1");
+    h.tap(kRegisterButton);
+    h.reply(R"({"Status":"OK","Msg":"Registered"})");
+    EXPECT_EQ(h.text(kMessage), "Registered");
+    EXPECT_EQ(h.color(kMessage), kRed);
+}
+
+TEST_F(RegistrationTest, FailuresAndUnreadableRepliesGiveTheScreenBack) {
+    struct Case {
+        std::function<void(HeadlessApp&)> answer;
+        std::string message;
+    };
+    const Case cases[] = {
+        {[](HeadlessApp& a) { a.failTransport(); }, "Network Error!!!"},
+        {[](HeadlessApp& a) { a.failSecurity(); }, "Network Error!!!"},
+        {[](HeadlessApp& a) { a.reply("Fatal error on line 3"); }, "Internet connection error!!!"},
+        {[](HeadlessApp& a) { a.reply("42"); }, "Internet connection error!!!"},
+    };
+    for (const Case& c : cases) {
+        h.field(kName).setText("alice");
+        h.field(kPassword).setText("secret1");
+        h.field(kMobile).setText("0123456789");
+        h.tap(kRegisterButton);
+        c.answer(h);
+        EXPECT_EQ(h.text(kMessage), c.message);
+        EXPECT_EQ(h.text(kPassword), "");
+        expectReady();
+    }
+}
+
+TEST_F(RegistrationTest, BackToLoginPreparesScreenOneAndLeavesTheRecordAlone) {
+    h.app().playerid = "P-1";
+    h.tap(kBackButton);
+
+    EXPECT_EQ(h.app().currentScreen(), kLoginScreen);
+    EXPECT_EQ(h.text("login_mc.uname_txt"), "username");
+    EXPECT_EQ(h.color("login_mc.pwd_txt"), 0xCCCCCCu);
+    EXPECT_FALSE(h.visible("login_mc.here_btn"));
+    EXPECT_EQ(h.app().playerid, "P-1");
+    EXPECT_TRUE(h.played().empty());
+
+    h.field("login_mc.uname_txt").setText("alice");
+    h.field("login_mc.pwd_txt").setText("secret");
+    h.key(Key::Enter);
+    EXPECT_EQ(h.lastPath(), "roulette/login.php");
+}
+
+TEST_F(RegistrationTest, TheRegistrationEnterKeyIsGoneOnScreenOne) {
+    h.tap(kBackButton);
+    h.key(Key::Enter);
+    EXPECT_EQ(h.requestCount(), 0u);
+    EXPECT_EQ(h.text("login_mc.login_mess_txt"), "Please enter valid username.");
+}
+
+}  // namespace
+}  // namespace roulette

@@ -16,7 +16,7 @@ HeadlessApp::HeadlessApp() : HeadlessApp(Options{}) {
 HeadlessApp::HeadlessApp(Options options)
     : layouts(std::string(ROULETTE_ASSET_DIR) + "/layout",
               [this](const std::string& message) { layoutErrors.push_back(message); }),
-      dataDir_(makeTempDir()),
+      dataDir_(options.dataDir.empty() ? makeTempDir() : options.dataDir),
       options_(std::move(options)) {
     secrets_ = std::make_unique<SecretStore>(dataDir_);
     HttpClient& client = options_.http != nullptr ? *options_.http : http;
@@ -40,8 +40,10 @@ HeadlessApp::HeadlessApp(Options options)
 HeadlessApp::~HeadlessApp() {
     app_.reset();
     snapshot_.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(dataDir_, ignored);
+    if (options_.dataDir.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(dataDir_, ignored);
+    }
 }
 
 std::filesystem::path HeadlessApp::makeTempDir() {

@@ -43,6 +43,8 @@ class HeadlessApp {
         // Another client, such as a CurlHttpClient on `queue` to a loopback server.
         HttpClient* http = nullptr;
         std::string serverBase = "http://127.0.0.1:8765/";
+        // A data dir to use and keep, as a second run of the app on the same device does.
+        std::filesystem::path dataDir;
         // Runs before start(): seed stores, adjust the record.
         std::function<void(HeadlessApp&)> beforeStart;
     };
