@@ -1,0 +1,135 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <random>
+#include <thread>
+
+#include "server/support/BetForm.h"
+#include "server/support/LedgerAudit.h"
+#include "server/support/TestServer.h"
+#include "table/SlotCatalogue.h"
+
+namespace roulette::test {
+namespace {
+
+constexpr int kPlayers = 8;
+constexpr int kThreads = 16;
+constexpr int kOperationsPerThread = 120;
+
+class Gambler {
+  public:
+    Gambler(TestServer& server, const std::vector<TestPlayer>& players, int self, unsigned seed)
+        : server_(server), players_(players), me_(players[self]), random_(seed) {}
+
+    void playOnce() {
+        switch (pick(5)) {
+            case 0:
+                readAndTake();
+                break;
+            case 1:
+                bet();
+                break;
+            case 2:
+                transfer();
+                break;
+            default:
+                call("roulette/flashreader/roulette_take.php", lastGame_ - pick(3));
+                break;
+        }
+    }
+
+  private:
+    int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(random_); }
+
+    nlohmann::json call(const std::string& path, std::int64_t game) {
+        return server_.post(
+            path, {{"run", "true"}, {"userid", me_.pid}, {"gameid", std::to_string(game)}},
+            me_.cookie);
+    }
+
+    void readAndTake() {
+        auto data = server_.post("roulette/flashreader/roulette_read.php",
+                                 {{"run", "true"}, {"userid", me_.pid}}, me_.cookie);
+        lastGame_ = std::stoll(data.value("gameid", "0"));
+        if (data.value("take", 0) == 1) {
+            call("roulette/flashreader/roulette_take.php",
+                 std::stoll(data["prev_gameid"].get<std::string>()));
+        }
+    }
+
+    void bet() {
+        const auto& wire = SlotCatalogue::wireSlots();
+        std::map<std::string, std::int64_t> stakes;
+        for (int i = 0, n = 1 + pick(3); i < n; ++i) {
+            stakes[wire[static_cast<std::size_t>(pick(static_cast<int>(wire.size())))].key] +=
+                5 * (1 + pick(10));
+        }
+        if (pick(4) == 0) {
+            stakes["split_2_37"] = 5 * (1 + pick(4));
+        }
+        server_.post("roulette/flashreader/roulette_write.php",
+                     BetForm::fields(me_.pid, lastGame_, stakes), me_.cookie);
+    }
+
+    void transfer() {
+        const TestPlayer& other = players_[static_cast<std::size_t>(pick(kPlayers))];
+        server_.post("roulette/transfer_chips.php",
+                     {{"sender", me_.pid},
+                      {"receiver", other.pid},
+                      {"points", std::to_string(1 + pick(400))}},
+                     me_.cookie);
+    }
+
+    TestServer& server_;
+    const std::vector<TestPlayer>& players_;
+    const TestPlayer& me_;
+    std::mt19937 random_;
+    std::int64_t lastGame_ = 0;
+};
+
+TEST(Conservation, manyPlayersBettingTransferringAndTakingAtOnceNeitherMakeNorLoseChips) {
+    TestServer server([](ServerConfig& config) {
+        config.threads = 32;
+        config.signupGrant = 2000;
+    });
+    std::vector<TestPlayer> players;
+    for (int i = 0; i < kPlayers; ++i) {
+        players.push_back(server.registerAndLogin("gambler" + std::to_string(i)));
+    }
+
+    std::atomic<bool> playing{true};
+    std::thread time([&] {
+        while (playing) {
+            server.clock().advance(400);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            Gambler gambler(server, players, t % kPlayers, 1234u + static_cast<unsigned>(t));
+            for (int i = 0; i < kOperationsPerThread; ++i) {
+                gambler.playOnce();
+            }
+        });
+    }
+    for (auto& thread : threads) {
+        thread.join();
+    }
+    playing = false;
+    time.join();
+    server.clock().advance(200'000);
+    server.server().games().settleDue();
+
+    LedgerAudit audit(server.databasePath().string());
+    EXPECT_GT(audit.scalar("SELECT COUNT(*) FROM bets"), 10);
+    EXPECT_GT(audit.scalar("SELECT COUNT(*) FROM ledger WHERE kind = 'transfer'"), 100);
+    EXPECT_GT(audit.scalar("SELECT COUNT(*) FROM ledger WHERE kind = 'win'"), 0);
+    EXPECT_EQ(audit.scalar("SELECT COUNT(*) FROM bets WHERE win IS NULL"), 0);
+    for (const std::string& problem : audit.problems()) {
+        ADD_FAILURE() << problem;
+    }
+}
+
+}  // namespace
+}  // namespace roulette::test

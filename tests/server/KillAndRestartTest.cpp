@@ -1,0 +1,134 @@
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <stdlib.h>
+
+#include <atomic>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <thread>
+
+#include "server/support/BetForm.h"
+#include "server/support/LedgerAudit.h"
+#include "server/support/ServerProcess.h"
+
+namespace roulette::test {
+namespace {
+
+constexpr int kPlayers = 6;
+
+struct Account {
+    std::string pid;
+    std::string cookie;
+};
+
+class KillAndRestart : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        std::string pattern = std::filesystem::temp_directory_path() / "roulette-kill-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        directory_ = pattern;
+    }
+    void TearDown() override { std::filesystem::remove_all(directory_); }
+
+    std::unique_ptr<ServerProcess> start() {
+        // Hour-long games keep betting open for the whole burst.
+        return std::make_unique<ServerProcess>(
+            ROULETTE_SERVER_BINARY,
+            std::vector<std::string>{"--listen", "127.0.0.1:0", "--db",
+                                     (directory_ / "server.db").string(), "--argon2-cost",
+                                     "minimum", "--betting-seconds", "3600", "--game-seconds",
+                                     "3600", "--close-seconds", "1"});
+    }
+
+    static nlohmann::json post(int port, const std::string& path, const httplib::Params& fields,
+                               const std::string& cookie = "") {
+        httplib::Client client("127.0.0.1", port);
+        httplib::Headers headers;
+        if (!cookie.empty()) {
+            headers.emplace("Cookie", cookie);
+        }
+        auto result = client.Post(("/" + path).c_str(), headers, fields);
+        return result ? nlohmann::json::parse(result->body) : nlohmann::json();
+    }
+
+    static Account join(int port, const std::string& name) {
+        post(port, "roulette/registration.php",
+             {{"username", name}, {"password", "Secret1"}, {"mobile", "9876543210"}});
+        httplib::Client client("127.0.0.1", port);
+        auto result = client.Post("/roulette/login.php",
+                                  httplib::Params{{"username", name}, {"password", "Secret1"}});
+        std::string cookie = result ? result->get_header_value("Set-Cookie") : "";
+        auto reply = result ? nlohmann::json::parse(result->body) : nlohmann::json();
+        return {reply.value("pid", ""), cookie.substr(0, cookie.find(';'))};
+    }
+
+    std::filesystem::path directory_;
+};
+
+TEST_F(KillAndRestart, aKilledServerLeavesNoTornWritesAndServesAgain) {
+    auto server = start();
+    int port = server->port();
+    std::vector<Account> accounts;
+    for (int i = 0; i < kPlayers; ++i) {
+        accounts.push_back(join(port, "player" + std::to_string(i)));
+        ASSERT_FALSE(accounts.back().pid.empty());
+    }
+    std::string game =
+        post(port, "roulette/flashreader/roulette_read.php",
+             {{"run", "true"}, {"userid", accounts[0].pid}}, accounts[0].cookie)["gameid"];
+
+    std::atomic<int> accepted{0};
+    std::vector<std::thread> burst;
+    for (int t = 0; t < 12; ++t) {
+        burst.emplace_back([&, t] {
+            std::mt19937 random(static_cast<unsigned>(t));
+            const Account& me = accounts[static_cast<std::size_t>(t % kPlayers)];
+            for (int i = 0; i < 400; ++i) {
+                nlohmann::json reply;
+                if (i == 0) {
+                    reply =
+                        post(port, "roulette/flashreader/roulette_write.php",
+                             BetForm::fields(me.pid, std::stoll(game), {{"red", 50}}), me.cookie);
+                } else {
+                    const Account& other = accounts[random() % kPlayers];
+                    reply = post(port, "roulette/transfer_chips.php",
+                                 {{"sender", me.pid},
+                                  {"receiver", other.pid},
+                                  {"points", std::to_string(1 + random() % 50)}},
+                                 me.cookie);
+                }
+                if (reply.is_null()) {
+                    return;  // the server is gone
+                }
+                accepted += reply.value("Status", "") == "OK";
+            }
+        });
+    }
+    while (accepted < 200) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    server->killHard();
+    for (auto& thread : burst) {
+        thread.join();
+    }
+
+    server = start();
+    LedgerAudit audit((directory_ / "server.db").string());
+    EXPECT_EQ(audit.integrity(), "ok");
+    for (const std::string& problem : audit.problems()) {
+        ADD_FAILURE() << problem;
+    }
+    EXPECT_GE(audit.scalar("SELECT COUNT(*) FROM ledger WHERE kind = 'transfer'"), 100);
+
+    Account again = join(server->port(), "player0");
+    auto balance =
+        post(server->port(), "roulette/refresh_chips.php", {{"username", again.pid}}, again.cookie);
+    EXPECT_EQ(balance["Status"], "OK");
+    EXPECT_EQ(balance["balance"],
+              audit.scalar("SELECT balance FROM players WHERE pid = '" + again.pid + "'"));
+    EXPECT_EQ(server->terminate(), 0);
+}
+
+}  // namespace
+}  // namespace roulette::test
