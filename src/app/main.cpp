@@ -15,6 +15,7 @@
 #include "platform/display/LayoutLoader.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
+#include "platform/media/PictureRaster.h"
 #include "platform/sdl/AutomationChannel.h"
 #include "platform/sdl/SdlClock.h"
 #include "platform/sdl/SdlDevice.h"
@@ -70,6 +71,17 @@ int runClient(const AppSettings& settings, bool automation) {
     SdlLoop loop(window, renderer, stage, animator, queue, deviceEvents);
     SdlDevice device([&loop] { loop.quit(); });
     LayoutLoader layouts(settings.assetDir + "/layout");
+    layouts.setPictureSizer(
+        [art = settings.assetDir + "/art"](const std::string& picture, double& w, double& h) {
+            int width = 0;
+            int height = 0;
+            if (!PictureRaster::naturalSize(art + "/" + picture, width, height)) {
+                return false;
+            }
+            w = width;
+            h = height;
+            return true;
+        });
 
     // Until the app object takes over: one screen that shows the platform works.
     Node& screen = stage.root().addChild(layouts.load("placeholder"));

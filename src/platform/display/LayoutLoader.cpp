@@ -171,6 +171,12 @@ std::unique_ptr<Node> LayoutLoader::buildNode(const nlohmann::json& spec, const 
     }
     if (spec.contains("looks")) {
         node->setLooks(spec["looks"].get<std::vector<std::string>>());
+        double w = 0;
+        double h = 0;
+        if (!spec.contains("w") && !spec.contains("h") && pictureSizer_ && !node->looks().empty() &&
+            pictureSizer_(node->looks().front(), w, h)) {
+            node->setSize(w, h);
+        }
     }
     node->setLook(value(spec, "look", node->look()));
     if (spec.contains("children")) {

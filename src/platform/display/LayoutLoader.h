@@ -25,6 +25,8 @@ namespace roulette {
 class LayoutLoader {
   public:
     using ErrorSink = std::function<void(const std::string&)>;
+    // The natural size of a picture file, for a node with looks but no "w" and "h".
+    using PictureSizer = std::function<bool(const std::string& picture, double& w, double& h)>;
 
     explicit LayoutLoader(std::string layoutDir, ErrorSink onError = {});
 
@@ -32,6 +34,7 @@ class LayoutLoader {
     // Throws std::runtime_error naming source for a node it cannot build.
     std::unique_ptr<Node> build(const nlohmann::json& node, const std::string& source) const;
     const std::string& layoutDir() const { return layoutDir_; }
+    void setPictureSizer(PictureSizer sizer) { pictureSizer_ = std::move(sizer); }
 
   private:
     std::unique_ptr<Node> loadChecked(const std::string& name, int depth) const;
@@ -41,6 +44,7 @@ class LayoutLoader {
 
     std::string layoutDir_;
     ErrorSink onError_;
+    PictureSizer pictureSizer_;
 };
 
 }  // namespace roulette

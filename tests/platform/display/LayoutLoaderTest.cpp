@@ -94,6 +94,22 @@ TEST_F(LayoutFixture, IncludePlacesAnotherLayoutUnderItsOwnName) {
     EXPECT_DOUBLE_EQ(overlay.alpha(), 0.7);
 }
 
+TEST_F(LayoutFixture, APictureWithoutASizeTakesItsNaturalSize) {
+    write("rack", R"({"name": "rack", "children": [
+        {"name": "chip5", "looks": ["chip5.svg"]},
+        {"name": "chip10", "looks": ["chip10.svg"], "w": 30, "h": 30}]})");
+    LayoutLoader sized = loader();
+    sized.setPictureSizer([](const std::string& picture, double& w, double& h) {
+        w = picture == "chip5.svg" ? 64 : 1;
+        h = 48;
+        return true;
+    });
+    std::unique_ptr<Node> root = sized.load("rack");
+    EXPECT_DOUBLE_EQ(root->get("chip5").width(), 64);
+    EXPECT_DOUBLE_EQ(root->get("chip5").height(), 48);
+    EXPECT_DOUBLE_EQ(root->get("chip10").width(), 30);
+}
+
 struct BadLayoutCase {
     const char* label;
     const char* json;  // nullptr: no file at all
