@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-#include "app/NetworkProbe.h"
+#include "platform/net/ReachabilityProbe.h"
 
 namespace roulette {
 
@@ -13,6 +13,7 @@ class DeviceEvents;
 class ImageRenderer;
 class LayoutLoader;
 class RandomSource;
+class ReachabilityMonitor;
 class SecretStore;
 class ServerExchange;
 class SoundPlayer;
@@ -34,8 +35,10 @@ struct AppServices {
     UiQueue& uiQueue;
     // Where the named local stores are kept.
     std::filesystem::path dataDir;
-    // Starts one reachability check of the probe address.
-    NetworkProbeStarter startProbe;
+    // Makes one reachability check of the probe address; none: no checks.
+    ReachabilityProbeFactory makeProbe;
+    // Network-change notices; null where the device gives none.
+    ReachabilityMonitor* networkMonitor = nullptr;
     // Null where the device has no store billing.
     BillingService* billing = nullptr;
     // Null where nothing can be drawn into an image (the magnifier then shows nothing).

@@ -12,6 +12,7 @@
 #include "platform/display/Node.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
+#include "platform/net/ReachabilityMonitor.h"
 #include "platform/storage/LocalStore.h"
 #include "platform/text/Utf8.h"
 
@@ -72,6 +73,9 @@ RouletteApp::~RouletteApp() {
     if (monitor) {
         monitor->stop();
     }
+    if (services_.networkMonitor != nullptr) {
+        services_.networkMonitor->stop();
+    }
     DeviceEvents& events = services_.deviceEvents;
     for (DeviceEvent event :
          {DeviceEvent::Background, DeviceEvent::Foreground, DeviceEvent::Exit, DeviceEvent::Back,
@@ -125,6 +129,9 @@ void RouletteApp::subscribeDeviceEvents() {
         DeviceEvent::Foreground, [this] { onActivate(); }, kActivateKey);
     events.add(
         DeviceEvent::NetworkChange, [this] { onNetworkChange(); }, "onNetworkChange");
+    if (services_.networkMonitor != nullptr) {
+        services_.networkMonitor->start([this] { onNetworkChange(); });
+    }
     logout.attach();
 }
 
@@ -293,11 +300,13 @@ void RouletteApp::onNetworkChange() {
         monitor->stop();
         monitor.reset();
     }
-    if (!services_.startProbe) {
+    if (!services_.makeProbe) {
         return;
     }
-    monitor = services_.startProbe(settings_.probeUrl,
-                                   [this](bool reachable) { netConnectivity(reachable); });
+    monitor = services_.makeProbe(settings_.probeUrl);
+    if (monitor) {
+        monitor->start([this](bool reachable) { netConnectivity(reachable); });
+    }
 }
 
 void RouletteApp::netConnectivity(bool reachable) {

@@ -11,7 +11,6 @@
 #include "app/AppRecord.h"
 #include "app/AppServices.h"
 #include "app/AppSettings.h"
-#include "app/NetworkProbe.h"
 #include "app/utils.h"
 #include "game/GameScreen.h"
 #include "lobby/LobbyScreen.h"
@@ -19,6 +18,7 @@
 #include "platform/display/DeviceEvents.h"
 #include "platform/display/Event.h"
 #include "platform/display/NodeRef.h"
+#include "platform/net/ReachabilityProbe.h"
 
 namespace roulette {
 
@@ -86,7 +86,7 @@ class RouletteApp : public AppRecord {
     static constexpr const char* kExitKey = "NativeExiting";
 
     // The current reachability probe.
-    std::unique_ptr<NetworkProbe> monitor;
+    std::unique_ptr<ReachabilityProbe> monitor;
     roulette::utils utils;
 
     LoginScreen login;

@@ -6,10 +6,13 @@ namespace roulette {
 
 namespace {
 
-class FakeProbe : public NetworkProbe {
+class FakeProbe : public ReachabilityProbe {
   public:
     explicit FakeProbe(std::shared_ptr<FakeNetworkProbes::Probe> probe)
         : probe_(std::move(probe)) {}
+    void start(std::function<void(bool)> onStatus) override {
+        probe_->report = std::move(onStatus);
+    }
     void stop() override { probe_->stopped = true; }
 
   private:
@@ -18,9 +21,9 @@ class FakeProbe : public NetworkProbe {
 
 }  // namespace
 
-NetworkProbeStarter FakeNetworkProbes::starter() {
-    return [this](const std::string& url, NetworkProbeReport report) {
-        auto probe = std::make_shared<Probe>(Probe{url, std::move(report)});
+ReachabilityProbeFactory FakeNetworkProbes::factory() {
+    return [this](const std::string& url) {
+        auto probe = std::make_shared<Probe>(Probe{url, nullptr});
         probes_.push_back(probe);
         return std::make_unique<FakeProbe>(probe);
     };

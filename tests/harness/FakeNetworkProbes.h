@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "app/NetworkProbe.h"
+#include "platform/net/ReachabilityProbe.h"
 
 namespace roulette {
 
@@ -13,11 +13,11 @@ class FakeNetworkProbes {
   public:
     struct Probe {
         std::string url;
-        NetworkProbeReport report;
+        std::function<void(bool)> report;
         bool stopped = false;
     };
 
-    NetworkProbeStarter starter();
+    ReachabilityProbeFactory factory();
 
     std::size_t startedCount() const { return probes_.size(); }
     const Probe& last() const { return *probes_.back(); }

@@ -27,7 +27,7 @@ HeadlessApp::HeadlessApp(Options options)
     settings.dataDir = dataDir_.string();
     settings.assetDir = ROULETTE_ASSET_DIR;
     AppServices services{stage,  animator, layouts,   *exchange_, device,   events,
-                         random, sounds,   *secrets_, queue,      dataDir_, probes.starter()};
+                         random, sounds,   *secrets_, queue,      dataDir_, probes.factory()};
     app_ = std::make_unique<RouletteApp>(std::move(services), std::move(settings));
     if (options_.beforeStart) {
         options_.beforeStart(*this);
