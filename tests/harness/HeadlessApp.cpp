@@ -7,6 +7,7 @@
 
 #include "account/RememberedPlayer.h"
 #include "harness/StageSnapshot.h"
+#include "platform/media/PictureRaster.h"
 
 namespace roulette {
 
@@ -18,6 +19,17 @@ HeadlessApp::HeadlessApp(Options options)
               [this](const std::string& message) { layoutErrors.push_back(message); }),
       dataDir_(options.dataDir.empty() ? makeTempDir() : options.dataDir),
       options_(std::move(options)) {
+    layouts.setPictureSizer([](const std::string& picture, double& w, double& h) {
+        int width = 0;
+        int height = 0;
+        if (!PictureRaster::naturalSize(std::string(ROULETTE_ASSET_DIR) + "/art/" + picture, width,
+                                        height)) {
+            return false;
+        }
+        w = width;
+        h = height;
+        return true;
+    });
     secrets_ = std::make_unique<SecretStore>(dataDir_);
     HttpClient& client = options_.http != nullptr ? *options_.http : http;
     exchange_ = std::make_unique<ServerExchange>(client, options_.serverBase);

@@ -1,0 +1,184 @@
+#include "app/ClientMain.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <CLI/CLI.hpp>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <memory>
+
+#include "app/AppServices.h"
+#include "app/AppSettings.h"
+#include "app/RouletteApp.h"
+#include "net/ServerExchange.h"
+#include "platform/anim/Animator.h"
+#include "platform/anim/SystemRandom.h"
+#include "platform/core/UiQueue.h"
+#include "platform/display/DeviceEvents.h"
+#include "platform/display/LayoutLoader.h"
+#include "platform/display/Stage.h"
+#include "platform/media/PictureRaster.h"
+#include "platform/media/SdlSoundPlayer.h"
+#include "platform/net/CurlHttpClient.h"
+#include "platform/net/CurlReachabilityProbe.h"
+#include "platform/net/NetlinkReachabilityMonitor.h"
+#include "platform/sdl/AutomationChannel.h"
+#include "platform/sdl/SdlClock.h"
+#include "platform/sdl/SdlDevice.h"
+#include "platform/sdl/SdlLoop.h"
+#include "platform/sdl/SdlRenderer.h"
+#include "platform/sdl/SdlTextInput.h"
+#include "platform/sdl/SdlWindow.h"
+#include "platform/storage/SecretStore.h"
+
+namespace roulette {
+
+namespace {
+
+std::string defaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg != '\0') {
+        return (std::filesystem::path(xdg) / "roulette").string();
+    }
+    const char* home = std::getenv("HOME");
+    return (std::filesystem::path(home != nullptr ? home : ".") / ".local/share/roulette").string();
+}
+
+bool savePng(SdlRenderer& renderer, SdlWindow& window, const Stage& stage, const std::string& file,
+             std::string& error) {
+    int width = 0;
+    int height = 0;
+    window.outputSize(width, height);
+    SDL_Surface* surface = renderer.captureStage(stage, width, height);
+    if (surface == nullptr) {
+        error = std::string("cannot draw the stage: ") + SDL_GetError();
+        return false;
+    }
+    bool saved = IMG_SavePNG(surface, file.c_str()) == 0;
+    SDL_FreeSurface(surface);
+    if (!saved) {
+        error = "cannot write " + file + ": " + IMG_GetError();
+    }
+    return saved;
+}
+
+LayoutLoader::PictureSizer naturalSizes(const std::string& artDir) {
+    return [artDir](const std::string& picture, double& w, double& h) {
+        int width = 0;
+        int height = 0;
+        if (!PictureRaster::naturalSize(artDir + "/" + picture, width, height)) {
+            return false;
+        }
+        w = width;
+        h = height;
+        return true;
+    };
+}
+
+int runWindow(const AppSettings& settings, bool automation) {
+    SdlWindow window("Roulette", static_cast<int>(Stage::kLayoutWidth),
+                     static_cast<int>(Stage::kLayoutHeight));
+    if (!window.ok()) {
+        return 1;
+    }
+    SDL_StopTextInput();
+    SdlClock clock;
+    Animator animator(clock);
+    UiQueue queue;
+    DeviceEvents deviceEvents;
+    Stage stage;
+    SdlRenderer renderer(window.renderer(), settings.assetDir + "/art");
+    SdlTextInput textInput;
+    stage.setTextInputHost(&textInput);
+    SdlLoop loop(window, renderer, stage, animator, queue, deviceEvents);
+    SdlDevice device([&loop] { loop.quit(); });
+    LayoutLoader layouts(settings.assetDir + "/layout");
+    layouts.setPictureSizer(naturalSizes(settings.assetDir + "/art"));
+    CurlHttpClient http(queue);
+    ServerExchange exchange(http, settings.serverBase);
+    SdlSoundPlayer sounds(std::filesystem::path(settings.assetDir) / "sounds");
+    SecretStore secrets(settings.dataDir);
+    NetlinkReachabilityMonitor networkMonitor(queue);
+    SystemRandom random;
+
+    auto makeProbe = [&queue](const std::string& url) -> std::unique_ptr<ReachabilityProbe> {
+        return std::make_unique<CurlReachabilityProbe>(queue, url);
+    };
+    BillingService* noBilling = nullptr;
+    AppServices services{stage,           animator,     layouts,          exchange,
+                         device,          deviceEvents, random,           sounds,
+                         secrets,         queue,        settings.dataDir, makeProbe,
+                         &networkMonitor, noBilling,    &renderer};
+    auto app = std::make_unique<RouletteApp>(std::move(services), settings);
+    app->start();
+
+    std::unique_ptr<AutomationChannel> channel;
+    if (automation) {
+        AutomationChannel::Hooks hooks;
+        hooks.snapshot = [&](const std::string& file, std::string& error) {
+            return savePng(renderer, window, stage, file, error);
+        };
+        hooks.exitNotice = [&loop] { loop.beginClose(); };
+        hooks.quit = [&loop] { loop.quit(); };
+        channel = std::make_unique<AutomationChannel>(stage, animator, queue, deviceEvents,
+                                                      std::move(hooks), std::cout);
+        channel->listen(std::cin);
+    }
+    loop.run();
+    channel.reset();
+    app.reset();
+    networkMonitor.stop();
+    stage.root().destroyChildren();
+    return 0;
+}
+
+}  // namespace
+
+int runClient(int argc, char** argv) {
+    AppSettings settings;
+    settings.assetDir = ROULETTE_ASSET_DIR;
+    bool automation = false;
+    CLI::App cli{"Roulette: timed American roulette with virtual chips"};
+    cli.add_option("--server", settings.serverBase, "Base address of the game server")
+        ->capture_default_str();
+    cli.add_option("--store-page", settings.storePage, "The app's page in the app store")
+        ->capture_default_str();
+    cli.add_option("--probe", settings.probeUrl, "Address the reachability check tries")
+        ->capture_default_str();
+    cli.add_option("--store-key", settings.storeKey, "Store public key (base64)");
+    cli.add_option("--data-dir", settings.dataDir,
+                   "Where local stores live (default $XDG_DATA_HOME/roulette)");
+    cli.add_option("--asset-dir", settings.assetDir, "Layouts, art and sounds")
+        ->capture_default_str();
+    cli.add_flag("--automation", automation,
+                 "Read line commands on standard input and answer on standard output");
+    CLI11_PARSE(cli, argc, argv);
+    if (cli.count("--probe") == 0 && cli.count("--server") != 0) {
+        settings.probeUrl = settings.serverBase;
+    }
+    if (settings.dataDir.empty()) {
+        settings.dataDir = defaultDataDir();
+    }
+    std::error_code error;
+    std::filesystem::create_directories(settings.dataDir, error);
+    if (error) {
+        std::cerr << "roulette: cannot make " << settings.dataDir << ": " << error.message()
+                  << '\n';
+    }
+
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::cerr << "roulette: SDL cannot start: " << SDL_GetError() << '\n';
+        return 1;
+    }
+    IMG_Init(IMG_INIT_PNG);
+    TTF_Init();
+    int status = runWindow(settings, automation);
+    TTF_Quit();
+    IMG_Quit();
+    SDL_Quit();
+    return status;
+}
+
+}  // namespace roulette
