@@ -23,6 +23,7 @@
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/sdl/SdlTextInput.h"
 #include "platform/sdl/SdlWindow.h"
+#include "platform/widgets/ScrollArea.h"
 
 namespace roulette {
 namespace {
@@ -71,6 +72,7 @@ int runClient(const AppSettings& settings, bool automation) {
     SdlLoop loop(window, renderer, stage, animator, queue, deviceEvents);
     SdlDevice device([&loop] { loop.quit(); });
     LayoutLoader layouts(settings.assetDir + "/layout");
+    layouts.registerType("scroll", ScrollArea::layoutFactory(stage, animator));
     layouts.setPictureSizer(
         [art = settings.assetDir + "/art"](const std::string& picture, double& w, double& h) {
             int width = 0;

@@ -1,5 +1,6 @@
 #include "platform/display/LayoutLoader.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
@@ -62,6 +63,7 @@ void applyPlacement(Node& node, const nlohmann::json& spec) {
     node.setVisible(value(spec, "visible", node.visible()));
     node.setEnabled(value(spec, "enabled", node.enabled()));
     node.setTakesPointer(value(spec, "takesPointer", node.takesPointer()));
+    node.setClips(value(spec, "clip", node.clips()));
 }
 
 void applyText(TextField& field, const nlohmann::json& spec, const std::string& where) {
@@ -89,6 +91,10 @@ void applyText(TextField& field, const nlohmann::json& spec, const std::string& 
 
 LayoutLoader::LayoutLoader(std::string layoutDir, ErrorSink onError)
     : layoutDir_(std::move(layoutDir)), onError_(std::move(onError)) {
+}
+
+void LayoutLoader::registerType(const std::string& type, NodeFactory factory) {
+    factories_.emplace_back(type, std::move(factory));
 }
 
 void LayoutLoader::report(const std::string& message) const {
@@ -162,6 +168,10 @@ std::unique_ptr<Node> LayoutLoader::buildNode(const nlohmann::json& spec, const 
         if (!name.empty()) {
             node->setName(name);
         }
+    } else if (auto factory = std::find_if(factories_.begin(), factories_.end(),
+                                           [&type](const auto& f) { return f.first == type; });
+               factory != factories_.end()) {
+        node = factory->second(name, spec);
     } else {
         throw std::runtime_error(where + ": unknown type '" + type + "'");
     }
@@ -181,7 +191,7 @@ std::unique_ptr<Node> LayoutLoader::buildNode(const nlohmann::json& spec, const 
     node->setLook(value(spec, "look", node->look()));
     if (spec.contains("children")) {
         for (const auto& child : spec.at("children")) {
-            node->addChild(buildNode(child, source, depth));
+            node->childHolder().addChild(buildNode(child, source, depth));
         }
     }
     return node;

@@ -9,7 +9,10 @@ Node::Node(std::string name, NodeKind kind)
     : name_(std::move(name)), kind_(kind), life_(std::make_shared<int>(0)) {
 }
 
-Node::~Node() = default;
+Node::~Node() {
+    // Children go first: their destructors may still reach this node and its handlers.
+    children_.clear();
+}
 
 std::string_view Node::kindName() const {
     switch (kind_) {
@@ -207,6 +210,9 @@ Point Node::stageToLocal(Point p) const {
 }
 
 Rect Node::localBounds() const {
+    if (clips_) {
+        return {0, 0, width_, height_};
+    }
     Rect bounds = hasContent() ? Rect{0, 0, width_, height_} : Rect{};
     for (const auto& child : children_) {
         if (child->visible_) {

@@ -104,6 +104,12 @@ class Node {
     void setEnabled(bool enabled) { enabled_ = enabled; }
     bool takesPointer() const { return takesPointer_; }
     void setTakesPointer(bool takes) { takesPointer_ = takes; }
+    // A clipping node shows and hit-tests its children only inside its box, and the whole box
+    // takes presses.
+    bool clips() const { return clips_; }
+    void setClips(bool clips) { clips_ = clips; }
+    // Where a layout puts the children it lists (a scroll area's content).
+    virtual Node& childHolder() { return *this; }
 
     // Looks, numbered from 1. setLook clamps to the looks there are.
     void setLooks(std::vector<std::string> pictureNames);
@@ -163,6 +169,7 @@ class Node {
     bool visible_ = true;
     bool enabled_ = true;
     bool takesPointer_ = true;
+    bool clips_ = false;
     std::vector<std::string> looks_;
     int look_ = 1;
     std::shared_ptr<Image> image_;

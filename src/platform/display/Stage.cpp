@@ -26,6 +26,10 @@ Hit hitNode(Node& node, Point inParent) {
     }
     Point local = toLocal.apply(inParent);
     Node* self = node.kind() == NodeKind::Picture ? nullptr : &node;
+    bool inBox = Rect{0, 0, node.width(), node.height()}.contains(local.x, local.y);
+    if (node.clips() && !inBox) {
+        return {};
+    }
     const auto& children = node.children();
     for (auto it = children.rbegin(); it != children.rend(); ++it) {
         Hit hit = hitNode(**it, local);
@@ -33,7 +37,7 @@ Hit hitNode(Node& node, Point inParent) {
             return hit.target != nullptr ? hit : Hit{true, self};
         }
     }
-    if (node.hasContent() && Rect{0, 0, node.width(), node.height()}.contains(local.x, local.y)) {
+    if ((node.hasContent() || node.clips()) && inBox) {
         return {true, self};
     }
     return {};
@@ -60,6 +64,11 @@ Stage::Stage(double width, double height)
       windowWidth_(static_cast<int>(width)),
       windowHeight_(static_cast<int>(height)),
       root_(std::make_unique<Node>("root")) {
+}
+
+// The tree goes while the handler lists are still there for its parts to leave.
+Stage::~Stage() {
+    root_->destroyChildren();
 }
 
 void Stage::setWindowSize(int pixelWidth, int pixelHeight) {
@@ -127,6 +136,10 @@ void Stage::pointerUp(double x, double y) {
     if (sameAsPress && targetRef) {
         deliver(EventKind::Click, targetRef.get(), pointer_);
     }
+}
+
+void Stage::cancelClick() {
+    pressTarget_ = {};
 }
 
 void Stage::keyDown(Key key) {

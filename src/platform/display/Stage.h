@@ -24,6 +24,9 @@ class Stage {
     static constexpr double kLayoutHeight = 600;
 
     explicit Stage(double width = kLayoutWidth, double height = kLayoutHeight);
+    ~Stage();
+    Stage(const Stage&) = delete;
+    Stage& operator=(const Stage&) = delete;
 
     Node& root() { return *root_; }
     const Node& root() const { return *root_; }
@@ -45,6 +48,8 @@ class Stage {
     void pointerUp(double x, double y);
     Point pointer() const { return pointer_; }
     bool pointerIsDown() const { return pointerDown_; }
+    // The press under way raises no Click on release (a drag has begun).
+    void cancelClick();
     // The deepest visible node that takes the pointer at (x, y), or the root.
     Node* hitTarget(double x, double y);
 

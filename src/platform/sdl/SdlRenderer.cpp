@@ -72,6 +72,7 @@ SdlRenderer::~SdlRenderer() = default;
 
 void SdlRenderer::drawStage(const Stage& stage, int outputWidth, int outputHeight) {
     viewport_ = {0, 0, static_cast<double>(outputWidth), static_cast<double>(outputHeight)};
+    setClip(std::nullopt);
     clearTo(renderer_, 0x000000, 255);
     Affine toPixels = Affine::scaling(outputWidth / stage.width(), outputHeight / stage.height());
     drawNode(stage.root(), toPixels, 1.0);
@@ -134,6 +135,7 @@ std::shared_ptr<Image> SdlRenderer::renderToImage(const Node& node, double scale
         return nullptr;
     }
     TargetScope scope(renderer_, static_cast<SdlImage&>(*image).texture());
+    setClip(std::nullopt);
     clearTo(renderer_, 0x000000, 0);
     viewport_ = {0, 0, static_cast<double>(image->width()), static_cast<double>(image->height())};
     drawSubtree(node, Affine::scaling(scale, scale), 1.0);
@@ -181,12 +183,12 @@ std::shared_ptr<Image> SdlRenderer::renderRect(const Node& node, double scale, i
         SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
         SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
         SDL_RenderFillRect(renderer_, &clip);
-        SDL_RenderSetClipRect(renderer_, &clip);
+        setClip(clip);
         viewport_ = {static_cast<double>(clip.x), static_cast<double>(clip.y),
                      static_cast<double>(clip.w), static_cast<double>(clip.h)};
         Affine toPixels = Affine::translation(-wanted.x, -wanted.y) * Affine::scaling(scale, scale);
         drawSubtree(node, toPixels, 1.0);
-        SDL_RenderSetClipRect(renderer_, nullptr);
+        setClip(std::nullopt);
     }
     return image;
 }
@@ -204,9 +206,40 @@ void SdlRenderer::drawNode(const Node& node, const Affine& parentToPixels, doubl
 
 void SdlRenderer::drawSubtree(const Node& node, const Affine& toPixels, double alpha) {
     drawContent(node, toPixels, alpha);
+    if (node.clips()) {
+        drawClippedChildren(node, toPixels, alpha);
+        return;
+    }
     for (const auto& child : node.children()) {
         drawNode(*child, toPixels, alpha);
     }
+}
+
+void SdlRenderer::drawClippedChildren(const Node& node, const Affine& toPixels, double alpha) {
+    Rect box = toPixels.mapRect({0, 0, node.width(), node.height()});
+    SDL_Rect wanted{static_cast<int>(std::floor(box.x)), static_cast<int>(std::floor(box.y)),
+                    static_cast<int>(std::ceil(box.right()) - std::floor(box.x)),
+                    static_cast<int>(std::ceil(box.bottom()) - std::floor(box.y))};
+    SDL_Rect view = toSdlRect(viewport_);
+    SDL_Rect inside = intersection(wanted, clip_ ? *clip_ : view);
+    if (inside.w <= 0 || inside.h <= 0) {
+        return;
+    }
+    Rect savedViewport = viewport_;
+    std::optional<SDL_Rect> savedClip = clip_;
+    setClip(inside);
+    viewport_ = {static_cast<double>(inside.x), static_cast<double>(inside.y),
+                 static_cast<double>(inside.w), static_cast<double>(inside.h)};
+    for (const auto& child : node.children()) {
+        drawNode(*child, toPixels, alpha);
+    }
+    viewport_ = savedViewport;
+    setClip(savedClip);
+}
+
+void SdlRenderer::setClip(const std::optional<SDL_Rect>& clip) {
+    clip_ = clip;
+    SDL_RenderSetClipRect(renderer_, clip_ ? &*clip_ : nullptr);
 }
 
 bool SdlRenderer::onTarget(const Affine& toPixels, const Rect& local) const {

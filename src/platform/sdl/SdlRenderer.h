@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,7 +60,11 @@ class SdlRenderer : public ImageRenderer {
     SDL_Renderer* renderer_;
     PictureCache pictures_;
     TextCache texts_;
+    void drawClippedChildren(const Node& node, const Affine& toPixels, double alpha);
+    void setClip(const std::optional<SDL_Rect>& clip);
+
     Rect viewport_;
+    std::optional<SDL_Rect> clip_;
     std::shared_ptr<const void> life_;
 };
 

@@ -110,6 +110,28 @@ TEST_F(LayoutFixture, APictureWithoutASizeTakesItsNaturalSize) {
     EXPECT_DOUBLE_EQ(root->get("chip10").width(), 30);
 }
 
+TEST_F(LayoutFixture, RegisteredTypesBuildTheirOwnNodesAndTakeTheListedChildren) {
+    class Holder : public Node {
+      public:
+        explicit Holder(std::string name) : Node(std::move(name)) {
+            inner = &add(std::make_unique<Node>("inner"));
+        }
+        Node& childHolder() override { return *inner; }
+        Node* inner;
+    };
+    write("page", R"({"name": "page", "children": [
+        {"name": "list", "type": "holder", "clip": true, "w": 10, "h": 10,
+         "children": [{"name": "row1"}]}]})");
+    LayoutLoader custom = loader();
+    custom.registerType("holder", [](const std::string& name, const nlohmann::json&) {
+        return std::make_unique<Holder>(name);
+    });
+    std::unique_ptr<Node> root = custom.load("page");
+    EXPECT_TRUE(errors.empty());
+    EXPECT_TRUE(root->get("list").clips());
+    EXPECT_NE(root->find("list.inner.row1"), nullptr);
+}
+
 struct BadLayoutCase {
     const char* label;
     const char* json;  // nullptr: no file at all

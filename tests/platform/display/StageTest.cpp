@@ -200,6 +200,24 @@ TEST_F(StageFixture, HandlerMayRemoveItselfAndOthersWhileCalled) {
     EXPECT_EQ(second, 0);
 }
 
+TEST_F(StageFixture, AClippingNodeTakesPressesInItsWholeBoxAndNoneOutside) {
+    Node& area = addClip(stage.root(), "area", 700, 300);
+    area.setSize(100, 50);
+    area.setClips(true);
+    addPicture(addClip(area, "row", 0, 40), "face", 0, 0, 300, 30);
+    EXPECT_EQ(stage.hitTarget(710, 310)->name(), "area");
+    EXPECT_EQ(stage.hitTarget(710, 345)->name(), "row");
+    EXPECT_EQ(stage.hitTarget(850, 345)->name(), "root");
+}
+
+TEST_F(StageFixture, CancelledClickRaisesNoClick) {
+    record({"panel.btn"});
+    stage.pointerDown(115, 115);
+    stage.cancelClick();
+    stage.pointerUp(115, 115);
+    EXPECT_EQ(log, (std::vector<std::string>{"panel.btn:down:btn", "panel.btn:up:btn"}));
+}
+
 TEST_F(StageFixture, EnterFrameHandlersRunEachFrameUntilRemoved) {
     int frames = 0;
     ListenerId id = stage.addEnterFrameListener([&] { ++frames; }, "drag");

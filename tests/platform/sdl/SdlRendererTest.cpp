@@ -127,6 +127,20 @@ TEST_F(RenderFixture, PicturesShowTheirCurrentLookRasterisedAtTheShownSize) {
     EXPECT_EQ(renderer->cachedPictures(), cached + 1);
 }
 
+TEST_F(RenderFixture, AClippingNodeShowsItsChildrenOnlyInsideItsBox) {
+    Stage stage(100, 50);
+    addShape(stage.root(), "back", {0, 0, 100, 50}, kWhite);
+    Node& area = stage.root().addChild(std::make_unique<Node>("area"));
+    area.setPosition(10, 10);
+    area.setSize(30, 20);
+    area.setClips(true);
+    addShape(area, "row", {-5, 5, 80, 10}, kRed);
+    auto pixels = capture(stage, 100, 50);
+    EXPECT_EQ(rgbAt(pixels, 12, 17), kRed);
+    EXPECT_EQ(rgbAt(pixels, 7, 17), kWhite);
+    EXPECT_EQ(rgbAt(pixels, 45, 17), kWhite);
+}
+
 TEST_F(RenderFixture, MissingPictureFallsBackToTheFillColour) {
     Stage stage(100, 50);
     addShape(stage.root(), "chip", {0, 0, 50, 50}, kBlue).setLooks({"nowhere.svg"});

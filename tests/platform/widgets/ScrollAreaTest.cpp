@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/anim/HeadlessLoop.h"
+#include "platform/display/TextField.h"
+#include "platform/widgets/ScrollArea.h"
+
+namespace roulette {
+namespace {
+
+class ScrollFixture : public testing::Test {
+  protected:
+    ScrollFixture() {
+        auto made = std::make_unique<ScrollArea>("report_scroll", stage, animator);
+        made->setPosition(100, 100);
+        made->setSize(300, 200);
+        area = &stage.root().add(std::move(made));
+    }
+
+    void fillRows(std::size_t count) {
+        area->setRows(
+            count, 40,
+            [] {
+                auto row = std::make_unique<TextField>("row_txt");
+                row->setSize(300, 40);
+                return row;
+            },
+            [this](Node& row, std::size_t index) {
+                static_cast<TextField&>(row).setText("row " + std::to_string(index));
+                ++fills;
+            });
+    }
+
+    // A drag from (200, fromY) to (200, toY) in steps, one frame each.
+    void drag(double fromY, double toY, int steps, bool release = true) {
+        stage.pointerDown(200, fromY);
+        for (int i = 1; i <= steps; ++i) {
+            loop.frame(16);
+            stage.pointerMove(200, fromY + (toY - fromY) * i / steps);
+        }
+        if (release) {
+            stage.pointerUp(200, toY);
+        }
+    }
+
+    // The texts of the rows in view, top first.
+    std::vector<std::string> shownRows() {
+        std::vector<std::pair<double, std::string>> shown;
+        for (const auto& child : area->content().children()) {
+            auto& row = static_cast<TextField&>(*child);
+            double top = row.y() - area->scrollY();
+            if (row.visible() && top > -40 && top < 200) {
+                shown.emplace_back(top, row.text());
+            }
+        }
+        std::sort(shown.begin(), shown.end());
+        std::vector<std::string> texts;
+        for (auto& entry : shown) {
+            texts.push_back(entry.second);
+        }
+        return texts;
+    }
+
+    VirtualClock clock;
+    Animator animator{clock};
+    Stage stage;
+    HeadlessLoop loop{clock, animator, stage};
+    ScrollArea* area;
+    int fills = 0;
+};
+
+TEST_F(ScrollFixture, TenThousandRowsCostOnlyTheRowsInView) {
+    fillRows(10000);
+    EXPECT_EQ(area->rowNodeCount(), 6u);
+    EXPECT_DOUBLE_EQ(area->maxScroll(), 10000 * 40 - 200);
+    area->scrollTo(40 * 5000 + 10);
+    EXPECT_EQ(shownRows(), (std::vector<std::string>{"row 5000", "row 5001", "row 5002", "row 5003",
+                                                     "row 5004", "row 5005"}));
+    int before = fills;
+    area->scrollTo(40 * 5001 + 10);
+    EXPECT_EQ(fills - before, 1);
+}
+
+TEST_F(ScrollFixture, DragMovesTheContentWithThePointerAndStopsAtTheEnds) {
+    fillRows(100);
+    drag(280, 180, 10);
+    EXPECT_DOUBLE_EQ(area->scrollY(), 100);
+    EXPECT_DOUBLE_EQ(area->content().y(), -100);
+    drag(120, 290, 10);
+    EXPECT_DOUBLE_EQ(area->scrollY(), 0);
+}
+
+TEST_F(ScrollFixture, ADragCancelsTheClickOfAPartUnderThePress) {
+    fillRows(100);
+    int clicks = 0;
+    area->content().childAt(1).onClick([&](Event&) { ++clicks; });
+    stage.pointerDown(200, 150);
+    stage.pointerUp(200, 150);
+    EXPECT_EQ(clicks, 1);
+    drag(150, 120, 3, false);
+    stage.pointerUp(200, 150);  // back over the same row
+    EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(ScrollFixture, AQuickReleaseGlidesOnAndComesToRest) {
+    fillRows(1000);
+    drag(290, 190, 4);
+    double released = area->scrollY();
+    EXPECT_TRUE(area->gliding());
+    loop.run(200);
+    EXPECT_GT(area->scrollY(), released);
+    loop.run(10000);
+    EXPECT_FALSE(area->gliding());
+    double rested = area->scrollY();
+    loop.run(1000);
+    EXPECT_DOUBLE_EQ(area->scrollY(), rested);
+}
+
+TEST_F(ScrollFixture, ThumbShowsWhileDraggingAndFadesAtRest) {
+    fillRows(25);
+    EXPECT_TRUE(area->thumb().visible());
+    EXPECT_DOUBLE_EQ(area->thumb().alpha(), 0);
+    stage.pointerDown(200, 250);
+    loop.frame(16);
+    stage.pointerMove(200, 240);
+    loop.frame(500);
+    stage.pointerMove(200, 239);
+    EXPECT_DOUBLE_EQ(area->thumb().alpha(), 1);
+    EXPECT_DOUBLE_EQ(area->thumb().height(), 200.0 * 200 / 1000);
+    loop.frame(500);
+    stage.pointerUp(200, 239);
+    EXPECT_FALSE(area->gliding());
+    loop.run(300);
+    EXPECT_DOUBLE_EQ(area->thumb().alpha(), 1);
+    loop.run(2000);
+    EXPECT_DOUBLE_EQ(area->thumb().alpha(), 0);
+}
+
+TEST_F(ScrollFixture, ShortContentDoesNotScrollAndHasNoThumb) {
+    fillRows(3);
+    drag(280, 100, 10);
+    EXPECT_DOUBLE_EQ(area->scrollY(), 0);
+    EXPECT_FALSE(area->thumb().visible());
+}
+
+TEST(ScrollAreaLayout, TheScrollTypeHoldsTheLaidOutChildrenAndClipsThem) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "scroll-XXXXXX").string();
+    std::filesystem::path dir = mkdtemp(pattern.data());
+    std::ofstream(dir / "page.json") << R"({"name": "page", "children": [
+        {"name": "scroll_mc", "type": "scroll", "w": 300, "h": 200, "children": [
+          {"name": "htpcontainer_mc", "w": 300, "h": 900, "color": "FFFFFF"}]}]})";
+    VirtualClock clock;
+    Animator animator{clock};
+    Stage stage;
+    LayoutLoader layouts(dir.string());
+    layouts.registerType("scroll", ScrollArea::layoutFactory(stage, animator));
+    Node& page = stage.root().addChild(layouts.load("page"));
+    auto& area = page.getAs<ScrollArea>("scroll_mc");
+    EXPECT_TRUE(area.clips());
+    EXPECT_NE(area.content().getChildByName("htpcontainer_mc"), nullptr);
+    EXPECT_DOUBLE_EQ(area.maxScroll(), 700);
+    std::filesystem::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace roulette
