@@ -12,6 +12,7 @@ namespace roulette {
 namespace {
 
 const char* kJson = "application/json; charset=utf-8";
+constexpr int kBacklog = 512;
 
 std::string dump(const nlohmann::json& body) {
     return body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
@@ -35,6 +36,9 @@ HttpFrontEnd::HttpFrontEnd(const Endpoints& endpoints, const ServerConfig& confi
     int threads = config_.threads;
     server_.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
     server_.set_payload_max_length(config_.maxBodyBytes);
+    // Without it, a reply's header and body wait on the client's delayed ACK.
+    server_.set_tcp_nodelay(true);
+    server_.set_keep_alive_max_count(1000);
     server_.Post(".*", [this](const httplib::Request& request, httplib::Response& response) {
         answer(request, response);
     });
@@ -44,18 +48,18 @@ HttpFrontEnd::HttpFrontEnd(const Endpoints& endpoints, const ServerConfig& confi
 }
 
 int HttpFrontEnd::bind() {
-    if (config_.port == 0) {
-        int port = server_.bind_to_any_port(config_.host);
-        if (port <= 0) {
-            throw std::runtime_error("cannot listen on " + config_.host);
-        }
-        return port;
+    int port = config_.port;
+    if (port == 0) {
+        port = server_.bind_to_any_port(config_.host);
+    } else if (!server_.bind_to_port(config_.host, port)) {
+        port = -1;
     }
-    if (!server_.bind_to_port(config_.host, config_.port)) {
+    if (port <= 0) {
         throw std::runtime_error("cannot listen on " + config_.host + ":" +
                                  std::to_string(config_.port));
     }
-    return config_.port;
+    server_.widenBacklog(kBacklog);
+    return port;
 }
 
 void HttpFrontEnd::serve() {

@@ -5,6 +5,7 @@
 #include <atomic>
 
 #include "server/core/ServerConfig.h"
+#include "server/http/BackloggedServer.h"
 #include "server/http/Endpoints.h"
 
 namespace roulette {
@@ -26,7 +27,7 @@ class HttpFrontEnd {
 
     const Endpoints& endpoints_;
     const ServerConfig& config_;
-    httplib::Server server_;
+    BackloggedServer server_;
     std::atomic<bool> served_{false};
 };
 

@@ -1,0 +1,76 @@
+#include "BenchServer.h"
+
+#include <stdlib.h>
+
+#include <cmath>
+#include <stdexcept>
+
+#include "server/data/Ledger.h"
+#include "server/data/PlayerTable.h"
+#include "server/data/SessionTable.h"
+#include "server/security/SessionToken.h"
+#include "server/service/AccountService.h"
+
+namespace roulette::bench {
+
+namespace {
+
+constexpr std::int64_t kStartMs = 1'700'000'000'000;
+
+std::filesystem::path freshDirectory() {
+    std::string pattern = std::filesystem::temp_directory_path() / "roulette-bench-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr) {
+        throw std::runtime_error("mkdtemp failed");
+    }
+    return pattern;
+}
+
+}  // namespace
+
+BenchServer::BenchServer() : directory_(freshDirectory()), clock_(kStartMs) {
+    ServerConfig config;
+    config.port = 0;
+    config.databasePath = (directory_ / "bench.db").string();
+    config.passwordCost = PasswordCost::minimum();
+    config.threads = 64;
+    server_ = std::make_unique<RouletteServer>(config, clock_);
+    port_ = server_->start();
+    game_ = server_->schedule().currentGame(kStartMs) + 1;
+    atSecondsLeft(70);
+}
+
+BenchServer::~BenchServer() {
+    server_.reset();
+    std::error_code ignored;
+    std::filesystem::remove_all(directory_, ignored);
+}
+
+void BenchServer::atSecondsLeft(double seconds) {
+    clock_.set(server_->schedule().countdownEnd(game_) - std::llround(seconds * 1000));
+}
+
+void BenchServer::nextGame() {
+    ++game_;
+    atSecondsLeft(70);
+}
+
+std::vector<SeededPlayer> BenchServer::seedPlayers(int count, std::int64_t balance) {
+    std::vector<SeededPlayer> players;
+    std::int64_t now = clock_.nowMillis();
+    server_->database().write([&](Connection& connection) {
+        for (int i = 0; i < count; ++i) {
+            auto player = PlayerTable::insert(connection, "bench" + std::to_string(seeded_++),
+                                              "unused", "9876543210", now);
+            Ledger::post(connection, player->uid, Ledger::kSignup, balance, Ledger::kHouse, "",
+                         now);
+            std::string token = SessionToken::generate();
+            SessionTable::insert(connection, SessionToken::hashOf(token), player->uid, now,
+                                 now + 3600 * 1000);
+            players.push_back({player->uid, player->pid,
+                               std::string(AccountService::kSessionCookie) + "=" + token});
+        }
+    });
+    return players;
+}
+
+}  // namespace roulette::bench

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "VirtualClock.h"
+#include "server/core/RouletteServer.h"
+
+namespace roulette::bench {
+
+struct SeededPlayer {
+    std::int64_t uid;
+    std::string pid;
+    std::string cookie;
+};
+
+// A server core on a virtual clock, listening on a free loopback port, with players written
+// straight into its database (one transaction, no password hashing) so that setting up
+// thousands of them takes moments.
+class BenchServer {
+  public:
+    BenchServer();
+    ~BenchServer();
+
+    RouletteServer& server() { return *server_; }
+    int port() const { return port_; }
+    std::int64_t game() const { return game_; }
+    // Moves the clock to the given seconds left on the countdown of the current game.
+    void atSecondsLeft(double seconds);
+    void nextGame();
+    std::vector<SeededPlayer> seedPlayers(int count, std::int64_t balance);
+
+  private:
+    std::filesystem::path directory_;
+    VirtualClock clock_;
+    std::unique_ptr<RouletteServer> server_;
+    int port_ = 0;
+    std::int64_t game_ = 0;
+    int seeded_ = 0;
+};
+
+}  // namespace roulette::bench
