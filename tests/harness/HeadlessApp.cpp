@@ -31,7 +31,10 @@ HeadlessApp::HeadlessApp(Options options)
         return true;
     });
     secrets_ = std::make_unique<SecretStore>(dataDir_);
-    HttpClient& client = options_.http != nullptr ? *options_.http : http;
+    if (options_.makeHttp) {
+        realHttp_ = options_.makeHttp(queue);
+    }
+    HttpClient& client = realHttp_ ? *realHttp_ : http;
     exchange_ = std::make_unique<ServerExchange>(client, options_.serverBase);
     AppSettings settings;
     settings.serverBase = options_.serverBase;
@@ -51,6 +54,7 @@ HeadlessApp::HeadlessApp(Options options)
 
 HeadlessApp::~HeadlessApp() {
     app_.reset();
+    realHttp_.reset();
     snapshot_.reset();
     if (options_.dataDir.empty()) {
         std::error_code ignored;

@@ -33,15 +33,16 @@ namespace roulette {
 class StageSnapshot;
 
 // A whole client without a window: the real app on a virtual clock and a headless loop, the
-// server behind a FakeHttpClient (or any HttpClient handed in), its own temporary data dir,
+// server behind a FakeHttpClient (or a real client, see Options), its own temporary data dir,
 // and sounds, device calls and probes recorded. Parts are named by paths from the current
 // screen ("login_mc.login_btn"), else from the stage ("net_conn_lost_mc").
 class HeadlessApp {
   public:
     struct Options {
         bool start = true;
-        // Another client, such as a CurlHttpClient on `queue` to a loopback server.
-        HttpClient* http = nullptr;
+        // Another client instead of the fake, made on the harness's UI queue: a
+        // CurlHttpClient to a loopback server.
+        std::function<std::unique_ptr<HttpClient>(UiQueue&)> makeHttp;
         std::string serverBase = "http://127.0.0.1:8765/";
         // A data dir to use and keep, as a second run of the app on the same device does.
         std::filesystem::path dataDir;
@@ -123,6 +124,7 @@ class HeadlessApp {
 
     std::filesystem::path dataDir_;
     Options options_;
+    std::unique_ptr<HttpClient> realHttp_;
     std::unique_ptr<SecretStore> secrets_;
     std::unique_ptr<ServerExchange> exchange_;
     std::unique_ptr<RouletteApp> app_;
