@@ -45,8 +45,8 @@ class ListenerList {
         return !key.empty() && eraseIf([&key](const Entry& e) { return e.key == key; });
     }
     bool has(const std::string& key) const {
-        return std::any_of(entries_.begin(), entries_.end(),
-                           [&key](const auto& e) { return e->key == key; });
+        return !key.empty() && std::any_of(entries_.begin(), entries_.end(),
+                                           [&key](const auto& e) { return e->key == key; });
     }
     bool has(ListenerId id) const {
         return std::any_of(entries_.begin(), entries_.end(),
