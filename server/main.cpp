@@ -71,6 +71,8 @@ int main(int argc, char** argv) {
     }
     config.passwordCost = roulette::PasswordCost::named(passwordCost);
 
+    // A client that hangs up mid-reply must not end the server.
+    std::signal(SIGPIPE, SIG_IGN);
     // The worker threads inherit this mask, so only sigwait below sees the signals.
     sigset_t stopSignals;
     sigemptyset(&stopSignals);

@@ -209,5 +209,29 @@ TEST_F(GameEndpoints, anEmptyCutOffSubmissionIsAnsweredButRecordsNoBet) {
     EXPECT_EQ(read()["bidin_current"], false);
 }
 
+TEST_F(GameEndpoints, twoServersOnOneDatabaseAgreeOnTheGameAndItsBets) {
+    ServerConfig config;
+    config.port = 0;
+    config.databasePath = server_.databasePath().string();
+    config.passwordCost = PasswordCost::minimum();
+    RouletteServer second(config, server_.clock());
+    int port = second.start();
+    ASSERT_EQ(bet({{"pt17", 5}}, game_)["Status"], "OK");
+
+    httplib::Client client("127.0.0.1", port);
+    auto result = client.Post("/" + kRead, httplib::Headers{{"Cookie", player_.cookie}},
+                              httplib::Params{{"run", "true"}, {"userid", player_.pid}});
+    ASSERT_TRUE(result);
+    auto there = nlohmann::json::parse(result->body);
+    auto here = read();
+    for (const char* field : {"gameid", "seed_hash", "roulette_history", "pt17", "balance"}) {
+        EXPECT_EQ(there[field], here[field]) << field;
+    }
+    EXPECT_EQ(second.draw().number(game_), numberOf(game_));
+
+    config.timing.gameSeconds = 100;
+    EXPECT_THROW(RouletteServer(config, server_.clock()), std::runtime_error);
+}
+
 }  // namespace
 }  // namespace roulette::test
