@@ -53,6 +53,7 @@ class LoginScreen {
     void failLogin();
     void hideHereButton();
     void clearPreviousBet();
+    void showInterimLobby();
 
     RouletteApp& app_;
 };

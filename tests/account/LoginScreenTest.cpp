@@ -27,6 +27,19 @@ std::string fileText(const std::filesystem::path& path) {
     return text.str();
 }
 
+bool showsTextContaining(const Node& node, const std::string& part) {
+    if (auto* field = dynamic_cast<const TextField*>(&node);
+        field != nullptr && field->visible() && field->text().find(part) != std::string::npos) {
+        return true;
+    }
+    for (const auto& child : node.children()) {
+        if (child->visible() && showsTextContaining(*child, part)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 class LoginTest : public ::testing::Test {
   protected:
     void typeLogin(const std::string& name, const std::string& password) {
@@ -139,6 +152,7 @@ TEST_F(LoginTest, AnAcceptedLoginStoresTheServersIdentityAndOpensTheLobby) {
     EXPECT_EQ(app.uid, 5u);  // 2^32 + 5 wraps
     EXPECT_EQ(app.distributorID, "D9");
     EXPECT_EQ(app.mobile, 9876543210.0);
+    EXPECT_TRUE(showsTextContaining(app.screen(), "Alice"));
 
     auto plain = h.openStore("roulette-vantrel");
     EXPECT_EQ(plain->get("username"), nlohmann::json("Alice"));

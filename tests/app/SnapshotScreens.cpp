@@ -1,4 +1,4 @@
-// Draws screens 1 and 2 and the network overlay headless, to look at:
+// Draws screens 1, 2 and 3 and the network overlay headless, to look at:
 //   app_screens_snapshot OUTPUT_DIR
 #include <filesystem>
 #include <iostream>
@@ -42,5 +42,13 @@ int main(int argc, char** argv) {
     ok = h.snapshot((out / "screen2_registered.png").string()) && ok;
     h.networkChange(false);
     ok = h.snapshot((out / "overlay.png").string()) && ok;
+    h.networkChange(true);
+    h.tap("regs_mc.new_login_btn");
+    h.field("login_mc.uname_txt").setText("Newcomer");
+    h.field("login_mc.pwd_txt").setText("Secret123");
+    h.tap("login_mc.login_btn");
+    h.reply(R"({"Status":"OK","Msg":"","version_no":"1.0.9","username":"Newcomer","pid":"P-1",)"
+            R"("balance":5000})");
+    ok = h.snapshot((out / "screen3_lobby.png").string()) && ok;
     return ok ? 0 : 1;
 }
