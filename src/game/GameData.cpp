@@ -6,9 +6,7 @@
 
 namespace roulette {
 
-namespace {
-
-std::optional<bool> readFlag(const nlohmann::json& reply, const char* key) {
+std::optional<bool> GameData::readFlag(const nlohmann::json& reply, const char* key) {
     auto found = reply.find(key);
     if (found == reply.end() || found->is_null()) {
         return false;
@@ -30,6 +28,8 @@ std::optional<bool> readFlag(const nlohmann::json& reply, const char* key) {
     }
     return std::nullopt;
 }
+
+namespace {
 
 std::optional<std::vector<std::string>> readHistory(const nlohmann::json& reply) {
     auto found = reply.find("roulette_history");

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,6 +34,9 @@ struct GameData {
 
     // Nullopt when a needed field is missing or of the wrong kind. Only for a passed reply.
     static std::optional<GameData> read(const ServerReply& reply);
+    // A true/false field as servers send it: a boolean, 0 or 1, or their texts. Absent reads
+    // false; nullopt when it is something else.
+    static std::optional<bool> readFlag(const nlohmann::json& reply, const char* key);
 };
 
 }  // namespace roulette
