@@ -33,6 +33,7 @@
 #include "platform/sdl/SdlTextInput.h"
 #include "platform/sdl/SdlWindow.h"
 #include "platform/storage/SecretStore.h"
+#include "platform/widgets/ScrollArea.h"
 
 namespace roulette {
 
@@ -95,6 +96,7 @@ int runWindow(const AppSettings& settings, bool automation) {
     SdlLoop loop(window, renderer, stage, animator, queue, deviceEvents);
     SdlDevice device([&loop] { loop.quit(); });
     LayoutLoader layouts(settings.assetDir + "/layout");
+    layouts.registerType("scroll", ScrollArea::layoutFactory(stage, animator));
     layouts.setPictureSizer(naturalSizes(settings.assetDir + "/art"));
     CurlHttpClient http(queue);
     ServerExchange exchange(http, settings.serverBase);

@@ -8,6 +8,7 @@
 #include "account/RememberedPlayer.h"
 #include "harness/StageSnapshot.h"
 #include "platform/media/PictureRaster.h"
+#include "platform/widgets/ScrollArea.h"
 
 namespace roulette {
 
@@ -19,6 +20,7 @@ HeadlessApp::HeadlessApp(Options options)
               [this](const std::string& message) { layoutErrors.push_back(message); }),
       dataDir_(options.dataDir.empty() ? makeTempDir() : options.dataDir),
       options_(std::move(options)) {
+    layouts.registerType("scroll", ScrollArea::layoutFactory(stage, animator));
     layouts.setPictureSizer([](const std::string& picture, double& w, double& h) {
         int width = 0;
         int height = 0;
