@@ -15,6 +15,9 @@ namespace {
 constexpr int kMinimumKeyBits = 2048;
 
 std::optional<std::vector<unsigned char>> fromBase64(std::string_view text) {
+    if (text.empty()) {
+        return std::vector<unsigned char>();
+    }
     std::vector<unsigned char> bytes(text.size());
     std::size_t length = 0;
     if (sodium_base642bin(bytes.data(), bytes.size(), text.data(), text.size(), nullptr, &length,

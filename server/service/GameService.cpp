@@ -30,8 +30,8 @@ GameService::GameService(Database& database, const Clock& clock, const GameSched
 }
 
 Reply GameService::read(const SessionOwner& owner) {
-    settleDue();
     std::int64_t now = clock_.nowMillis();
+    settleDue(now);
     std::int64_t game = schedule_.currentGame(now);
     return database_.read([&](Connection& connection) {
         auto player = PlayerTable::byUid(connection, owner.uid);
@@ -94,7 +94,7 @@ Reply GameService::winRead(const SessionOwner& owner, const Form& form) {
     if (!schedule_.isDrawn(gameId, now)) {
         throw Refusal("The winning number of this game is not drawn yet.");
     }
-    settleDue();
+    settleDue(now);
     return database_.read([&](Connection& connection) {
         auto bet = BetTable::find(connection, gameId, owner.uid);
         std::int64_t win = bet && bet->win ? *bet->win : 0;
@@ -111,7 +111,7 @@ Reply GameService::winRead(const SessionOwner& owner, const Form& form) {
 
 Reply GameService::take(const SessionOwner& owner, const Form& form) {
     std::int64_t gameId = requireGameId(form);
-    settleDue();
+    settleDue(clock_.nowMillis());
     return database_.write([&](Connection& connection) {
         std::int64_t now = clock_.nowMillis();
         auto bet = BetTable::find(connection, gameId, owner.uid);
@@ -131,8 +131,8 @@ Reply GameService::take(const SessionOwner& owner, const Form& form) {
     });
 }
 
-void GameService::settleDue() {
-    std::int64_t upTo = schedule_.lastDrawnGame(clock_.nowMillis());
+void GameService::settleDue(std::int64_t now) {
+    std::int64_t upTo = schedule_.lastDrawnGame(now);
     auto games = database_.read(
         [&](Connection& connection) { return BetTable::unsettledGames(connection, upTo); });
     for (std::int64_t game : games) {

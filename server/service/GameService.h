@@ -28,8 +28,8 @@ class GameService {
     Reply winRead(const SessionOwner& owner, const Form& form);
     Reply take(const SessionOwner& owner, const Form& form);
 
-    // Settles every game whose number is drawn and that still holds unsettled bets.
-    void settleDue();
+    // Settles every game whose number is drawn by now and that still holds unsettled bets.
+    void settleDue(std::int64_t now);
     // Works out the win of every unsettled bet of the game; returns how many it settled.
     std::size_t settle(std::int64_t gameId);
 

@@ -119,7 +119,7 @@ TEST(Conservation, manyPlayersBettingTransferringAndTakingAtOnceNeitherMakeNorLo
     playing = false;
     time.join();
     server.clock().advance(200'000);
-    server.server().games().settleDue();
+    server.server().games().settleDue(server.clock().nowMillis());
 
     LedgerAudit audit(server.databasePath().string());
     EXPECT_GT(audit.scalar("SELECT COUNT(*) FROM bets"), 10);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "server/core/Form.h"
 #include "server/core/Refusal.h"
 #include "server/http/CookieHeader.h"
@@ -62,7 +64,9 @@ std::vector<std::pair<std::string, std::string>> emptyBetFields() {
 Form betForm(const std::vector<std::pair<std::string, std::string>>& changes,
              const std::string& total) {
     auto fields = emptyBetFields();
-    for (const auto& [key, value] : changes) {
+    for (const auto& change : changes) {
+        const std::string& key = change.first;
+        const std::string& value = change.second;
         auto found = std::find_if(fields.begin(), fields.end(),
                                   [&](const auto& field) { return field.first == key; });
         if (found == fields.end()) {
