@@ -1,0 +1,75 @@
+#include "lobby/DateChoice.h"
+
+#include <chrono>
+#include <cstdio>
+
+#include "app/RouletteApp.h"
+#include "platform/display/TextField.h"
+
+namespace roulette {
+
+namespace {
+
+// Reports are kept by UTC day on the server, so today is the UTC date too.
+CalendarDate deviceToday() {
+    using namespace std::chrono;
+    year_month_day date{floor<days>(system_clock::now())};
+    return {static_cast<int>(date.year()), static_cast<int>(static_cast<unsigned>(date.month())),
+            static_cast<int>(static_cast<unsigned>(date.day()))};
+}
+
+}  // namespace
+
+DateChoice::DateChoice(RouletteApp& app) : app_(app), today_(deviceToday) {
+}
+
+DateChoice::~DateChoice() = default;
+
+std::string DateChoice::dateText(int year, int month, int day) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%d-%02d-%02d", year, month, day);
+    return text;
+}
+
+void DateChoice::setToday(DatePicker::Today today) {
+    today_ = std::move(today);
+    _dateTimePicker.reset();
+}
+
+DatePicker& DateChoice::instance() {
+    if (!_dateTimePicker) {
+        _dateTimePicker =
+            std::make_unique<DatePicker>(app_.services().stage, [this] { return today_(); });
+    }
+    return *_dateTimePicker;
+}
+
+void DateChoice::showDate(Event&) {
+    DatePicker& picker = instance();
+    picker.show();
+    picker.onSelect([this] { onDateChanged(); }, kSelectKey);
+}
+
+void DateChoice::onDateChanged() {
+    DatePicker& picker = instance();
+    int month = picker.month() + 1;
+    int day = picker.day();
+    int year = picker.year();
+    app_.sdate = dateText(year, month, day);
+    if (auto* shown = dynamic_cast<TextField*>(app_.lobby.panel.findPart("sldate_txt"))) {
+        shown->setText(app_.sdate);
+    }
+    if (app_.isOrderHisClick) {
+        app_.lobby.packages.onOrderHistoryReportFun();
+    } else {
+        app_.lobby.report.onReadReportFun();
+    }
+}
+
+void DateChoice::dismiss() {
+    if (_dateTimePicker && _dateTimePicker->showing()) {
+        _dateTimePicker->dismiss();
+    }
+}
+
+}  // namespace roulette

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/display/Event.h"
+#include "platform/widgets/DatePicker.h"
+
+namespace roulette {
+
+class RouletteApp;
+
+// The date handling of the report pages: the picker, the date text and the choice between
+// the balance report and the order history.
+class DateChoice {
+  public:
+    static constexpr const char* kSelectKey = "onDateChanged";
+
+    explicit DateChoice(RouletteApp& app);
+    ~DateChoice();
+
+    // Year, month and day joined by hyphens, month and day with two digits; month from 1.
+    static std::string dateText(int year, int month, int day);
+
+    // The calendar's idea of today; the device's date unless a test sets one.
+    void setToday(DatePicker::Today today);
+
+    void showDate(Event& event);
+    void onDateChanged();
+    void dismiss();
+    DatePicker* picker() { return _dateTimePicker.get(); }
+
+  private:
+    DatePicker& instance();
+
+    RouletteApp& app_;
+    DatePicker::Today today_;
+    std::unique_ptr<DatePicker> _dateTimePicker;
+};
+
+}  // namespace roulette

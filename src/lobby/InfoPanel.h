@@ -1,0 +1,81 @@
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "net/ReplyOwner.h"
+#include "net/RequestSite.h"
+#include "platform/display/Event.h"
+#include "platform/net/HttpClient.h"
+
+namespace roulette {
+
+class Node;
+class RouletteApp;
+class TextField;
+
+inline constexpr int kPanelClosed = 1;
+inline constexpr int kReportPage = 2;
+inline constexpr int kHowToPlayPage = 3;
+inline constexpr int kProfilePage = 4;
+inline constexpr int kPackagesPage = 5;
+inline constexpr int kOrderHistoryPage = 6;
+inline constexpr int kTransferPage = 7;
+
+// The parts a page takes out of use while it waits for the server.
+struct PageWaitParts {
+    const char* message;
+    const char* indicator;
+    const char* close;
+};
+
+// The lobby's info panel allwininfo_mc: seven pages, page 1 the closed one. Each page is built
+// afresh from its layout when the panel turns to it, so it opens in its drawn state. A page's
+// requests belong to that opening of the page: replies that come after it was left are dropped.
+class InfoPanel {
+  public:
+    static constexpr const char* kPanelPath = "lobby_mc.allwininfo_mc";
+    static constexpr const char* kBackdrop = "stg_mc";
+    static constexpr const char* kWaitText = "Please wait ...";
+    static constexpr const char* kCloseKey = "onCloseFun";
+
+    explicit InfoPanel(RouletteApp& app) : app_(app) {}
+
+    // A new visit of the lobby: the panel shows page 1.
+    void reset();
+    // Builds page n and shows it; page 1 shows nothing of the panel.
+    void turnTo(int page);
+    int page() const { return page_; }
+
+    void onCloseFun(Event& event);
+    // The close control and the backdrop get the close action; the control is enabled.
+    void attachClose(const char* closeControl);
+    void detachClose(const char* closeControl);
+
+    // Message line "Please wait ...", indicator shown, close control and backdrop out of use.
+    void holdForReply(const PageWaitParts& parts);
+    // Indicator hidden, close control and backdrop in use again.
+    void giveBack(const PageWaitParts& parts);
+
+    // Parts of the page showing, by path below allwininfo_mc.
+    Node& part(std::string_view path);
+    Node* findPart(std::string_view path);
+    TextField& field(std::string_view path);
+    void setText(std::string_view path, const std::string& text);
+
+    // Sends a request of the page showing. Exactly one of the two runs, unless the page or the
+    // lobby has been left first.
+    void send(RequestSite site, FormFields fields, std::function<void(const std::string&)> onReply,
+              std::function<void()> onFailure);
+
+  private:
+    static std::string layoutOf(int page);
+    Node& panel();
+
+    RouletteApp& app_;
+    int page_ = kPanelClosed;
+    ReplyOwner pageOwner_;
+};
+
+}  // namespace roulette

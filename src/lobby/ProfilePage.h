@@ -1,0 +1,49 @@
+#pragma once
+
+#include <string>
+
+#include "net/RequestSite.h"
+#include "platform/display/Event.h"
+
+namespace roulette {
+
+class RouletteApp;
+
+// Page 4: the profile as the server knows it, and the password change.
+class ProfilePage {
+  public:
+    static constexpr const char* kUserId = "uid_txt";
+    static constexpr const char* kUserName = "uname_txt";
+    static constexpr const char* kChips = "chips_txt";
+    static constexpr const char* kMobile = "mobile_txt";
+    static constexpr const char* kOldPassword = "oldpwd_txt";
+    static constexpr const char* kNewPassword = "newpwd_txt";
+    static constexpr const char* kConfirmPassword = "confirmpwd_txt";
+    static constexpr const char* kUpdate = "update_btn";
+    static constexpr const char* kMessage = "prof_mess_txt";
+    static constexpr const char* kLoading = "loading2_mc";
+    static constexpr const char* kClose = "close1_btn";
+    static constexpr const char* kUpdateKey = "onPwdUpdateFun";
+
+    explicit ProfilePage(RouletteApp& app) : app_(app) {}
+
+    void onProfileFun(Event& event);
+    void onReadProfile();
+    void completed_profile_fn(const std::string& body);
+    void IOErrorEvent_profile_fn(const std::string& reason);
+
+    void onPwdUpdateFun(Event& event);
+    void completed_pwd_fn(const std::string& body);
+    void IOErrorEvent_pwd_fn(const std::string& reason);
+
+  private:
+    // The first failing check's message, or empty when the form may be sent.
+    std::string checkForm();
+    void holdForReply();
+    void giveBack();
+    void showUnreadable(RequestSite site);
+
+    RouletteApp& app_;
+};
+
+}  // namespace roulette

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/display/Event.h"
+
+namespace roulette {
+
+class RouletteApp;
+
+// Page 7: chips sent from the player's balance to another player, named by player id.
+class TransferPage {
+  public:
+    static constexpr const char* kRecipient = "recpient_txt";
+    static constexpr const char* kAmount = "chipstrans_txt";
+    static constexpr const char* kSend = "send_btn";
+    static constexpr const char* kMessage = "chipstrans_mess_txt";
+    static constexpr const char* kLoading = "loading1_mc";
+    static constexpr const char* kClose = "close2_btn";
+    static constexpr const char* kSendKey = "onTransChipsFun";
+
+    explicit TransferPage(RouletteApp& app) : app_(app) {}
+
+    // The amount field's digits without leading zeros: "" or "0..." give "0"; none for a text
+    // that is not all digits (the placeholder).
+    static std::optional<std::string> amountOf(const std::string& typed);
+
+    void onPointTransFun(Event& event);
+    void onTransChipsFun(Event& event);
+    void completed_transfer_fn(const std::string& body);
+    void IOErrorEvent_transfer_fn(const std::string& reason);
+
+  private:
+    void holdForReply();
+    void giveBack();
+    void attachSend();
+
+    RouletteApp& app_;
+};
+
+}  // namespace roulette
