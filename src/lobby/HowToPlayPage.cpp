@@ -6,6 +6,7 @@
 #include "app/RouletteApp.h"
 #include "platform/display/LayoutLoader.h"
 #include "platform/display/TextField.h"
+#include "platform/widgets/ScrollArea.h"
 #include "table/SlotCatalogue.h"
 
 namespace roulette {
@@ -65,7 +66,8 @@ void HowToPlayPage::onHTPFun(Event&) {
 }
 
 void HowToPlayPage::fillBetKinds() {
-    Node* table = app_.lobby.panel.part(kContent).find(kBetKinds);
+    auto* content = dynamic_cast<ScrollArea*>(&app_.lobby.panel.part(kContent));
+    Node* table = content == nullptr ? nullptr : content->content().find(kBetKinds);
     if (table == nullptr) {
         return;
     }
@@ -79,7 +81,7 @@ void HowToPlayPage::fillBetKinds() {
         row->getAs<TextField>("covers_txt").setText(line.covers);
         row->getAs<TextField>("payout_txt").setText(line.payout);
         row->getAs<TextField>("return_txt")
-            .setText("stake x " + std::to_string(line.multiplier) + " back");
+            .setText("win = stake x " + std::to_string(line.multiplier));
         table->addChild(std::move(row));
         y += kBetRowHeight;
     }
