@@ -1,0 +1,140 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+
+#include "harness/HeadlessApp.h"
+#include "harness/ServerProcess.h"
+#include "lobby/DateChoice.h"
+#include "platform/net/CurlHttpClient.h"
+#include "platform/widgets/ScrollArea.h"
+
+namespace roulette {
+namespace {
+
+constexpr const char* kPanel = "lobby_mc.allwininfo_mc.";
+
+// The lobby's services against the real roulette-server program over loopback HTTP.
+class LoopbackLobbyTest : public ::testing::Test {
+  protected:
+    std::unique_ptr<HeadlessApp> newApp() {
+        HeadlessApp::Options options;
+        options.serverBase = server.baseAddress();
+        options.makeHttp = [](UiQueue& queue) { return std::make_unique<CurlHttpClient>(queue); };
+        return std::make_unique<HeadlessApp>(std::move(options));
+    }
+
+    void registerPlayer(HeadlessApp& h, const std::string& name, const std::string& password) {
+        h.tap("login_mc.new_regs_btn");
+        h.field("regs_mc.uname_txt").setText(name);
+        h.field("regs_mc.pwd_txt").setText(password);
+        h.field("regs_mc.mobile_txt").setText("0123456789");
+        h.tap("regs_mc.register_btn");
+        ASSERT_TRUE(h.waitUntil([&] { return !h.visible("regs_mc.loading_mc"); }));
+        h.tap("regs_mc.new_login_btn");
+    }
+
+    bool logIn(HeadlessApp& h, const std::string& name, const std::string& password) {
+        h.field("login_mc.uname_txt").setText(name);
+        h.field("login_mc.pwd_txt").setText(password);
+        h.tap("login_mc.login_btn");
+        bool answered = h.waitUntil([&] {
+            return h.app().currentScreen() != kLoginScreen || !h.visible("login_mc.loading_mc");
+        });
+        return answered && h.app().currentScreen() == kLobbyScreen;
+    }
+
+    static bool waitForPage(HeadlessApp& h, const std::string& indicator) {
+        return h.waitUntil([&] { return !h.visible(kPanel + indicator); });
+    }
+
+    // Today's report of the player in h, as "type amount trn_type" per row.
+    std::vector<std::string> todaysReport(HeadlessApp& h) {
+        h.tap("lobby_mc.report_btn");
+        h.tap(std::string(kPanel) + "cal_btn");
+        using namespace std::chrono;
+        year_month_day today{floor<days>(system_clock::now())};
+        h.tap("datepicker_mc.panel_mc.days_mc.day_" +
+              std::to_string(static_cast<unsigned>(today.day())));
+        EXPECT_TRUE(waitForPage(h, "loading_mc"));
+        auto& rows = dynamic_cast<ScrollArea&>(h.part(std::string(kPanel) + "reportcontainer_mc"));
+        std::vector<std::string> shown;
+        for (const auto& row : rows.content().children()) {
+            if (row->visible()) {
+                shown.push_back(row->getAs<TextField>("type_txt").text() + " " +
+                                row->getAs<TextField>("amount_txt").text() + " " +
+                                row->getAs<TextField>("trn_type_txt").text());
+            }
+        }
+        h.tap(std::string(kPanel) + "close1_btn");
+        return shown;
+    }
+
+    ServerProcess server{ROULETTE_SERVER_BIN};
+};
+
+TEST_F(LoopbackLobbyTest, ATransferMovesTheChipsAndShowsInBothReports) {
+    ASSERT_TRUE(server.running());
+    auto giver = newApp();
+    auto taker = newApp();
+    registerPlayer(*giver, "Giver01", "Secret123");
+    registerPlayer(*taker, "Taker01", "Secret123");
+    ASSERT_TRUE(logIn(*giver, "Giver01", "Secret123"));
+    ASSERT_TRUE(logIn(*taker, "Taker01", "Secret123"));
+    double giverStart = giver->app().chips;
+    double takerStart = taker->app().chips;
+
+    giver->tap("lobby_mc.pointtrans_btn");
+    giver->focus(std::string(kPanel) + "recpient_txt");
+    giver->type(taker->app().playerid);
+    giver->focus(std::string(kPanel) + "chipstrans_txt");
+    giver->type("025");
+    giver->blur();
+    giver->tap(std::string(kPanel) + "send_btn");
+    ASSERT_TRUE(waitForPage(*giver, "loading1_mc"));
+    EXPECT_EQ(giver->app().chips, giverStart - 25)
+        << giver->text(std::string(kPanel) + "chipstrans_mess_txt");
+    EXPECT_EQ(giver->text("lobby_mc.chips_txt"), std::to_string(static_cast<int>(giverStart - 25)));
+    EXPECT_EQ(giver->text(std::string(kPanel) + "recpient_txt"), "player id");
+    giver->tap(std::string(kPanel) + "close2_btn");
+
+    taker->tap("lobby_mc.refchips_btn");
+    ASSERT_TRUE(taker->waitUntil([&] { return !taker->visible("lobby_mc.loading1_mc"); }));
+    EXPECT_EQ(taker->app().chips, takerStart + 25);
+
+    std::vector<std::string> given = todaysReport(*giver);
+    std::vector<std::string> taken = todaysReport(*taker);
+    EXPECT_NE(std::find(given.begin(), given.end(), "Debit 25 Transfer"), given.end())
+        << ::testing::PrintToString(given);
+    EXPECT_NE(std::find(taken.begin(), taken.end(), "Credit 25 Transfer"), taken.end())
+        << ::testing::PrintToString(taken);
+}
+
+TEST_F(LoopbackLobbyTest, APasswordChangeLetsThePlayerInWithTheNewPasswordOnly) {
+    ASSERT_TRUE(server.running());
+    auto h = newApp();
+    registerPlayer(*h, "Changer1", "OldSecret1");
+    ASSERT_TRUE(logIn(*h, "Changer1", "OldSecret1"));
+    h->tap("lobby_mc.profile_btn");
+    ASSERT_TRUE(waitForPage(*h, "loading2_mc"));
+    EXPECT_EQ(h->text(std::string(kPanel) + "uid_txt"), "username: Changer1");
+    EXPECT_EQ(h->text(std::string(kPanel) + "uname_txt"), "player id: " + h->app().playerid);
+    EXPECT_EQ(h->text(std::string(kPanel) + "prof_mess_txt"), "");
+
+    h->field(std::string(kPanel) + "oldpwd_txt").setText("OldSecret1");
+    h->field(std::string(kPanel) + "newpwd_txt").setText("NewSecret2");
+    h->field(std::string(kPanel) + "confirmpwd_txt").setText("NewSecret2");
+    h->tap(std::string(kPanel) + "update_btn");
+    ASSERT_TRUE(waitForPage(*h, "loading2_mc"));
+    EXPECT_EQ(h->text(std::string(kPanel) + "oldpwd_txt"), "old password")
+        << h->text(std::string(kPanel) + "prof_mess_txt");
+    h->tap(std::string(kPanel) + "close1_btn");
+    h->tap("lobby_mc.logout_btn");
+    ASSERT_EQ(h->app().currentScreen(), kLoginScreen);
+
+    EXPECT_FALSE(logIn(*h, "Changer1", "OldSecret1"));
+    EXPECT_TRUE(logIn(*h, "Changer1", "NewSecret2"));
+}
+
+}  // namespace
+}  // namespace roulette
