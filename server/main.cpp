@@ -7,7 +7,7 @@
 
 namespace {
 
-void splitListen(const std::string& listen, roulette::ServerConfig& config) {
+void splitListen(const std::string& listen, roulette::server::ServerConfig& config) {
     std::size_t colon = listen.rfind(':');
     if (colon == std::string::npos || colon == 0) {
         throw CLI::ValidationError("--listen", "expected HOST:PORT");
@@ -22,7 +22,7 @@ void splitListen(const std::string& listen, roulette::ServerConfig& config) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    roulette::ServerConfig config;
+    roulette::server::ServerConfig config;
     std::string listen = "127.0.0.1:8765";
     std::string passwordCost = "interactive";
 
@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
         std::cerr << "roulette-server: " << error.what() << std::endl;
         return 2;
     }
-    config.passwordCost = roulette::PasswordCost::named(passwordCost);
+    config.passwordCost = roulette::server::PasswordCost::named(passwordCost);
 
     // A client that hangs up mid-reply must not end the server.
     std::signal(SIGPIPE, SIG_IGN);
@@ -81,8 +81,8 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     try {
-        roulette::SystemClock clock;
-        roulette::RouletteServer server(config, clock);
+        roulette::server::SystemClock clock;
+        roulette::server::RouletteServer server(config, clock);
         int port = server.start();
         std::cout << "roulette-server ready on " << config.host << ":" << port << std::endl;
         int signal = 0;

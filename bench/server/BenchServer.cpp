@@ -11,7 +11,7 @@
 #include "server/security/SessionToken.h"
 #include "server/service/AccountService.h"
 
-namespace roulette::bench {
+namespace roulette::server::bench {
 
 namespace {
 
@@ -73,4 +73,4 @@ std::vector<SeededPlayer> BenchServer::seedPlayers(int count, std::int64_t balan
     return players;
 }
 
-}  // namespace roulette::bench
+}  // namespace roulette::server::bench

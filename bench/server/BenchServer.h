@@ -8,7 +8,7 @@
 #include "VirtualClock.h"
 #include "server/core/RouletteServer.h"
 
-namespace roulette::bench {
+namespace roulette::server::bench {
 
 struct SeededPlayer {
     std::int64_t uid;
@@ -41,4 +41,4 @@ class BenchServer {
     int seeded_ = 0;
 };
 
-}  // namespace roulette::bench
+}  // namespace roulette::server::bench

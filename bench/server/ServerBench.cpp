@@ -12,7 +12,7 @@
 #include "server/data/BetTable.h"
 #include "table/SlotCatalogue.h"
 
-namespace roulette::bench {
+namespace roulette::server::bench {
 namespace {
 
 constexpr int kClients = 50;
@@ -144,4 +144,4 @@ BENCHMARK(BM_GameRead50Clients)->UseManualTime()->Iterations(3)->Unit(benchmark:
 BENCHMARK(BM_SettleGameOf10000Bets)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-}  // namespace roulette::bench
+}  // namespace roulette::server::bench

@@ -4,7 +4,7 @@
 
 #include "server/core/Clock.h"
 
-namespace roulette::bench {
+namespace roulette::server::bench {
 
 class VirtualClock : public Clock {
   public:
@@ -16,4 +16,4 @@ class VirtualClock : public Clock {
     std::atomic<std::int64_t> now_;
 };
 
-}  // namespace roulette::bench
+}  // namespace roulette::server::bench

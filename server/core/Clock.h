@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace roulette {
+namespace roulette::server {
 
 // Milliseconds since the Unix epoch. Every time the server reads comes from a Clock, so that tests
 // can run whole games on a virtual one.
@@ -12,4 +12,4 @@ class Clock {
     virtual std::int64_t nowMillis() const = 0;
 };
 
-}  // namespace roulette
+}  // namespace roulette::server

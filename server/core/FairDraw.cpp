@@ -7,7 +7,7 @@
 
 #include "server/security/Hex.h"
 
-namespace roulette {
+namespace roulette::server {
 
 FairDraw::FairDraw(std::vector<unsigned char> secret) : secret_(std::move(secret)) {
     if (secret_.size() < 32) {
@@ -59,4 +59,4 @@ std::string FairDraw::numberKey(unsigned number) {
     return "pt" + std::to_string(number);
 }
 
-}  // namespace roulette
+}  // namespace roulette::server

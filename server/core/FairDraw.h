@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace roulette {
+namespace roulette::server {
 
 // The provably fair draw. The seed of a game is HMAC-SHA256(secret, decimal game id); its SHA-256
 // is published while bets are open, the seed itself once they are closed. The number is the
@@ -28,4 +28,4 @@ class FairDraw {
     std::vector<unsigned char> secret_;
 };
 
-}  // namespace roulette
+}  // namespace roulette::server

@@ -2,7 +2,7 @@
 
 #include "server/core/Refusal.h"
 
-namespace roulette {
+namespace roulette::server {
 
 Form::Form(const std::vector<std::pair<std::string, std::string>>& fields) {
     for (const auto& [key, value] : fields) {
@@ -30,4 +30,4 @@ std::string Form::text(std::string_view key) const {
     return value ? *value : std::string();
 }
 
-}  // namespace roulette
+}  // namespace roulette::server

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-namespace roulette {
+namespace roulette::server {
 
 // The decoded fields of one form POST.
 class Form {
@@ -28,4 +28,4 @@ class Form {
     std::optional<std::string> repeated_;
 };
 
-}  // namespace roulette
+}  // namespace roulette::server

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-namespace roulette {
+namespace roulette::server {
 
 namespace {
 
@@ -51,4 +51,4 @@ std::int64_t GameSchedule::lastDrawnGame(std::int64_t nowMs) const {
     return isDrawn(current, nowMs) ? current : current - 1;
 }
 
-}  // namespace roulette
+}  // namespace roulette::server

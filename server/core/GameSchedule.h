@@ -4,7 +4,7 @@
 
 #include "server/core/GameTiming.h"
 
-namespace roulette {
+namespace roulette::server {
 
 // Game n's countdown starts at n * gameSeconds after the Unix epoch and ends bettingSeconds later.
 // From the end of one countdown to the end of the next, the later game is the current one, so a
@@ -32,4 +32,4 @@ class GameSchedule {
     GameTiming timing_;
 };
 
-}  // namespace roulette
+}  // namespace roulette::server

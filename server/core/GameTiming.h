@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace roulette {
+namespace roulette::server {
 
 struct GameTiming {
     std::int64_t bettingSeconds = 75;  // the countdown that the client shows
@@ -10,4 +10,4 @@ struct GameTiming {
     std::int64_t closeSeconds = 10;    // bets are taken until this many seconds of countdown remain
 };
 
-}  // namespace roulette
+}  // namespace roulette::server

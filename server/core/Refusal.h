@@ -3,7 +3,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace roulette {
+namespace roulette::server {
 
 // A request that the server turns down; its text goes to the player as the reply's Msg. Thrown
 // inside a transaction it also rolls back everything that the request wrote.
@@ -12,4 +12,4 @@ class Refusal : public std::runtime_error {
     explicit Refusal(const std::string& message) : std::runtime_error(message) {}
 };
 
-}  // namespace roulette
+}  // namespace roulette::server

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace roulette {
+namespace roulette::server {
 
 // What one endpoint answers: a JSON body (an object with Status and Msg, or an array for the two
 // lists) and any cookies to set.
@@ -21,4 +21,4 @@ struct Reply {
     static Reply list(nlohmann::json array) { return {std::move(array), {}}; }
 };
 
-}  // namespace roulette
+}  // namespace roulette::server

@@ -7,7 +7,7 @@
 #include "server/data/MetaTable.h"
 #include "server/security/Hex.h"
 
-namespace roulette {
+namespace roulette::server {
 
 namespace {
 
@@ -93,4 +93,4 @@ std::unique_ptr<FairDraw> RouletteServer::sharedDraw(Database& database, const G
     });
 }
 
-}  // namespace roulette
+}  // namespace roulette::server

@@ -16,7 +16,7 @@
 #include "server/service/GameService.h"
 #include "server/service/StoreService.h"
 
-namespace roulette {
+namespace roulette::server {
 
 // The whole game server on one database file, driven by the clock it is given.
 class RouletteServer {
@@ -56,4 +56,4 @@ class RouletteServer {
     std::thread serving_;
 };
 
-}  // namespace roulette
+}  // namespace roulette::server

@@ -6,7 +6,7 @@
 #include "server/core/GameTiming.h"
 #include "server/security/PasswordCost.h"
 
-namespace roulette {
+namespace roulette::server {
 
 struct ServerConfig {
     std::string host = "127.0.0.1";
@@ -23,4 +23,4 @@ struct ServerConfig {
     std::size_t maxBodyBytes = 64 * 1024;
 };
 
-}  // namespace roulette
+}  // namespace roulette::server

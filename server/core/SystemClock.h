@@ -2,11 +2,11 @@
 
 #include "server/core/Clock.h"
 
-namespace roulette {
+namespace roulette::server {
 
 class SystemClock : public Clock {
   public:
     std::int64_t nowMillis() const override;
 };
 
-}  // namespace roulette
+}  // namespace roulette::server

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-namespace roulette {
+namespace roulette::server {
 
 struct Bet {
     std::int64_t gameId = 0;
@@ -15,4 +15,4 @@ struct Bet {
     bool taken = false;
 };
 
-}  // namespace roulette
+}  // namespace roulette::server

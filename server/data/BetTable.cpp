@@ -1,6 +1,6 @@
 #include "server/data/BetTable.h"
 
-namespace roulette {
+namespace roulette::server {
 
 namespace {
 
@@ -83,4 +83,4 @@ Bet BetTable::fromRow(const Statement& row) {
     return bet;
 }
 
-}  // namespace roulette
+}  // namespace roulette::server

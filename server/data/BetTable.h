@@ -6,7 +6,7 @@
 #include "server/data/Bet.h"
 #include "server/db/Connection.h"
 
-namespace roulette {
+namespace roulette::server {
 
 // One bet per player and game; a win is held on its row until it is taken.
 class BetTable {
@@ -28,4 +28,4 @@ class BetTable {
     static Bet fromRow(const Statement& row);
 };
 
-}  // namespace roulette
+}  // namespace roulette::server

@@ -2,7 +2,7 @@
 
 #include "server/core/Refusal.h"
 
-namespace roulette {
+namespace roulette::server {
 
 std::int64_t Ledger::post(Connection& connection, std::int64_t uid, std::string_view kind,
                           std::int64_t amount, std::string_view counterparty,
@@ -39,4 +39,4 @@ std::vector<LedgerEntry> Ledger::between(Connection& connection, std::int64_t ui
     return entries;
 }
 
-}  // namespace roulette
+}  // namespace roulette::server

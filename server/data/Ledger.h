@@ -7,7 +7,7 @@
 #include "server/data/LedgerEntry.h"
 #include "server/db/Connection.h"
 
-namespace roulette {
+namespace roulette::server {
 
 // The only way a balance changes: the update and its ledger row, in the caller's transaction.
 class Ledger {
@@ -28,4 +28,4 @@ class Ledger {
                                             std::int64_t from, std::int64_t to);
 };
 
-}  // namespace roulette
+}  // namespace roulette::server

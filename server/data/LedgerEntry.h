@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-namespace roulette {
+namespace roulette::server {
 
 struct LedgerEntry {
     std::int64_t createdAt = 0;
@@ -14,4 +14,4 @@ struct LedgerEntry {
     std::string reference;
 };
 
-}  // namespace roulette
+}  // namespace roulette::server

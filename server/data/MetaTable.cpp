@@ -1,6 +1,6 @@
 #include "server/data/MetaTable.h"
 
-namespace roulette {
+namespace roulette::server {
 
 std::optional<std::string> MetaTable::get(Connection& connection, std::string_view key) {
     Statement query = connection.prepare("SELECT value FROM meta WHERE key = ?");
@@ -19,4 +19,4 @@ std::string MetaTable::getOrPut(Connection& connection, std::string_view key,
     return get(connection, key).value_or(std::string(value));
 }
 
-}  // namespace roulette
+}  // namespace roulette::server

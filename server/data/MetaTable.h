@@ -6,7 +6,7 @@
 
 #include "server/db/Connection.h"
 
-namespace roulette {
+namespace roulette::server {
 
 // Settings that every server process on the file must share: the draw secret, the game timing.
 class MetaTable {
@@ -17,4 +17,4 @@ class MetaTable {
                                 std::string_view value);
 };
 
-}  // namespace roulette
+}  // namespace roulette::server

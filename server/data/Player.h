@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-namespace roulette {
+namespace roulette::server {
 
 struct Player {
     std::int64_t uid = 0;
@@ -14,4 +14,4 @@ struct Player {
     std::int64_t balance = 0;
 };
 
-}  // namespace roulette
+}  // namespace roulette::server

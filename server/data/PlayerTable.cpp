@@ -1,6 +1,6 @@
 #include "server/data/PlayerTable.h"
 
-namespace roulette {
+namespace roulette::server {
 
 namespace {
 
@@ -63,4 +63,4 @@ std::optional<Player> PlayerTable::one(Statement& query) {
                   query.text(3),    query.text(4), query.integer(5)};
 }
 
-}  // namespace roulette
+}  // namespace roulette::server

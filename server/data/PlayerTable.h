@@ -6,7 +6,7 @@
 #include "server/data/Player.h"
 #include "server/db/Connection.h"
 
-namespace roulette {
+namespace roulette::server {
 
 // Accounts. A balance changes only through the Ledger.
 class PlayerTable {
@@ -26,4 +26,4 @@ class PlayerTable {
     static std::optional<Player> one(Statement& query);
 };
 
-}  // namespace roulette
+}  // namespace roulette::server

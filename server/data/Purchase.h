@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-namespace roulette {
+namespace roulette::server {
 
 struct Purchase {
     std::string orderId;
@@ -17,4 +17,4 @@ struct Purchase {
     std::int64_t creditedAt = 0;
 };
 
-}  // namespace roulette
+}  // namespace roulette::server

@@ -1,6 +1,6 @@
 #include "server/data/PurchaseTable.h"
 
-namespace roulette {
+namespace roulette::server {
 
 bool PurchaseTable::insert(Connection& connection, const Purchase& purchase) {
     connection
@@ -30,4 +30,4 @@ std::vector<Purchase> PurchaseTable::between(Connection& connection, std::int64_
     return purchases;
 }
 
-}  // namespace roulette
+}  // namespace roulette::server

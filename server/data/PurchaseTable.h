@@ -5,7 +5,7 @@
 #include "server/data/Purchase.h"
 #include "server/db/Connection.h"
 
-namespace roulette {
+namespace roulette::server {
 
 // Credited store orders; the order id is the key, so an order is credited once.
 class PurchaseTable {
@@ -16,4 +16,4 @@ class PurchaseTable {
                                          std::int64_t from, std::int64_t to);
 };
 
-}  // namespace roulette
+}  // namespace roulette::server

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-namespace roulette {
+namespace roulette::server {
 
 struct SessionOwner {
     std::int64_t uid = 0;
@@ -11,4 +11,4 @@ struct SessionOwner {
     std::string userName;
 };
 
-}  // namespace roulette
+}  // namespace roulette::server

@@ -1,6 +1,6 @@
 #include "server/data/SessionTable.h"
 
-namespace roulette {
+namespace roulette::server {
 
 void SessionTable::insert(Connection& connection, std::string_view tokenHash, std::int64_t uid,
                           std::int64_t now, std::int64_t expiresAt) {
@@ -31,4 +31,4 @@ void SessionTable::purgeExpired(Connection& connection, std::int64_t now) {
     connection.prepare("DELETE FROM sessions WHERE expires_at <= ?").bind(now).run();
 }
 
-}  // namespace roulette
+}  // namespace roulette::server

@@ -6,7 +6,7 @@
 #include "server/data/SessionOwner.h"
 #include "server/db/Connection.h"
 
-namespace roulette {
+namespace roulette::server {
 
 // Sessions by the SHA-256 of their token; the token itself is never stored.
 class SessionTable {
@@ -19,4 +19,4 @@ class SessionTable {
     static void purgeExpired(Connection& connection, std::int64_t now);
 };
 
-}  // namespace roulette
+}  // namespace roulette::server

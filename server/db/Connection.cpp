@@ -4,7 +4,7 @@
 
 #include "server/db/DatabaseError.h"
 
-namespace roulette {
+namespace roulette::server {
 
 namespace {
 
@@ -62,4 +62,4 @@ int Connection::changes() const {
     return sqlite3_changes(db_);
 }
 
-}  // namespace roulette
+}  // namespace roulette::server

@@ -6,7 +6,7 @@
 
 #include "server/db/Statement.h"
 
-namespace roulette {
+namespace roulette::server {
 
 // One SQLite connection in WAL mode with synchronous=FULL, and its cache of prepared statements.
 class Connection {
@@ -26,4 +26,4 @@ class Connection {
     std::unordered_map<std::string, sqlite3_stmt*> cache_;
 };
 
-}  // namespace roulette
+}  // namespace roulette::server

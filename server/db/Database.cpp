@@ -5,7 +5,7 @@
 
 #include "server/db/Schema.h"
 
-namespace roulette {
+namespace roulette::server {
 
 namespace {
 
@@ -44,4 +44,4 @@ void Database::release(std::unique_ptr<Connection> connection) {
     idle_.push_back(std::move(connection));
 }
 
-}  // namespace roulette
+}  // namespace roulette::server

@@ -9,7 +9,7 @@
 #include "server/db/Connection.h"
 #include "server/db/Transaction.h"
 
-namespace roulette {
+namespace roulette::server {
 
 // The SQLite file behind the server: a pool of connections, each request run as one transaction.
 // Writers of this process queue on a mutex; other processes on the same file wait on SQLite's lock.
@@ -63,4 +63,4 @@ class Database {
     std::mutex writeMutex_;
 };
 
-}  // namespace roulette
+}  // namespace roulette::server

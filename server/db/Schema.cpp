@@ -6,7 +6,7 @@
 #include "server/db/DatabaseError.h"
 #include "server/db/Transaction.h"
 
-namespace roulette {
+namespace roulette::server {
 
 namespace {
 
@@ -97,4 +97,4 @@ void Schema::migrate(Connection& connection) {
     transaction.commit();
 }
 
-}  // namespace roulette
+}  // namespace roulette::server

@@ -2,7 +2,7 @@
 
 #include "server/db/Connection.h"
 
-namespace roulette {
+namespace roulette::server {
 
 // The versioned schema: PRAGMA user_version counts the migrations applied to the file.
 class Schema {
@@ -12,4 +12,4 @@ class Schema {
     static void migrate(Connection& connection);
 };
 
-}  // namespace roulette
+}  // namespace roulette::server

@@ -4,7 +4,7 @@
 
 #include "server/db/DatabaseError.h"
 
-namespace roulette {
+namespace roulette::server {
 
 Statement::Statement(sqlite3* db, sqlite3_stmt* stmt) : db_(db), stmt_(stmt) {
 }
@@ -64,4 +64,4 @@ void Statement::check(int code) const {
     }
 }
 
-}  // namespace roulette
+}  // namespace roulette::server

@@ -7,7 +7,7 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
-namespace roulette {
+namespace roulette::server {
 
 // A prepared statement borrowed from its connection's cache; reset when it goes out of scope.
 // Values are bound by position, never spliced into the SQL text.
@@ -46,4 +46,4 @@ class Statement {
     sqlite3_stmt* stmt_;
 };
 
-}  // namespace roulette
+}  // namespace roulette::server

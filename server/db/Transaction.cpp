@@ -1,6 +1,6 @@
 #include "server/db/Transaction.h"
 
-namespace roulette {
+namespace roulette::server {
 
 Transaction::Transaction(Connection& connection, Mode mode) : connection_(connection) {
     connection_.exec(mode == Mode::Write ? "BEGIN IMMEDIATE" : "BEGIN");
@@ -22,4 +22,4 @@ void Transaction::commit() {
     open_ = false;
 }
 
-}  // namespace roulette
+}  // namespace roulette::server

@@ -2,7 +2,7 @@
 
 #include "server/db/Connection.h"
 
-namespace roulette {
+namespace roulette::server {
 
 // Rolls back unless committed, so a request that fails half-way writes nothing.
 class Transaction {
@@ -21,4 +21,4 @@ class Transaction {
     bool open_ = true;
 };
 
-}  // namespace roulette
+}  // namespace roulette::server

@@ -2,10 +2,10 @@
 
 #include <sys/socket.h>
 
-namespace roulette {
+namespace roulette::server {
 
 bool BackloggedServer::widenBacklog(int backlog) {
     return ::listen(svr_sock_, backlog) == 0;
 }
 
-}  // namespace roulette
+}  // namespace roulette::server

@@ -2,7 +2,7 @@
 
 #include <httplib.h>
 
-namespace roulette {
+namespace roulette::server {
 
 // cpp-httplib listens with a backlog of 5, built into the library. Many clients connecting at
 // once then overflow it and wait for SYN retries; Linux lets a listening socket take a longer
@@ -12,4 +12,4 @@ class BackloggedServer : public httplib::Server {
     bool widenBacklog(int backlog);
 };
 
-}  // namespace roulette
+}  // namespace roulette::server

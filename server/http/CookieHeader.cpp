@@ -1,6 +1,6 @@
 #include "server/http/CookieHeader.h"
 
-namespace roulette {
+namespace roulette::server {
 
 namespace {
 
@@ -28,4 +28,4 @@ std::optional<std::string> CookieHeader::value(std::string_view header, std::str
     return std::nullopt;
 }
 
-}  // namespace roulette
+}  // namespace roulette::server

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace roulette {
+namespace roulette::server {
 
 class CookieHeader {
   public:
@@ -12,4 +12,4 @@ class CookieHeader {
     static std::optional<std::string> value(std::string_view header, std::string_view name);
 };
 
-}  // namespace roulette
+}  // namespace roulette::server

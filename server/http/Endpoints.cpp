@@ -5,7 +5,7 @@
 
 #include "server/core/Refusal.h"
 
-namespace roulette {
+namespace roulette::server {
 
 Endpoints::Endpoints(AccountService& accounts, GameService& games, BankService& bank,
                      StoreService& store)
@@ -100,4 +100,4 @@ SessionOwner Endpoints::requireOwner(const Endpoint& endpoint, const Form& form,
     return *owner;
 }
 
-}  // namespace roulette
+}  // namespace roulette::server

@@ -15,7 +15,7 @@
 #include "server/service/GameService.h"
 #include "server/service/StoreService.h"
 
-namespace roulette {
+namespace roulette::server {
 
 // The fourteen endpoint paths, which field names the player in each, and the identity check:
 // every request after login must carry a session whose player is the one that field names.
@@ -50,4 +50,4 @@ class Endpoints {
     std::vector<Endpoint> endpoints_;
 };
 
-}  // namespace roulette
+}  // namespace roulette::server

@@ -7,7 +7,7 @@
 #include "server/http/CookieHeader.h"
 #include "server/service/AccountService.h"
 
-namespace roulette {
+namespace roulette::server {
 
 namespace {
 
@@ -102,4 +102,4 @@ void HttpFrontEnd::answer(const httplib::Request& request, httplib::Response& re
     response.set_content(dump(reply->body), kJson);
 }
 
-}  // namespace roulette
+}  // namespace roulette::server

@@ -8,7 +8,7 @@
 #include "server/http/BackloggedServer.h"
 #include "server/http/Endpoints.h"
 
-namespace roulette {
+namespace roulette::server {
 
 // cpp-httplib in front of the endpoints: form POSTs under the base path, JSON replies, HTTP 200
 // for refusals too.
@@ -31,4 +31,4 @@ class HttpFrontEnd {
     std::atomic<bool> served_{false};
 };
 
-}  // namespace roulette
+}  // namespace roulette::server

@@ -3,11 +3,11 @@
 #include <optional>
 #include <string>
 
-namespace roulette {
+namespace roulette::server {
 
 struct RequestContext {
     std::optional<std::string> sessionToken;
     std::string address;
 };
 
-}  // namespace roulette
+}  // namespace roulette::server

@@ -7,7 +7,7 @@
 #include "server/rules/WholeNumber.h"
 #include "table/SlotCatalogue.h"
 
-namespace roulette {
+namespace roulette::server {
 
 namespace {
 
@@ -56,4 +56,4 @@ BetSubmission BetSubmission::fromForm(const Form& form) {
     return submission;
 }
 
-}  // namespace roulette
+}  // namespace roulette::server

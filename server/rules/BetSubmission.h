@@ -5,7 +5,7 @@
 #include "server/core/Form.h"
 #include "server/rules/Stakes.h"
 
-namespace roulette {
+namespace roulette::server {
 
 // A bet write request, checked field by field before anything is written.
 struct BetSubmission {
@@ -20,4 +20,4 @@ struct BetSubmission {
     static BetSubmission fromForm(const Form& form);
 };
 
-}  // namespace roulette
+}  // namespace roulette::server

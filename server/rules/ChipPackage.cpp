@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace roulette {
+namespace roulette::server {
 
 const std::vector<ChipPackage>& ChipPackage::all() {
     static const std::vector<ChipPackage> packages{
@@ -22,4 +22,4 @@ const ChipPackage* ChipPackage::find(std::string_view itemId) {
     return found == packages.end() ? nullptr : &*found;
 }
 
-}  // namespace roulette
+}  // namespace roulette::server

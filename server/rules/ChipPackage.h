@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace roulette {
+namespace roulette::server {
 
 // The five packages sold in the store; the chips credited for a purchase come from here, never
 // from the request.
@@ -19,4 +19,4 @@ struct ChipPackage {
     static const ChipPackage* find(std::string_view itemId);
 };
 
-}  // namespace roulette
+}  // namespace roulette::server

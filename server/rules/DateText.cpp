@@ -5,7 +5,7 @@
 
 #include "server/rules/WholeNumber.h"
 
-namespace roulette {
+namespace roulette::server {
 
 std::optional<std::pair<std::int64_t, std::int64_t>> DateText::dayRange(std::string_view text) {
     using namespace std::chrono;
@@ -42,4 +42,4 @@ std::string DateText::dateTime(std::int64_t millis) {
     return text;
 }
 
-}  // namespace roulette
+}  // namespace roulette::server

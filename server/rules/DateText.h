@@ -6,7 +6,7 @@
 #include <string_view>
 #include <utility>
 
-namespace roulette {
+namespace roulette::server {
 
 // Days and times of the reports, in UTC.
 class DateText {
@@ -17,4 +17,4 @@ class DateText {
     static std::string dateTime(std::int64_t millis);
 };
 
-}  // namespace roulette
+}  // namespace roulette::server

@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-namespace roulette {
+namespace roulette::server {
 
 namespace {
 
@@ -72,4 +72,4 @@ bool NameRule::isValidMobile(std::string_view text) {
     return text.size() == 10 && text.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-}  // namespace roulette
+}  // namespace roulette::server

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-namespace roulette {
+namespace roulette::server {
 
 // The registration rules that the client checks too: one ASCII letter, then 4 to 20 letters,
 // digits, full stops, apostrophes or characters from U+005F to U+01FF.
@@ -14,4 +14,4 @@ class NameRule {
     static bool isValidMobile(std::string_view text);
 };
 
-}  // namespace roulette
+}  // namespace roulette::server

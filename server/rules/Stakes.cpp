@@ -5,7 +5,7 @@
 
 #include "table/SlotCatalogue.h"
 
-namespace roulette {
+namespace roulette::server {
 
 void Stakes::add(std::string key, std::int64_t stake) {
     if (stake != 0) {
@@ -56,4 +56,4 @@ Stakes Stakes::fromJson(std::string_view json) {
     return stakes;
 }
 
-}  // namespace roulette
+}  // namespace roulette::server

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-namespace roulette {
+namespace roulette::server {
 
 // The non-zero stakes of one bet by slot key, wire slots and the two board-only splits alike.
 class Stakes {
@@ -28,4 +28,4 @@ class Stakes {
     std::vector<Entry> entries_;
 };
 
-}  // namespace roulette
+}  // namespace roulette::server

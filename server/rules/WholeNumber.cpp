@@ -1,6 +1,6 @@
 #include "server/rules/WholeNumber.h"
 
-namespace roulette {
+namespace roulette::server {
 
 std::optional<std::int64_t> WholeNumber::parse(std::string_view text) {
     if (text.empty() || text.size() > kMaxDigits) {
@@ -24,4 +24,4 @@ std::optional<std::int64_t> WholeNumber::parseSigned(std::string_view text) {
     return parse(text);
 }
 
-}  // namespace roulette
+}  // namespace roulette::server

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-namespace roulette {
+namespace roulette::server {
 
 // Whole numbers as the client sends them: decimal digits only, no sign, no point.
 class WholeNumber {
@@ -15,4 +15,4 @@ class WholeNumber {
     static std::optional<std::int64_t> parseSigned(std::string_view text);
 };
 
-}  // namespace roulette
+}  // namespace roulette::server

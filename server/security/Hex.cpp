@@ -2,7 +2,7 @@
 
 #include <sodium.h>
 
-namespace roulette {
+namespace roulette::server {
 
 std::string Hex::of(const unsigned char* bytes, std::size_t size) {
     std::string hex(size * 2 + 1, '\0');
@@ -11,4 +11,4 @@ std::string Hex::of(const unsigned char* bytes, std::size_t size) {
     return hex;
 }
 
-}  // namespace roulette
+}  // namespace roulette::server

@@ -3,11 +3,11 @@
 #include <cstddef>
 #include <string>
 
-namespace roulette {
+namespace roulette::server {
 
 class Hex {
   public:
     static std::string of(const unsigned char* bytes, std::size_t size);
 };
 
-}  // namespace roulette
+}  // namespace roulette::server

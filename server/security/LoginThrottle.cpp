@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace roulette {
+namespace roulette::server {
 
 namespace {
 
@@ -54,4 +54,4 @@ void LoginThrottle::forgetOld(std::int64_t now) {
                   [&](const auto& item) { return now - item.second.last > policy_.maxDelayMs; });
 }
 
-}  // namespace roulette
+}  // namespace roulette::server

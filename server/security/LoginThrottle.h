@@ -5,7 +5,7 @@
 #include <string>
 #include <unordered_map>
 
-namespace roulette {
+namespace roulette::server {
 
 // Slows down guessing: after freeFailures failed logins under one key (a user name, an address),
 // each further try must wait twice as long as the last, up to maxDelayMs. A success clears the key.
@@ -38,4 +38,4 @@ class LoginThrottle {
     std::unordered_map<std::string, Failures> failures_;
 };
 
-}  // namespace roulette
+}  // namespace roulette::server

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string>
 
-namespace roulette {
+namespace roulette::server {
 
 PasswordCost PasswordCost::interactive() {
     return {crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE};
@@ -32,4 +32,4 @@ PasswordCost PasswordCost::named(std::string_view name) {
     throw std::invalid_argument("unknown password cost " + std::string(name));
 }
 
-}  // namespace roulette
+}  // namespace roulette::server

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace roulette {
+namespace roulette::server {
 
 // Argon2id limits for new password hashes; a stored hash carries its own.
 struct PasswordCost {
@@ -17,4 +17,4 @@ struct PasswordCost {
     static PasswordCost named(std::string_view name);
 };
 
-}  // namespace roulette
+}  // namespace roulette::server

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <thread>
 
-namespace roulette {
+namespace roulette::server {
 
 namespace {
 
@@ -46,4 +46,4 @@ bool PasswordHasher::verify(const std::string& hash, std::string_view password) 
     return crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0;
 }
 
-}  // namespace roulette
+}  // namespace roulette::server

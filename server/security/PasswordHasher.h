@@ -6,7 +6,7 @@
 
 #include "server/security/PasswordCost.h"
 
-namespace roulette {
+namespace roulette::server {
 
 // Argon2id through libsodium. Each hash takes memLimit bytes, so only a few run at once.
 class PasswordHasher {
@@ -21,4 +21,4 @@ class PasswordHasher {
     std::counting_semaphore<> slots_;
 };
 
-}  // namespace roulette
+}  // namespace roulette::server

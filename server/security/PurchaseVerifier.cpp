@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace roulette {
+namespace roulette::server {
 
 namespace {
 
@@ -77,4 +77,4 @@ bool PurchaseVerifier::verify(std::string_view text, std::string_view signatureB
                             reinterpret_cast<const unsigned char*>(text.data()), text.size()) == 1;
 }
 
-}  // namespace roulette
+}  // namespace roulette::server

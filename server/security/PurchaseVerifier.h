@@ -6,7 +6,7 @@
 
 struct evp_pkey_st;
 
-namespace roulette {
+namespace roulette::server {
 
 // Checks the store's signatures: RSASSA-PKCS1-v1_5 with SHA-256 under the store's public key
 // (base64 DER SubjectPublicKeyInfo, RSA of at least 2048 bits), signature in base64.
@@ -27,4 +27,4 @@ class PurchaseVerifier {
     std::unique_ptr<evp_pkey_st, KeyFree> key_;
 };
 
-}  // namespace roulette
+}  // namespace roulette::server

@@ -4,7 +4,7 @@
 
 #include "server/security/Hex.h"
 
-namespace roulette {
+namespace roulette::server {
 
 std::string SessionToken::generate() {
     unsigned char bytes[32];
@@ -18,4 +18,4 @@ std::string SessionToken::hashOf(std::string_view token) {
     return Hex::of(digest, sizeof digest);
 }
 
-}  // namespace roulette
+}  // namespace roulette::server

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace roulette {
+namespace roulette::server {
 
 // A session cookie's value: 32 random bytes in hex. Only its SHA-256 is kept on the server.
 class SessionToken {
@@ -12,4 +12,4 @@ class SessionToken {
     static std::string hashOf(std::string_view token);
 };
 
-}  // namespace roulette
+}  // namespace roulette::server

@@ -9,7 +9,7 @@
 #include "server/rules/NameRule.h"
 #include "server/security/SessionToken.h"
 
-namespace roulette {
+namespace roulette::server {
 
 namespace {
 
@@ -186,4 +186,4 @@ void AccountService::refuseWhileThrottled(const std::string& userKey, const std:
     }
 }
 
-}  // namespace roulette
+}  // namespace roulette::server

@@ -12,7 +12,7 @@
 #include "server/security/LoginThrottle.h"
 #include "server/security/PasswordHasher.h"
 
-namespace roulette {
+namespace roulette::server {
 
 // Registration, login and logout, the profile, the password change and the balance refresh.
 class AccountService {
@@ -46,4 +46,4 @@ class AccountService {
     std::string unknownUserHash_;
 };
 
-}  // namespace roulette
+}  // namespace roulette::server

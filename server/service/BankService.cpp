@@ -8,7 +8,7 @@
 #include "server/rules/DateText.h"
 #include "server/rules/WholeNumber.h"
 
-namespace roulette {
+namespace roulette::server {
 
 namespace {
 
@@ -87,4 +87,4 @@ Reply BankService::balanceReport(const SessionOwner& owner, const Form& form) {
     return Reply::list(std::move(rows));
 }
 
-}  // namespace roulette
+}  // namespace roulette::server

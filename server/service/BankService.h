@@ -6,7 +6,7 @@
 #include "server/data/SessionOwner.h"
 #include "server/db/Database.h"
 
-namespace roulette {
+namespace roulette::server {
 
 // Chip transfers between players and the daily balance report from the ledger.
 class BankService {
@@ -21,4 +21,4 @@ class BankService {
     const Clock& clock_;
 };
 
-}  // namespace roulette
+}  // namespace roulette::server

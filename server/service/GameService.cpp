@@ -8,7 +8,7 @@
 #include "server/rules/WholeNumber.h"
 #include "table/SlotCatalogue.h"
 
-namespace roulette {
+namespace roulette::server {
 
 namespace {
 
@@ -188,4 +188,4 @@ void GameService::requireOpen(std::int64_t gameId, std::int64_t now) const {
     }
 }
 
-}  // namespace roulette
+}  // namespace roulette::server

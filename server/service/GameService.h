@@ -12,7 +12,7 @@
 #include "server/db/Database.h"
 #include "server/rules/Stakes.h"
 
-namespace roulette {
+namespace roulette::server {
 
 // The timed games: game data, bets, the winning number, settlement and the take of a held win.
 class GameService {
@@ -45,4 +45,4 @@ class GameService {
     const FairDraw& draw_;
 };
 
-}  // namespace roulette
+}  // namespace roulette::server

@@ -9,7 +9,7 @@
 #include "server/rules/DateText.h"
 #include "server/rules/WholeNumber.h"
 
-namespace roulette {
+namespace roulette::server {
 
 namespace {
 
@@ -97,4 +97,4 @@ Reply StoreService::orderHistory(const SessionOwner& owner, const Form& form) {
     return Reply::list(std::move(rows));
 }
 
-}  // namespace roulette
+}  // namespace roulette::server

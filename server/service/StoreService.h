@@ -9,7 +9,7 @@
 #include "server/db/Database.h"
 #include "server/security/PurchaseVerifier.h"
 
-namespace roulette {
+namespace roulette::server {
 
 // Store purchases: the signed report that credits a package, and the order history of a day.
 class StoreService {
@@ -29,4 +29,4 @@ class StoreService {
     const PurchaseVerifier& verifier_;
 };
 
-}  // namespace roulette
+}  // namespace roulette::server

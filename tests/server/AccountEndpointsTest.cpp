@@ -2,7 +2,7 @@
 
 #include "server/support/TestServer.h"
 
-namespace roulette::test {
+namespace roulette::server::test {
 namespace {
 
 const std::string kRegister = "roulette/registration.php";
@@ -225,4 +225,4 @@ TEST_F(AccountEndpoints, malformedRequestsGetAJsonRefusal) {
 }
 
 }  // namespace
-}  // namespace roulette::test
+}  // namespace roulette::server::test

@@ -4,7 +4,7 @@
 #include "server/support/StoreKey.h"
 #include "server/support/TestServer.h"
 
-namespace roulette::test {
+namespace roulette::server::test {
 namespace {
 
 const std::string kTransfer = "roulette/transfer_chips.php";
@@ -205,4 +205,4 @@ TEST(StoreWithoutKey, refusesEveryPurchase) {
 }
 
 }  // namespace
-}  // namespace roulette::test
+}  // namespace roulette::server::test

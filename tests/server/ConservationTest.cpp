@@ -9,7 +9,7 @@
 #include "server/support/TestServer.h"
 #include "table/SlotCatalogue.h"
 
-namespace roulette::test {
+namespace roulette::server::test {
 namespace {
 
 constexpr int kPlayers = 8;
@@ -132,4 +132,4 @@ TEST(Conservation, manyPlayersBettingTransferringAndTakingAtOnceNeitherMakeNorLo
 }
 
 }  // namespace
-}  // namespace roulette::test
+}  // namespace roulette::server::test

@@ -5,7 +5,7 @@
 
 #include "server/core/FairDraw.h"
 
-namespace roulette {
+namespace roulette::server {
 namespace {
 
 std::string sha256Hex(const FairDraw::Seed& seed) {
@@ -59,4 +59,4 @@ TEST(FairDraw, numberKeysNameDoubleZeroPt37) {
 }
 
 }  // namespace
-}  // namespace roulette
+}  // namespace roulette::server

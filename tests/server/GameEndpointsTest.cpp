@@ -5,7 +5,7 @@
 #include "server/support/TestServer.h"
 #include "table/SlotCatalogue.h"
 
-namespace roulette::test {
+namespace roulette::server::test {
 namespace {
 
 const std::string kRead = "roulette/flashreader/roulette_read.php";
@@ -234,4 +234,4 @@ TEST_F(GameEndpoints, twoServersOnOneDatabaseAgreeOnTheGameAndItsBets) {
 }
 
 }  // namespace
-}  // namespace roulette::test
+}  // namespace roulette::server::test

@@ -2,7 +2,7 @@
 
 #include "server/core/GameSchedule.h"
 
-namespace roulette {
+namespace roulette::server {
 namespace {
 
 // Betting 75 s, one game every 95 s, bets close with 10 s left.
@@ -60,4 +60,4 @@ TEST(GameSchedule, rejectsTimingsThatCannotWork) {
 }
 
 }  // namespace
-}  // namespace roulette
+}  // namespace roulette::server

@@ -12,7 +12,7 @@
 #include "server/support/LedgerAudit.h"
 #include "server/support/ServerProcess.h"
 
-namespace roulette::test {
+namespace roulette::server::test {
 namespace {
 
 constexpr int kPlayers = 6;
@@ -131,4 +131,4 @@ TEST_F(KillAndRestart, aKilledServerLeavesNoTornWritesAndServesAgain) {
 }
 
 }  // namespace
-}  // namespace roulette::test
+}  // namespace roulette::server::test

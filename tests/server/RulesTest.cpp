@@ -10,7 +10,7 @@
 #include "server/rules/NameRule.h"
 #include "table/SlotCatalogue.h"
 
-namespace roulette {
+namespace roulette::server {
 namespace {
 
 struct NameCase {
@@ -146,4 +146,4 @@ TEST(CookieHeader, findsTheNamedCookieAmongOthers) {
 }
 
 }  // namespace
-}  // namespace roulette
+}  // namespace roulette::server

@@ -6,7 +6,7 @@
 #include "server/support/BetForm.h"
 #include "server/support/TestServer.h"
 
-namespace roulette::test {
+namespace roulette::server::test {
 namespace {
 
 // The table's bet slots written out from the rules of each kind, independently of the server.
@@ -148,4 +148,4 @@ INSTANTIATE_TEST_SUITE_P(WinningNumbers, Settlement, ::testing::Values(0u, 37u, 
                          });
 
 }  // namespace
-}  // namespace roulette::test
+}  // namespace roulette::server::test

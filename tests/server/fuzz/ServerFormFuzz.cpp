@@ -18,7 +18,7 @@ namespace {
 
 // The input is key=value pairs separated by '&'; the wire slots are filled in first so that the
 // fuzzer reaches the checks past "missing field".
-roulette::Form formOf(const std::string& text) {
+roulette::server::Form formOf(const std::string& text) {
     std::vector<std::pair<std::string, std::string>> fields;
     if (!text.empty() && text[0] == '!') {
         for (const roulette::BetSlot& slot : roulette::SlotCatalogue::wireSlots()) {
@@ -37,16 +37,16 @@ roulette::Form formOf(const std::string& text) {
         }
         start = end + 1;
     }
-    return roulette::Form(fields);
+    return roulette::server::Form(fields);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);
-    roulette::Form form = formOf(text);
+    roulette::server::Form form = formOf(text);
     try {
-        auto submission = roulette::BetSubmission::fromForm(form);
+        auto submission = roulette::server::BetSubmission::fromForm(form);
         (void)submission.stakes.winFor(17);
         (void)roulette::Stakes::fromJson(submission.stakes.toJson());
     } catch (const roulette::Refusal&) {

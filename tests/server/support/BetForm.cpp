@@ -2,7 +2,7 @@
 
 #include "table/SlotCatalogue.h"
 
-namespace roulette::test {
+namespace roulette::server::test {
 
 httplib::Params BetForm::fields(const std::string& pid, std::int64_t gameId,
                                 const std::map<std::string, std::int64_t>& stakes) {
@@ -26,4 +26,4 @@ httplib::Params BetForm::fields(const std::string& pid, std::int64_t gameId,
     return fields;
 }
 
-}  // namespace roulette::test
+}  // namespace roulette::server::test

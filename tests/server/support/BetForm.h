@@ -6,7 +6,7 @@
 #include <map>
 #include <string>
 
-namespace roulette::test {
+namespace roulette::server::test {
 
 // The write request as the client builds it: every wire slot, stake or not, plus the total.
 // The two board-only splits go as extra fields when they hold a stake.
@@ -16,4 +16,4 @@ class BetForm {
                                   const std::map<std::string, std::int64_t>& stakes);
 };
 
-}  // namespace roulette::test
+}  // namespace roulette::server::test

@@ -5,7 +5,7 @@
 #include <map>
 #include <stdexcept>
 
-namespace roulette::test {
+namespace roulette::server::test {
 
 namespace {
 
@@ -112,4 +112,4 @@ std::vector<std::string> LedgerAudit::problems() const {
     return problems;
 }
 
-}  // namespace roulette::test
+}  // namespace roulette::server::test

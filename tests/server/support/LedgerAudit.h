@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace roulette::test {
+namespace roulette::server::test {
 
 // Reads a server's database file on its own connection and lists every way in which the money
 // does not add up: a balance that is not the sum of its ledger rows, a broken chain of
@@ -21,4 +21,4 @@ class LedgerAudit {
     std::string path_;
 };
 
-}  // namespace roulette::test
+}  // namespace roulette::server::test

@@ -4,7 +4,7 @@
 
 #include "server/core/Clock.h"
 
-namespace roulette::test {
+namespace roulette::server::test {
 
 // A clock that moves only when the test moves it.
 class ManualClock : public Clock {
@@ -19,4 +19,4 @@ class ManualClock : public Clock {
     std::atomic<std::int64_t> now_;
 };
 
-}  // namespace roulette::test
+}  // namespace roulette::server::test

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <stdexcept>
 
-namespace roulette::test {
+namespace roulette::server::test {
 
 ServerProcess::ServerProcess(const std::string& binary, const std::vector<std::string>& arguments) {
     int out[2];
@@ -64,4 +64,4 @@ int ServerProcess::terminate() {
     return status;
 }
 
-}  // namespace roulette::test
+}  // namespace roulette::server::test

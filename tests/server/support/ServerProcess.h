@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace roulette::test {
+namespace roulette::server::test {
 
 // The real roulette-server binary in a child process; the constructor waits for its ready line.
 class ServerProcess {
@@ -25,4 +25,4 @@ class ServerProcess {
     int port_ = 0;
 };
 
-}  // namespace roulette::test
+}  // namespace roulette::server::test

@@ -7,7 +7,7 @@
 #include <stdexcept>
 #include <vector>
 
-namespace roulette::test {
+namespace roulette::server::test {
 
 namespace {
 
@@ -54,4 +54,4 @@ std::string StoreKey::signBase64(const std::string& text) const {
     return base64(signature.data(), length);
 }
 
-}  // namespace roulette::test
+}  // namespace roulette::server::test

@@ -5,7 +5,7 @@
 
 struct evp_pkey_st;
 
-namespace roulette::test {
+namespace roulette::server::test {
 
 // An RSA-2048 key pair made for one test, playing the store's signing key.
 class StoreKey {
@@ -23,4 +23,4 @@ class StoreKey {
     std::unique_ptr<evp_pkey_st, Free> key_;
 };
 
-}  // namespace roulette::test
+}  // namespace roulette::server::test

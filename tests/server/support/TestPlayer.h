@@ -2,7 +2,7 @@
 
 #include <string>
 
-namespace roulette::test {
+namespace roulette::server::test {
 
 struct TestPlayer {
     std::string userName;
@@ -11,4 +11,4 @@ struct TestPlayer {
     std::string cookie;  // "roulette_session=..." as the Cookie header carries it
 };
 
-}  // namespace roulette::test
+}  // namespace roulette::server::test

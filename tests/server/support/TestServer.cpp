@@ -6,7 +6,7 @@
 #include <cmath>
 #include <stdexcept>
 
-namespace roulette::test {
+namespace roulette::server::test {
 
 namespace {
 
@@ -93,4 +93,4 @@ TestPlayer TestServer::registerAndLogin(const std::string& userName, const std::
     return {userName, password, reply.value("pid", ""), sessionCookieOf(*result)};
 }
 
-}  // namespace roulette::test
+}  // namespace roulette::server::test

@@ -12,7 +12,7 @@
 #include "server/support/ManualClock.h"
 #include "server/support/TestPlayer.h"
 
-namespace roulette::test {
+namespace roulette::server::test {
 
 // The server core in this process on a virtual clock, with a private database in a fresh
 // temporary directory, listening on a free loopback port.
@@ -51,4 +51,4 @@ class TestServer {
     int port_ = 0;
 };
 
-}  // namespace roulette::test
+}  // namespace roulette::server::test
