@@ -16,6 +16,7 @@
 #include "net/ServerExchange.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/SystemRandom.h"
+#include "platform/billing/SandboxBillingService.h"
 #include "platform/core/UiQueue.h"
 #include "platform/display/DeviceEvents.h"
 #include "platform/display/LayoutLoader.h"
@@ -78,7 +79,7 @@ LayoutLoader::PictureSizer naturalSizes(const std::string& artDir) {
     };
 }
 
-int runWindow(const AppSettings& settings, bool automation) {
+int runWindow(const AppSettings& settings, const std::string& sandboxStoreKey, bool automation) {
     SdlWindow window("Roulette", static_cast<int>(Stage::kLayoutWidth),
                      static_cast<int>(Stage::kLayoutHeight));
     if (!window.ok()) {
@@ -108,11 +109,15 @@ int runWindow(const AppSettings& settings, bool automation) {
     auto makeProbe = [&queue](const std::string& url) -> std::unique_ptr<ReachabilityProbe> {
         return std::make_unique<CurlReachabilityProbe>(queue, url);
     };
-    BillingService* noBilling = nullptr;
-    AppServices services{stage,           animator,     layouts,          exchange,
-                         device,          deviceEvents, random,           sounds,
-                         secrets,         queue,        settings.dataDir, makeProbe,
-                         &networkMonitor, noBilling,    &renderer};
+    std::unique_ptr<SandboxBillingService> billing;
+    if (!sandboxStoreKey.empty()) {
+        billing = std::make_unique<SandboxBillingService>(
+            stage, queue, SandboxBillingService::Setup{settings.dataDir, sandboxStoreKey});
+    }
+    AppServices services{stage,           animator,      layouts,          exchange,
+                         device,          deviceEvents,  random,           sounds,
+                         secrets,         queue,         settings.dataDir, makeProbe,
+                         &networkMonitor, billing.get(), &renderer};
     auto app = std::make_unique<RouletteApp>(std::move(services), settings);
     app->start();
 
@@ -141,6 +146,7 @@ int runWindow(const AppSettings& settings, bool automation) {
 int runClient(int argc, char** argv) {
     AppSettings settings;
     settings.assetDir = ROULETTE_ASSET_DIR;
+    std::string sandboxStoreKey;
     bool automation = false;
     CLI::App cli{"Roulette: timed American roulette with virtual chips"};
     cli.add_option("--server", settings.serverBase, "Base address of the game server")
@@ -150,6 +156,8 @@ int runClient(int argc, char** argv) {
     cli.add_option("--probe", settings.probeUrl, "Address the reachability check tries")
         ->capture_default_str();
     cli.add_option("--store-key", settings.storeKey, "Store public key (base64)");
+    cli.add_option("--sandbox-store-key", sandboxStoreKey,
+                   "Private key (PEM file) of the sandbox store that stands in for the phone's");
     cli.add_option("--data-dir", settings.dataDir,
                    "Where local stores live (default $XDG_DATA_HOME/roulette)");
     cli.add_option("--asset-dir", settings.assetDir, "Layouts, art and sounds")
@@ -176,7 +184,7 @@ int runClient(int argc, char** argv) {
     }
     IMG_Init(IMG_INIT_PNG);
     TTF_Init();
-    int status = runWindow(settings, automation);
+    int status = runWindow(settings, sandboxStoreKey, automation);
     TTF_Quit();
     IMG_Quit();
     SDL_Quit();

@@ -10,7 +10,7 @@ target_sources(roulette_client PRIVATE
 add_library(roulette_client_main STATIC ${CMAKE_CURRENT_LIST_DIR}/ClientMain.cpp)
 target_link_libraries(roulette_client_main
   PUBLIC roulette_client
-  PRIVATE roulette_sdl roulette_widgets roulette_media roulette_storage roulette_net_platform CLI11::CLI11
+  PRIVATE roulette_sdl roulette_billing roulette_widgets roulette_media roulette_storage roulette_net_platform CLI11::CLI11
           SDL2_image::SDL2_image SDL2_ttf::SDL2_ttf
 )
 target_compile_definitions(roulette_client_main PRIVATE ROULETTE_ASSET_DIR="${ROULETTE_ASSET_DIR}")
