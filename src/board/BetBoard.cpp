@@ -1,0 +1,581 @@
+#include "board/BetBoard.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <utility>
+
+#include "board/BoardHost.h"
+#include "board/CornerBet.h"
+#include "board/DozensTile.h"
+#include "board/LineBet.h"
+#include "board/PairBet.h"
+#include "board/RowTile.h"
+#include "board/StreetBet.h"
+#include "board/TrioBet.h"
+#include "board/singleBetBtn.h"
+#include "board/tile_00.h"
+#include "board/tile_19_36.h"
+#include "board/tile_1_18.h"
+#include "board/tile_black.h"
+#include "board/tile_even.h"
+#include "board/tile_odd.h"
+#include "board/tile_red.h"
+#include "platform/anim/Animator.h"
+#include "platform/display/ImageRenderer.h"
+#include "platform/display/Stage.h"
+#include "platform/display/TextField.h"
+#include "table/SlotCatalogue.h"
+#include "table/WheelNumbers.h"
+
+namespace roulette {
+
+namespace {
+
+constexpr const char* kTableArt = "tableArt";
+constexpr const char* kInfoText = "roulette_info_txt";
+constexpr const char* kBetButton = "bet_btn";
+constexpr const char* kUndoButton = "undo_btn";
+constexpr const char* kRepeatButton = "prevbet_btn";
+constexpr const char* kTakeButton = "take_btn";
+constexpr const char* kBackButton = "back_btn";
+constexpr const char* kMagPicture = "magPic";
+constexpr const char* kRackHandler = "onRackPress";
+constexpr const char* kUndoHandler = "onUndoFun";
+constexpr const char* kBetHandler = "onBetFun";
+constexpr const char* kRepeatHandler = "onPrevBetFun";
+constexpr const char* kBoardHandler = "onBoardPress";
+constexpr double kHalfTransparent = 0.5;
+constexpr double kGlowFrom = 2;
+constexpr double kGlowTo = 0;
+
+constexpr std::array<std::uint32_t, 5> kRackValues{5, 10, 50, 100, 500};
+
+// What a rack part's name stands for; any other part stands for its chip's value.
+constexpr std::array<std::pair<std::string_view, std::uint32_t>, 10> kRackNames{{
+    {"c5", 5},
+    {"coin5", 5},
+    {"c10", 10},
+    {"coin10", 10},
+    {"c50", 50},
+    {"coin50", 50},
+    {"c100", 100},
+    {"coin100", 100},
+    {"c500", 500},
+    {"coin500", 500},
+}};
+
+using TileMaker = std::unique_ptr<SquareHitObj> (*)(BetBoard&, const TilePlacement&);
+
+template <class T>
+std::unique_ptr<SquareHitObj> makeTile(BetBoard& board, const TilePlacement& placement) {
+    return std::make_unique<T>(board, placement);
+}
+
+constexpr std::array<std::pair<SlotKind, TileMaker>, 15> kTileClasses{{
+    {SlotKind::Straight, &makeTile<singleBetBtn>},
+    {SlotKind::Split, &makeTile<PairBet>},
+    {SlotKind::Trio, &makeTile<TrioBet>},
+    {SlotKind::Street, &makeTile<StreetBet>},
+    {SlotKind::Corner, &makeTile<CornerBet>},
+    {SlotKind::FiveLine, &makeTile<LineBet>},
+    {SlotKind::SixLine, &makeTile<LineBet>},
+    {SlotKind::Column, &makeTile<RowTile>},
+    {SlotKind::Dozen, &makeTile<DozensTile>},
+    {SlotKind::Low, &makeTile<tile_1_18>},
+    {SlotKind::High, &makeTile<tile_19_36>},
+    {SlotKind::Odd, &makeTile<tile_odd>},
+    {SlotKind::Even, &makeTile<tile_even>},
+    {SlotKind::Red, &makeTile<tile_red>},
+    {SlotKind::Black, &makeTile<tile_black>},
+}};
+
+std::unique_ptr<SquareHitObj> makeTileFor(BetBoard& board, const BetSlot& slot,
+                                          const TilePlacement& placement) {
+    if (slot.key == "pt0" || slot.key == "pt37") {
+        return makeTile<tile_00>(board, placement);
+    }
+    for (const auto& [kind, maker] : kTileClasses) {
+        if (kind == slot.kind) {
+            return maker(board, placement);
+        }
+    }
+    return makeTile<PairBet>(board, placement);
+}
+
+TableDimensions dimensionsOn(const Node& boardPart) {
+    TableDimensions dimensions;
+    if (const Node* art = boardPart.getChildByName(kTableArt)) {
+        dimensions.origin = {art->x(), art->y()};
+    }
+    return dimensions;
+}
+
+std::string clickKeyOf(std::string_view button) {
+    if (button == kUndoButton) {
+        return kUndoHandler;
+    }
+    if (button == kBetButton) {
+        return kBetHandler;
+    }
+    if (button == kRepeatButton) {
+        return kRepeatHandler;
+    }
+    return BetBoard::kBackHandler;
+}
+
+bool isButton(const Node& node) {
+    const std::string& name = node.name();
+    if (name.ends_with("_btn")) {
+        return true;
+    }
+    const auto* chip = dynamic_cast<const Chip*>(node.parent());
+    return chip != nullptr && &node == &chip->valueButton();
+}
+
+// A press on a chip as a whole or on any button, or on anything inside a button.
+bool landedOnChipOrButton(const Node* target, const Node& board) {
+    if (dynamic_cast<const Chip*>(target) != nullptr) {
+        return true;
+    }
+    for (const Node* node = target; node != nullptr && node != &board; node = node->parent()) {
+        if (isButton(*node)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+BetBoard::BetBoard(Node& boardPart, Node* magBox, BoardHost& host, BoardServices services)
+    : partRef_(boardPart.ref()),
+      part_(&boardPart),
+      magBox_(magBox != nullptr ? magBox->ref() : NodeRef{}),
+      host_(host),
+      services_(std::move(services)),
+      geometry_(dimensionsOn(boardPart)) {
+    buildTiles();
+    buildRack();
+    hideMagBox();
+    enable_events();
+    selection_ = rack_[0]->ref();
+    selectedChipVal_ = rack_[0]->chipValue();
+    rack_[0]->setLook(Chip::kActiveLook);
+    showRepeatButton(host_.holdsPrevBet());
+}
+
+BetBoard::~BetBoard() {
+    if (glowTween_) {
+        glowTween_->stop();
+    }
+    if (partRef_.get() == nullptr) {
+        return;
+    }
+    for (Chip* chip : chipArr) {
+        chip->disableChip();
+    }
+    detachHandlers();
+}
+
+// Leaves the parts without handlers that point back here, whoever keeps them.
+void BetBoard::detachHandlers() {
+    for (const char* name : {kUndoButton, kBetButton, kRepeatButton, kBackButton}) {
+        if (Node* control = part_->find(name)) {
+            control->removeListener(EventKind::Click, clickKeyOf(name));
+        }
+    }
+    for (Chip* chip : rack_) {
+        chip->removeListener(EventKind::PointerDown, kRackHandler);
+    }
+    part_->removeListener(EventKind::PointerDown, kBoardHandler);
+}
+
+void BetBoard::buildTiles() {
+    std::size_t index = 0;
+    if (Node* art = part_->getChildByName(kTableArt)) {
+        index = part_->childIndex(*art) + 1;
+    }
+    for (const TableTile& tile : geometry_.tiles()) {
+        const TableCell* cell = geometry_.cell(tile.slot->key);
+        TilePlacement placement{tile.slot->key, tile.anchor, tile.area,
+                                cell != nullptr ? cell->rect : tile.area};
+        part_->addChildAt(makeTileFor(*this, *tile.slot, placement), index++);
+    }
+    betPosArr.assign(static_cast<std::size_t>(SlotCatalogue::kWireSlotCount), nullptr);
+    for (SquareHitObj* tile : tileHitArr) {
+        if (tile->slot().index >= 0) {
+            betPosArr[static_cast<std::size_t>(tile->slot().index)] = tile;
+        }
+    }
+}
+
+void BetBoard::buildRack() {
+    for (std::size_t i = 0; i < kRackValues.size(); ++i) {
+        const std::string name = "coin" + std::to_string(kRackValues[i]);
+        auto chip = std::make_unique<Chip>(Chip::kindOf(kRackValues[i]), name, this);
+        Node* place = part_->find(name);
+        Node& holder = place != nullptr ? *place->parent() : *part_;
+        std::size_t at = place != nullptr ? holder.childIndex(*place) : holder.childCount();
+        if (place != nullptr) {
+            chip->setPosition(place->x(), place->y());
+            chip->setScale(place->scaleX());
+            holder.destroyChild(*place);
+        }
+        rack_[i] = &static_cast<Chip&>(holder.addChildAt(std::move(chip), at));
+    }
+}
+
+void BetBoard::addTile(SquareHitObj& addedTile) {
+    tileHitArr.push_back(&addedTile);
+    shapes_.push_back({addedTile.anchor(), addedTile.area()});
+    const BetSlot& slot = addedTile.slot();
+    if (slot.kind == SlotKind::Straight && slot.numbers.size() == 1 &&
+        slot.numbers.front() < numberTiles_.size()) {
+        numberTiles_[slot.numbers.front()] = &addedTile;
+    }
+}
+
+SquareHitObj* BetBoard::scanTilesForHit(const Chip& hitChip) const {
+    const Rect chipArea{hitChip.x(), hitChip.y(), hitChip.shownWidth(), hitChip.shownHeight()};
+    std::optional<std::size_t> index = DropRule::landingIndex(shapes_, chipArea);
+    return index ? tileHitArr[*index] : nullptr;
+}
+
+void BetBoard::removeChip(Chip& chipToRemove, bool removeChildChip, bool addChipVal) {
+    if (auto it = std::ranges::find(chipArr, &chipToRemove); it != chipArr.end()) {
+        chipArr.erase(it);
+    }
+    if (heldChip == &chipToRemove) {
+        heldChip = nullptr;
+    }
+    for (SquareHitObj* tile : tileHitArr) {
+        tile->unstackChip(chipToRemove);
+    }
+    if (addChipVal) {
+        host_.addCoins(chipToRemove.chipValue());
+    }
+    if (removeChildChip && chipToRemove.parent() != nullptr) {
+        chipToRemove.parent()->destroyChild(chipToRemove);
+    }
+}
+
+void BetBoard::submitAllBets(bool updateBetText) {
+    isGlow = false;
+    stopTileGlow();
+    if (heldChip != nullptr) {
+        heldChip->destroySelf();
+    }
+    for (Chip* chip : std::vector<Chip*>(chipArr)) {
+        if (chip->chipBetPlaced) {
+            continue;
+        }
+        if (SquareHitObj* tile = scanTilesForHit(*chip)) {
+            host_.placeBet(*chip, *tile);
+            chip->chipBetPlaced = true;
+            chip->disableChip();
+        }
+    }
+    if (updateBetText) {
+        isBetPost = true;
+        host_.onWriteFun();
+        host_.saveSOPrevBet();
+        disable_events();
+    }
+    host_.setCoinValues();
+}
+
+void BetBoard::clearChips(bool addChipValues) {
+    hideMagBox();
+    while (!chipArr.empty()) {
+        Chip& chip = *chipArr.front();
+        chip.disableChip();
+        if (addChipValues) {
+            host_.addCoins(chip.chipValue());
+            resetHitTileBetValues();
+        }
+        removeChip(chip, true, false);
+    }
+    host_.clearBetTotal();
+}
+
+void BetBoard::resetHitTileBetValues() {
+    for (SquareHitObj* tile : tileHitArr) {
+        tile->totalBetValue = 0;
+    }
+}
+
+void BetBoard::stopTileGlow() {
+    for (SquareHitObj* tile : tileHitArr) {
+        tile->setLook(SquareHitObj::kNormalLook);
+    }
+}
+
+void BetBoard::showMagBox() {
+    if (Node* box = magBox_.get()) {
+        box->setVisible(true);
+    }
+}
+
+void BetBoard::hideMagBox() {
+    if (Node* box = magBox_.get()) {
+        box->setVisible(false);
+    }
+}
+
+Node* BetBoard::magPicture() const {
+    Node* box = magBox_.get();
+    return box != nullptr ? box->getChildByName(kMagPicture) : nullptr;
+}
+
+// The whole board at 1.5 times, then the box's rectangle around the pointer copied out of it,
+// so that the point under the pointer shows at the box's centre.
+void BetBoard::renderMagBox() {
+    Node* box = magBox_.get();
+    Node* picture = magPicture();
+    if (services_.renderer == nullptr || box == nullptr || picture == nullptr) {
+        return;
+    }
+    const double boardWidth = part_->width() > 0 ? part_->width() : Stage::kLayoutWidth;
+    const double boardHeight = part_->height() > 0 ? part_->height() : Stage::kLayoutHeight;
+    std::shared_ptr<Image> whole = services_.renderer->renderToImage(
+        *part_, kMagnification, static_cast<int>(std::ceil(boardWidth * kMagnification)),
+        static_cast<int>(std::ceil(boardHeight * kMagnification)));
+    if (!whole) {
+        return;
+    }
+    const Point pointer = part_->stageToLocal(services_.stage.pointer());
+    const double boxWidth = box->width();
+    const double boxHeight = box->height();
+    const Rect wanted{(pointer.x - boxWidth / 3) * kMagnification,
+                      (pointer.y - boxHeight / 3) * kMagnification, boxWidth, boxHeight};
+    picture->setImage(services_.renderer->copyRect(*whole, wanted, kMagOutsideRgb));
+}
+
+void BetBoard::setWinningNumberGlow(unsigned winNum) {
+    SquareHitObj* tile = getMCFromNumber(winNum);
+    if (tile == nullptr) {
+        return;
+    }
+    if (glowTween_ && glowTween_->running()) {
+        glowTween_->stop();
+        if (Node* previous = glowTile_.get()) {
+            previous->setAlpha(1);
+            previous->setLook(SquareHitObj::kNormalLook);
+        }
+    }
+    glowTile_ = tile->ref();
+    tile->setLook(SquareHitObj::kHighlightLook);
+    glowTween_ = services_.animator.tween(*tile, NodeProperty::Alpha, kGlowFrom, kGlowTo, kGlowMs,
+                                          Easing::QuadOut);
+    glowTween_->onEnd([this] { endGlowPulse(); });
+}
+
+void BetBoard::endGlowPulse() {
+    Node* tile = glowTile_.get();
+    if (tile == nullptr) {
+        return;
+    }
+    if (isGlow) {
+        glowTween_->restart();
+        tile->setLook(SquareHitObj::kHighlightLook);
+        return;
+    }
+    tile->setAlpha(1);
+    tile->setLook(SquareHitObj::kNormalLook);
+}
+
+SquareHitObj* BetBoard::getMCFromNumber(unsigned winNum) const {
+    return winNum < numberTiles_.size() ? numberTiles_[winNum] : nullptr;
+}
+
+SquareHitObj* BetBoard::tileNamed(std::string_view key) const {
+    for (SquareHitObj* tile : tileHitArr) {
+        if (tile->name() == key) {
+            return tile;
+        }
+    }
+    return nullptr;
+}
+
+Chip& BetBoard::addDisplayChip(const SquareHitObj& tile, std::uint32_t stake, double scale) {
+    auto chip = std::make_unique<Chip>(ChipKind::Chip0, "displayChip", this);
+    chip->setScale(scale);
+    chip->setPosition(tile.anchor().x, tile.anchor().y);
+    chip->setLabel(std::to_string(stake));
+    chip->showPlaced();
+    chip->setEnabled(false);
+    return part_->add(std::move(chip));
+}
+
+void BetBoard::removeDisplayChip(Chip& chip) {
+    if (chip.parent() != nullptr) {
+        chip.parent()->destroyChild(chip);
+    }
+}
+
+void BetBoard::showRepeatButton(bool offered) {
+    if (Node* repeat = part_->find(kRepeatButton)) {
+        repeat->setVisible(offered);
+    }
+    if (Node* bet = part_->find(kBetButton)) {
+        bet->setVisible(!offered);
+    }
+}
+
+void BetBoard::setInfo(const std::string& text) {
+    if (auto* field = part_->findAs<TextField>(kInfoText)) {
+        field->setText(text);
+    }
+}
+
+std::string BetBoard::info() const {
+    auto* field = part_->findAs<TextField>(kInfoText);
+    return field != nullptr ? field->text() : std::string();
+}
+
+void BetBoard::playSound(std::string_view sound) const {
+    if (services_.playSound) {
+        services_.playSound(sound);
+    }
+}
+
+Chip* BetBoard::rackChip(std::uint32_t value) const {
+    for (Chip* chip : rack_) {
+        if (chip != nullptr && chip->chipValue() == value) {
+            return chip;
+        }
+    }
+    return nullptr;
+}
+
+void BetBoard::setControl(Node* control, bool live) {
+    if (control == nullptr) {
+        return;
+    }
+    control->setAlpha(live ? 1 : kHalfTransparent);
+    control->setEnabled(live);
+}
+
+void BetBoard::setClickControl(const char* name, bool live, Node::Handler handler,
+                               const std::string& key) {
+    Node* control = part_->find(name);
+    if (control == nullptr) {
+        return;
+    }
+    setControl(control, live);
+    if (live) {
+        control->onClick(std::move(handler), key);
+    } else {
+        control->removeListener(EventKind::Click, key);
+    }
+}
+
+void BetBoard::enable_events() {
+    open_ = true;
+    setClickControl(
+        kUndoButton, true, [this](Event&) { onUndoFun(); }, kUndoHandler);
+    setClickControl(
+        kBetButton, true, [this](Event&) { onBetFun(); }, kBetHandler);
+    setClickControl(
+        kRepeatButton, true, [this](Event&) { host_.onPrevBetFun(); }, kRepeatHandler);
+    for (Chip* chip : rack_) {
+        setControl(chip, true);
+        chip->onPress([this, chip](Event& event) { onRackPress(*chip, event); }, kRackHandler);
+    }
+    part_->onPress([this](Event& event) { onBoardPress(event); }, kBoardHandler);
+    setClickControl(kTakeButton, false, {}, kTakeHandler);
+    setClickControl(
+        kBackButton, true, [this](Event&) { host_.onBackFun(); }, kBackHandler);
+}
+
+void BetBoard::disable_events() {
+    open_ = false;
+    setClickControl(kUndoButton, false, {}, kUndoHandler);
+    setClickControl(kBetButton, false, {}, kBetHandler);
+    setClickControl(kRepeatButton, false, {}, kRepeatHandler);
+    for (Chip* chip : rack_) {
+        setControl(chip, false);
+        chip->removeListener(EventKind::PointerDown, kRackHandler);
+    }
+    part_->removeListener(EventKind::PointerDown, kBoardHandler);
+    if (host_.roulettePrevTake() != 1) {
+        setClickControl(kTakeButton, false, {}, kTakeHandler);
+        setClickControl(kBackButton, false, {}, kBackHandler);
+    }
+}
+
+void BetBoard::onRackPress(Chip& rackChip, Event& event) {
+    playSound("Turn");
+    Node* part = event.target != nullptr ? event.target : &rackChip;
+    selection_ = (part == &rackChip.valueTxt() ? static_cast<Node*>(&rackChip) : part)->ref();
+    for (Chip* chip : rack_) {
+        chip->setLook(Chip::kIdleLook);
+    }
+    rackChip.setLook(Chip::kActiveLook);
+    selectedChipVal_ = rackChip.chipValue();
+    for (const auto& [name, value] : kRackNames) {
+        if (part->name() == name) {
+            selectedChipVal_ = value;
+        }
+    }
+}
+
+void BetBoard::onBoardPress(Event& event) {
+    Node* target = event.target;
+    if (landedOnChipOrButton(target, *part_)) {
+        return;
+    }
+    if (target != nullptr && selection_.get() == target) {
+        refuse(kAlreadyUsingText);
+        return;
+    }
+    if (!host_.chipsEnabled()) {
+        refuse(kTimeIsUpText);
+        return;
+    }
+    if (host_.remainingCoins() < selectedChipVal_) {
+        refuse(kNoCreditsText);
+        return;
+    }
+    spawnChip(part_->stageToLocal({event.stageX, event.stageY}));
+}
+
+void BetBoard::refuse(const char* text) {
+    playSound("DangerBuzzer");
+    setInfo(text);
+}
+
+void BetBoard::spawnChip(Point at) {
+    auto made = std::make_unique<Chip>(Chip::kindOf(selectedChipVal_), "chip", this);
+    made->setScale(Chip::kTableScale);
+    made->setPosition(at.x, at.y);
+    Chip& chip = part_->add(std::move(made));
+    chipArr.push_back(&chip);
+    chip.startChipDrag();
+    heldChip = &chip;
+    if (host_.holdsPrevBet()) {
+        showRepeatButton(false);
+        host_.soCounter() = 0;
+    }
+    host_.removeCoins(selectedChipVal_);
+}
+
+void BetBoard::onBetFun() {
+    playSound("Click");
+    if (host_.betAmount() > 0) {
+        host_.soCounter() = 0;
+        isBetPost = true;
+        host_.saveSOPrevBet();
+        submitAllBets();
+        return;
+    }
+    setInfo(kPlaceFirstText);
+}
+
+void BetBoard::onUndoFun() {
+    setInfo("");
+    clearChips(true);
+}
+
+}  // namespace roulette

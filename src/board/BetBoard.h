@@ -1,0 +1,136 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "board/BoardServices.h"
+#include "board/Chip.h"
+#include "board/SquareHitObj.h"
+#include "platform/display/NodeRef.h"
+#include "table/DropRule.h"
+#include "table/TableGeometry.h"
+
+namespace roulette {
+
+class BoardHost;
+class Image;
+class TextField;
+class Tween;
+
+// The betting half of the game screen. Works on the layout part `betBoard` (betboard.json):
+// builds the 161 tiles into it from the table geometry, placed on its picture `tableArt`, turns
+// the rack places coin5 ... coin500 into rack chips, and runs the rack, the presses that spawn
+// chips, the drop, undo, the bet and repeat buttons, opening and closing, the magnifier `magBox`
+// (a part of the game screen) and the highlights. The board is expected at the stage's origin
+// whenever chips are dragged.
+class BetBoard {
+  public:
+    static constexpr double kMagnification = 1.5;
+    static constexpr std::uint32_t kMagOutsideRgb = 0xFFFFFF;
+    static constexpr double kGlowMs = 1000;
+    // Keys of the click handlers on take_btn and back_btn, shared with whoever attaches them.
+    static constexpr const char* kTakeHandler = "takeBtn_clicked";
+    static constexpr const char* kBackHandler = "onBackFun";
+
+    static constexpr const char* kAlreadyUsingText = "You are already using that chip";
+    static constexpr const char* kTimeIsUpText = "Time is up.  Chips cannot be placed";
+    static constexpr const char* kNoCreditsText = "Not enough credits left";
+    static constexpr const char* kOverLimitText = "You can not place the bet greater than 5000.";
+    static constexpr const char* kPlaceFirstText = "Please place the bet first.";
+
+    BetBoard(Node& boardPart, Node* magBox, BoardHost& host, BoardServices services);
+    ~BetBoard();
+    BetBoard(const BetBoard&) = delete;
+    BetBoard& operator=(const BetBoard&) = delete;
+
+    void enable_events();
+    void disable_events();
+
+    void addTile(SquareHitObj& addedTile);
+    // The tile the chip would land on, or none.
+    SquareHitObj* scanTilesForHit(const Chip& hitChip) const;
+    void removeChip(Chip& chipToRemove, bool removeChildChip = true, bool addChipVal = true);
+    // Books every unbooked chip that lies over a tile; with updateBetText also posts the bets.
+    void submitAllBets(bool updateBetText = true);
+    void clearChips(bool addChipValues = true);
+    void resetHitTileBetValues();
+    void stopTileGlow();
+
+    void showMagBox();
+    void hideMagBox();
+    void renderMagBox();
+
+    void setWinningNumberGlow(unsigned winNum);
+    SquareHitObj* getMCFromNumber(unsigned winNum) const;
+    SquareHitObj* tileNamed(std::string_view key) const;
+
+    // A display chip (value 0) labelled with a stake, its position at the tile's anchor, on
+    // top of the board. Owned by the board's part; whoever made it removes it.
+    Chip& addDisplayChip(const SquareHitObj& tile, std::uint32_t stake,
+                         double scale = Chip::kTableScale);
+    void removeDisplayChip(Chip& chip);
+    // The repeat button in the bet button's place, or the bet button.
+    void showRepeatButton(bool offered);
+
+    // The message line roulette_info_txt.
+    void setInfo(const std::string& text);
+    std::string info() const;
+
+    // The button handlers, as a click runs them.
+    void onBetFun();
+    void onUndoFun();
+
+    Node& part() const { return *part_; }
+    Node* magBox() const { return magBox_.get(); }
+    Stage& stage() const { return services_.stage; }
+    BoardHost& host() const { return host_; }
+    const TableGeometry& geometry() const { return geometry_; }
+    void playSound(std::string_view sound) const;
+    Chip* rackChip(std::uint32_t value) const;
+    Node* selection() const { return selection_.get(); }
+    std::uint32_t selectedChipVal() const { return selectedChipVal_; }
+    bool open() const { return open_; }
+
+    bool isBetPost = false;
+    bool isGlow = false;
+    Chip* heldChip = nullptr;
+    std::vector<Chip*> chipArr;
+    std::vector<SquareHitObj*> tileHitArr;
+    std::vector<SquareHitObj*> betPosArr;
+
+  private:
+    void buildTiles();
+    void buildRack();
+    void onRackPress(Chip& rackChip, Event& event);
+    void onBoardPress(Event& event);
+    void refuse(const char* text);
+    void detachHandlers();
+    void spawnChip(Point at);
+    void setControl(Node* control, bool live);
+    void setClickControl(const char* name, bool live, Node::Handler handler,
+                         const std::string& key);
+    void endGlowPulse();
+    Node* magPicture() const;
+
+    NodeRef partRef_;
+    Node* part_;
+    NodeRef magBox_;
+    BoardHost& host_;
+    BoardServices services_;
+    TableGeometry geometry_;
+    std::vector<TileShape> shapes_;
+    std::array<SquareHitObj*, 38> numberTiles_{};
+    std::array<Chip*, 5> rack_{};
+    NodeRef selection_;
+    std::uint32_t selectedChipVal_ = 5;
+    bool open_ = false;
+    int spawned_ = 0;
+    std::shared_ptr<Tween> glowTween_;
+    NodeRef glowTile_;
+};
+
+}  // namespace roulette
