@@ -48,17 +48,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         auto submission = roulette::server::BetSubmission::fromForm(form);
         (void)submission.stakes.winFor(17);
-        (void)roulette::Stakes::fromJson(submission.stakes.toJson());
-    } catch (const roulette::Refusal&) {
+        (void)roulette::server::Stakes::fromJson(submission.stakes.toJson());
+    } catch (const roulette::server::Refusal&) {
     }
     try {
-        (void)roulette::StoreService::signedText(form);
-    } catch (const roulette::Refusal&) {
+        (void)roulette::server::StoreService::signedText(form);
+    } catch (const roulette::server::Refusal&) {
     }
-    (void)roulette::NameRule::isValidUserName(text);
-    (void)roulette::NameRule::isValid(text);
-    (void)roulette::DateText::dayRange(text);
-    (void)roulette::WholeNumber::parseSigned(text);
-    (void)roulette::CookieHeader::value(text, "roulette_session");
+    (void)roulette::server::NameRule::isValidUserName(text);
+    (void)roulette::server::NameRule::isValid(text);
+    (void)roulette::server::DateText::dayRange(text);
+    (void)roulette::server::WholeNumber::parseSigned(text);
+    (void)roulette::server::CookieHeader::value(text, "roulette_session");
     return 0;
 }
