@@ -103,11 +103,22 @@ std::unique_ptr<SquareHitObj> makeTileFor(BetBoard& board, const BetSlot& slot,
     return makeTile<PairBet>(board, placement);
 }
 
+// The table as its picture `tableArt` shows it: placed where the picture is, and scaled with it
+// when the picture is drawn at another size than the table's own.
 TableDimensions dimensionsOn(const Node& boardPart) {
     TableDimensions dimensions;
-    if (const Node* art = boardPart.getChildByName(kTableArt)) {
-        dimensions.origin = {art->x(), art->y()};
+    const Node* art = boardPart.getChildByName(kTableArt);
+    if (art == nullptr) {
+        return dimensions;
     }
+    const double naturalWidth = TableGeometry(dimensions).bounds().w;
+    const double scale = art->width() > 0 ? art->width() / naturalWidth : 1;
+    for (double* length : {&dimensions.padding, &dimensions.zeroWidth, &dimensions.cellWidth,
+                           &dimensions.rowHeight, &dimensions.columnBetWidth,
+                           &dimensions.dozenHeight, &dimensions.outsideHeight}) {
+        *length *= scale;
+    }
+    dimensions.origin = {art->x(), art->y()};
     return dimensions;
 }
 
