@@ -1,0 +1,105 @@
+#include "game/PreviousBet.h"
+
+#include <nlohmann/json.hpp>
+
+#include "app/RouletteApp.h"
+#include "board/BetBoard.h"
+#include "board/Chip.h"
+#include "board/SquareHitObj.h"
+#include "platform/storage/LocalStore.h"
+
+namespace roulette {
+
+namespace {
+
+constexpr double kDisplayChipScale = 0.7;
+
+}  // namespace
+
+bool PreviousBet::holdsBet() const {
+    const LocalStore* store = game_.app().soPrevBet;
+    return store != nullptr && store->has(kStakesKey);
+}
+
+void PreviousBet::saveSOPrevBet() {
+    RouletteApp& app = game_.app();
+    BetBoard* board = game_.board();
+    if (app.soPrevBet == nullptr || board == nullptr) {
+        return;
+    }
+    nlohmann::json stakes = nlohmann::json::array();
+    for (const SquareHitObj* tile : board->betPosArr) {
+        stakes.push_back(tile->totalBetValue);
+    }
+    app.soPrevBet->set(kStakesKey, std::move(stakes));
+    app.soPrevBet->set(kTotalKey, app.betAmount);
+    app.soPrevBet->flush();
+}
+
+void PreviousBet::loadSOPrevBet() {
+    RouletteApp& app = game_.app();
+    BetBoard* board = game_.board();
+    if (!holdsBet() || board == nullptr) {
+        return;
+    }
+    nlohmann::json stakes = app.soPrevBet->get(kStakesKey).value_or(nlohmann::json::array());
+    for (std::size_t i = 0; i < board->betPosArr.size(); ++i) {
+        SquareHitObj& tile = *board->betPosArr[i];
+        const bool stored = stakes.is_array() && i < stakes.size() && stakes[i].is_number();
+        tile.totalBetValue = stored ? stakes[i].get<std::uint32_t>() : 0;
+        if (tile.totalBetValue > 0) {
+            chipArr2.push_back(&board->addDisplayChip(tile, tile.totalBetValue, kDisplayChipScale));
+        }
+    }
+    nlohmann::json total = app.soPrevBet->get(kTotalKey).value_or(0);
+    app.betAmount = total.is_number() ? total.get<std::uint32_t>() : 0;
+    app.remainingCoins -= app.betAmount;
+    game_.counters.setCoinValues(true);
+}
+
+void PreviousBet::removeSOPrevBetChips(bool addChipValues) {
+    BetBoard* board = game_.board();
+    for (Chip* chip : chipArr2) {
+        if (addChipValues) {
+            game_.counters.addCoins(chip->chipValue());
+        }
+        if (board != nullptr) {
+            board->removeDisplayChip(*chip);
+        }
+    }
+    chipArr2.clear();
+    game_.counters.clearBetTotal();
+}
+
+void PreviousBet::onPrevBetFun() {
+    RouletteApp& app = game_.app();
+    app.soCounter = app.soCounter >= kRepeatLimit ? 0 : app.soCounter + 1;
+    loadSOPrevBet();
+    if (BetBoard* board = game_.board()) {
+        board->submitAllBets();
+    }
+}
+
+void PreviousBet::onChipSpawned() {
+    if (holdsBet()) {
+        offerRepeat(false);
+        game_.app().soCounter = 0;
+    }
+}
+
+void PreviousBet::forget() {
+    RouletteApp& app = game_.app();
+    if (app.soPrevBet != nullptr) {
+        app.soPrevBet->clear();
+        app.soPrevBet->flush();
+    }
+    offerRepeat(false);
+}
+
+void PreviousBet::offerRepeat(bool offered) {
+    if (BetBoard* board = game_.board()) {
+        board->showRepeatButton(offered);
+    }
+}
+
+}  // namespace roulette

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <vector>
+
+namespace roulette {
+
+class Chip;
+class GameScreen;
+
+// The stakes last posted, kept in the store "roulette-sopb" so that the repeat button can post
+// them again on a later game; at most twice in a row.
+class PreviousBet {
+  public:
+    static constexpr const char* kStakesKey = "soTempArr";
+    static constexpr const char* kTotalKey = "totBet";
+    static constexpr double kRepeatLimit = 2;
+
+    explicit PreviousBet(GameScreen& game) : game_(game) {}
+
+    bool holdsBet() const;
+    void saveSOPrevBet();
+    void loadSOPrevBet();
+    void removeSOPrevBetChips(bool addChipValues = true);
+    // The repeat button.
+    void onPrevBetFun();
+    // A chip spawned by hand: the bet button takes the repeat button's place.
+    void onChipSpawned();
+    // The store emptied, as after a refused bet; the bet button stands in its place.
+    void forget();
+    // Shows the repeat button in the bet button's place, or the bet button.
+    void offerRepeat(bool offered);
+    // A new board holds no repeated chips yet.
+    void dropChips() { chipArr2.clear(); }
+
+    std::vector<Chip*> chipArr2;
+
+  private:
+    GameScreen& game_;
+};
+
+}  // namespace roulette

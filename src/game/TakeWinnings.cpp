@@ -1,0 +1,102 @@
+#include "game/TakeWinnings.h"
+
+#include "app/RouletteApp.h"
+#include "board/BetBoard.h"
+#include "net/FailureTexts.h"
+#include "net/ServerExchange.h"
+#include "net/ServerReply.h"
+#include "platform/display/Node.h"
+
+namespace roulette {
+
+namespace {
+
+constexpr const char* kTakeButton = "betBoard.take_btn";
+constexpr const char* kBackButton = "betBoard.back_btn";
+constexpr const char* kTakeHandler = BetBoard::kTakeHandler;
+constexpr const char* kBackHandler = BetBoard::kBackHandler;
+
+}  // namespace
+
+void TakeWinnings::offerTake() {
+    if (Node* take = game_.part(kTakeButton)) {
+        take->setAlpha(1);
+        take->setEnabled(true);
+        take->onClick([this](Event&) { takeBtn_clicked(); }, kTakeHandler);
+    }
+}
+
+void TakeWinnings::takeBtn_clicked() {
+    game_.app().utils.playSound("Click");
+    onTakeFun();
+}
+
+void TakeWinnings::onTakeFun() {
+    RouletteApp& app = game_.app();
+    if (BetBoard* board = game_.board()) {
+        board->isGlow = false;
+        board->stopTileGlow();
+    }
+    game_.setInfo("");
+    app.services().exchange.send(
+        RequestSite::take, {{"gameid", app.prevGID}, {"userid", app.playerid}},
+        {[this](const std::string& body) { completed_take_fn(body); },
+         [this](const std::string& reason) { IOErrorEvent_take_fn(reason); },
+         [this](const std::string& reason) { IOErrorEvent_take_fn(reason); }},
+        app.screenOwner());
+    game_.setInfo(kTakingText);
+    holdButtons(true);
+}
+
+// While a take is out the take and back buttons answer nothing; the take button keeps its look.
+void TakeWinnings::holdButtons(bool held) {
+    if (Node* take = game_.part(kTakeButton)) {
+        take->setEnabled(!held);
+        if (held) {
+            take->removeListener(EventKind::Click, kTakeHandler);
+        } else {
+            take->onClick([this](Event&) { takeBtn_clicked(); }, kTakeHandler);
+        }
+    }
+    if (Node* back = game_.part(kBackButton)) {
+        back->setEnabled(!held);
+        if (held) {
+            back->removeListener(EventKind::Click, kBackHandler);
+        } else {
+            back->onClick([this](Event&) { game_.onBackFun(); }, kBackHandler);
+        }
+    }
+}
+
+void TakeWinnings::completed_take_fn(const std::string& body) {
+    RouletteApp& app = game_.app();
+    ServerReply reply = ServerReply::forSite(RequestSite::take, body);
+    if (reply.unreadable()) {
+        game_.backToLobby(std::string(kInternetConnectionErrorText));
+        return;
+    }
+    std::optional<double> balance = reply.number("balance");
+    if (reply.passed() && !balance) {
+        game_.backToLobby(std::string(kInternetConnectionErrorText));
+        return;
+    }
+    game_.setInfo(reply.msg());
+    if (reply.passed()) {
+        app.chips = *balance;
+        if (app.chipsEnabled) {
+            game_.counters.movePaidToCredits();
+        }
+        game_.entry.removePrevChips();
+        game_.submission.onReadFun();
+    }
+    if (BetBoard* board = game_.board()) {
+        board->enable_events();
+    }
+}
+
+void TakeWinnings::IOErrorEvent_take_fn(const std::string&) {
+    game_.setInfo(std::string(kNetworkErrorCapitalText));
+    holdButtons(false);
+}
+
+}  // namespace roulette
