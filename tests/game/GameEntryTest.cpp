@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include "app/RouletteApp.h"
+#include "board/BetBoard.h"
+#include "board/Chip.h"
+#include "game/support/GameFixture.h"
+
+namespace roulette::test {
+namespace {
+
+constexpr const char* kRead = "roulette/flashreader/roulette_read.php";
+
+class GameEntryTest : public GameFixture {
+  protected:
+    BetBoard& board() { return *h.app().game.board(); }
+    bool boardOpen() { return h.enabled("betBoard.bet_btn") && h.enabled("betBoard.coin5"); }
+};
+
+TEST_F(GameEntryTest, PlayNowAsksForTheCurrentGameAndWaits) {
+    h.app().game.onPlayNowFun();
+    h.settle();
+    EXPECT_TRUE(h.lastRequest().goesTo(kRead));
+    EXPECT_EQ(h.lastRequest().field("userid"), kPlayer);
+    EXPECT_EQ(h.lastRequest().field("run"), "true");
+    EXPECT_EQ(lobbyMessage(), "Please wait while loading game data ...");
+    EXPECT_EQ(h.played().back(), "Click");
+    EXPECT_EQ(screen(), kLobbyScreen);
+}
+
+TEST_F(GameEntryTest, ARunningGameOpensTheBoardInStepWithTheServer) {
+    nlohmann::json data = currentGame(60, 1250);
+    data["gameid"] = "777";
+    data["prev_gameid"] = "776";
+    enterGame(data);
+    ASSERT_EQ(screen(), kGameScreen);
+    RouletteApp& app = h.app();
+    EXPECT_EQ(app.currGID, "777");
+    EXPECT_EQ(app.prevGID, "776");
+    EXPECT_EQ(h.text("betBoard.time_txt"), "01:00");
+    EXPECT_EQ(h.color("betBoard.time_txt"), 0xFFFFFFu);
+    EXPECT_EQ(h.text("betBoard.credit_txt"), "1250");
+    EXPECT_EQ(h.text("betBoard.bet_txt"), "0");
+    EXPECT_EQ(h.text("betBoard.paid_txt"), "0");
+    EXPECT_TRUE(boardOpen());
+    EXPECT_TRUE(board().isGlow);
+    h.advance(1000);
+    EXPECT_EQ(h.text("betBoard.time_txt"), "00:59");
+}
+
+struct EntryTiming {
+    double seconds;
+    bool glow;
+    bool open;
+    bool backWorks;
+};
+
+class EntryTimingTest : public GameEntryTest, public ::testing::WithParamInterface<EntryTiming> {};
+
+TEST_P(EntryTimingTest, TheSecondsLeftDecideGlowBoardAndBackButton) {
+    const EntryTiming& c = GetParam();
+    enterGame(currentGame(c.seconds));
+    ASSERT_EQ(screen(), kGameScreen);
+    EXPECT_EQ(board().isGlow, c.glow);
+    EXPECT_EQ(boardOpen(), c.open);
+    EXPECT_EQ(h.enabled("betBoard.back_btn"), c.backWorks);
+    EXPECT_DOUBLE_EQ(h.part("betBoard.back_btn").alpha(), c.backWorks ? 1.0 : 0.5);
+    h.advance(1000);
+    bool closesOnThisTick = c.seconds == 16;
+    EXPECT_EQ(info() == "Please wait while accepting your bet ...", closesOnThisTick);
+    EXPECT_NE(info(), "Bet time is over.") << "the automatic submission follows at once";
+    EXPECT_EQ(countTo("roulette/flashreader/roulette_write.php"), closesOnThisTick ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Entering, EntryTimingTest,
+                         ::testing::Values(EntryTiming{21, true, true, true},
+                                           EntryTiming{20, false, true, true},
+                                           EntryTiming{16, false, true, true},
+                                           EntryTiming{15, false, false, false},
+                                           EntryTiming{3, false, false, false}));
+
+TEST_F(GameEntryTest, StakesTheServerHoldsShowAsDisplayChipsOnAClosedBoard) {
+    nlohmann::json data = currentGame(60);
+    data["bidin_current"] = true;
+    data["pt17"] = 100;
+    data["red"] = "25";
+    data["split_0_1"] = 0;
+    data["total_bet"] = 125;
+    data.erase("pt3");
+    enterGame(data);
+    EXPECT_FALSE(boardOpen());
+    EXPECT_EQ(h.text("betBoard.bet_txt"), "125");
+    ASSERT_EQ(h.app().chipArr1.size(), 2u);
+    EXPECT_EQ(h.app().chipArr1[0]->valueTxt().text(), "100");
+    EXPECT_EQ(h.app().chipArr1[1]->valueTxt().text(), "25");
+    EXPECT_EQ(h.app().chipArr1[0]->chipValue(), 0u);
+    EXPECT_EQ(h.app().rouletteBetArr.size(), 159u);
+}
+
+TEST_F(GameEntryTest, HistoryShowsTheRecentNumbersInTheirColours) {
+    nlohmann::json data = currentGame(60);
+    data["roulette_history"] = {"pt37", "pt0", "pt17", "pt1"};
+    h.app().game.onPlayNowFun();
+    h.reply(data.dump());
+    struct Case {
+        const char* field;
+        const char* text;
+        std::uint32_t colour;
+    };
+    for (Case c :
+         {Case{"betBoard.pwn0_txt", "00", 0xFFFFFF}, Case{"betBoard.pwn1_txt", "0", 0xFFFFFF},
+          Case{"betBoard.pwn2_txt", "17", 0x000000}, Case{"betBoard.pwn3_txt", "1", 0xFF0000}}) {
+        EXPECT_EQ(h.text(c.field), c.text);
+        EXPECT_EQ(h.color(c.field), c.colour) << c.field;
+    }
+}
+
+TEST_F(GameEntryTest, AHeldWinOpensTheScreenWaitingForTheTake) {
+    nlohmann::json data = previousWin(95, 360, 10);
+    data["pt17"] = 10;
+    enterGame(data);
+    ASSERT_EQ(screen(), kGameScreen);
+    EXPECT_EQ(h.text("betBoard.credit_txt"), "95");
+    EXPECT_EQ(h.text("betBoard.bet_txt"), "10");
+    EXPECT_EQ(h.text("betBoard.paid_txt"), "360");
+    EXPECT_TRUE(board().isGlow);
+    EXPECT_FALSE(boardOpen());
+    EXPECT_TRUE(h.enabled("betBoard.take_btn"));
+    EXPECT_DOUBLE_EQ(h.part("betBoard.take_btn").alpha(), 1.0);
+    EXPECT_EQ(h.app().chipArr1.size(), 1u);
+    std::string clock = h.text("betBoard.time_txt");
+    h.advance(3000);
+    EXPECT_EQ(h.text("betBoard.time_txt"), clock);
+}
+
+TEST_F(GameEntryTest, FailuresKeepTheLobbyAndGiveItsButtonsBack) {
+    struct Case {
+        std::function<void(HeadlessApp&)> answer;
+        std::string message;
+    };
+    const Case cases[] = {
+        {[](HeadlessApp& app) { app.failTransport(); }, "Network Error!!!"},
+        {[](HeadlessApp& app) { app.failSecurity(); }, "Network Error!!!"},
+        {[](HeadlessApp& app) { app.reply(R"({"Status":"fail","Msg":"Account locked."})"); },
+         "Account locked."},
+        {[](HeadlessApp& app) { app.reply(R"({"Status":"OK","Msg":"Something else"})"); },
+         "Something else"},
+        {[](HeadlessApp& app) { app.reply("<html>oops</html>"); }, "Internet connection error!!!"},
+        {[](HeadlessApp& app) {
+             app.reply(R"({"Status":"OK","Msg":"Current game data","gameid":"1"})");
+         },
+         "Internet connection error!!!"},
+    };
+    for (const Case& c : cases) {
+        h.app().game.onPlayNowFun();
+        h.settle();
+        c.answer(h);
+        EXPECT_EQ(screen(), kLobbyScreen);
+        EXPECT_EQ(lobbyMessage(), c.message);
+    }
+}
+
+TEST_F(GameEntryTest, AReplyAfterTheLobbyWasLeftOpensNothing) {
+    h.app().game.onPlayNowFun();
+    h.settle();
+    h.app().gotoScreen(kLoginScreen);
+    h.reply(currentGame(60).dump());
+    EXPECT_EQ(screen(), kLoginScreen);
+}
+
+TEST_F(GameEntryTest, BackLeavesForTheLobbyWithTheBalanceUnchanged) {
+    enterGame(currentGame(60, 800));
+    std::size_t sent = h.requestCount();
+    h.tap("betBoard.back_btn");
+    EXPECT_EQ(screen(), kLobbyScreen);
+    EXPECT_EQ(h.requestCount(), sent);
+    EXPECT_DOUBLE_EQ(h.app().chips, 800);
+    EXPECT_EQ(h.app().timeRemaining, 75u);
+    EXPECT_FALSE(h.app().clockInterval);
+}
+
+}  // namespace
+}  // namespace roulette::test

@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include "app/RouletteApp.h"
+#include "board/BetBoard.h"
+#include "board/Chip.h"
+#include "board/SquareHitObj.h"
+#include "game/support/GameFixture.h"
+#include "platform/storage/LocalStore.h"
+
+namespace roulette::test {
+namespace {
+
+constexpr const char* kRead = "roulette/flashreader/roulette_read.php";
+constexpr const char* kWrite = "roulette/flashreader/roulette_write.php";
+constexpr const char* kWinRead = "roulette/flashreader/roulette_winread.php";
+constexpr const char* kTake = "roulette/flashreader/roulette_take.php";
+constexpr std::size_t kPt17 = 20;
+constexpr std::size_t kRed = 157;
+// From 00:05 to the refresh: the clock runs out, hand-over, switch, spin, result, pause, return.
+constexpr double kFromAskToRefresh = 5000 + 1000 + 3000 + 7800 + 2000 + 3000 + 3000 + 400;
+
+class PreviousBetTest : public GameFixture {
+  protected:
+    BetBoard& board() { return *h.app().game.board(); }
+    void stake(std::size_t index, std::uint32_t amount) {
+        board().betPosArr.at(index)->totalBetValue = amount;
+        h.app().betAmount += amount;
+    }
+    nlohmann::json accepted(double balance) {
+        return {{"Status", "OK"}, {"Msg", "Your bet has been accepted."}, {"balance", balance}};
+    }
+    // From the cut-off of a game whose bet is in to the next game, entered with 16 s left.
+    void finishGame(double nextBalance) {
+        h.advance(10000);
+        answerLastTo(kWinRead, winningNumber("pt3", 0, "Lose", true));
+        h.advance(kFromAskToRefresh);
+        answerLastTo(kRead, currentGame(16, nextBalance));
+    }
+    bool repeatOffered() {
+        return h.visible("betBoard.prevbet_btn") && !h.visible("betBoard.bet_btn");
+    }
+};
+
+TEST_F(PreviousBetTest, PostingStoresEveryStakeAndTheTotal) {
+    enterGame(currentGame(60));
+    stake(kPt17, 5);
+    stake(kRed, 10);
+    h.tap("betBoard.bet_btn");
+    const LocalStore& store = *h.app().soPrevBet;
+    nlohmann::json stakes = store.get("soTempArr").value();
+    ASSERT_EQ(stakes.size(), 159u);
+    for (std::size_t i = 0; i < stakes.size(); ++i) {
+        unsigned expected = i == kPt17 ? 5 : i == kRed ? 10 : 0;
+        EXPECT_EQ(stakes[i].get<unsigned>(), expected) << i;
+    }
+    EXPECT_EQ(store.get("totBet").value(), 15);
+    EXPECT_TRUE(h.openStore("roulette-sopb")->has("soTempArr")) << "written through at once";
+    EXPECT_EQ(lastTo(kWrite).field("pt17"), "5");
+    EXPECT_EQ(lastTo(kWrite).field("red"), "10");
+    EXPECT_EQ(lastTo(kWrite).field("total_bet"), "15");
+}
+
+TEST_F(PreviousBetTest, TheRepeatButtonOffersTheSameBetOnAtMostTwoGamesInARow) {
+    enterGame(currentGame(16));
+    stake(kPt17, 5);
+    stake(kRed, 10);
+    h.tap("betBoard.bet_btn");
+    answerLastTo(kWrite, accepted(985));
+    h.advance(1000);
+    finishGame(100);
+    ASSERT_TRUE(repeatOffered());
+
+    h.tap("betBoard.prevbet_btn");
+    EXPECT_DOUBLE_EQ(h.app().soCounter, 1);
+    ASSERT_EQ(h.app().game.previousBet.chipArr2.size(), 2u);
+    EXPECT_EQ(h.app().game.previousBet.chipArr2[0]->valueTxt().text(), "5");
+    EXPECT_EQ(h.app().game.previousBet.chipArr2[1]->valueTxt().text(), "10");
+    EXPECT_EQ(h.text("betBoard.bet_txt"), "15");
+    EXPECT_EQ(h.text("betBoard.credit_txt"), "85");
+    EXPECT_EQ(lastTo(kWrite).field("pt17"), "5");
+    EXPECT_EQ(lastTo(kWrite).field("red"), "10");
+    answerLastTo(kWrite, accepted(85));
+    h.advance(1000);
+    finishGame(85);
+    ASSERT_TRUE(repeatOffered());
+
+    h.tap("betBoard.prevbet_btn");
+    EXPECT_DOUBLE_EQ(h.app().soCounter, 2);
+    answerLastTo(kWrite, accepted(70));
+    h.advance(1000);
+    finishGame(70);
+    EXPECT_FALSE(repeatOffered());
+    EXPECT_TRUE(h.visible("betBoard.bet_btn"));
+}
+
+TEST_F(PreviousBetTest, ARefusedBetForgetsThePreviousBetAndGivesTheChipsBack) {
+    enterGame(currentGame(60, 500));
+    stake(kRed, 100);
+    h.app().remainingCoins = 400;
+    h.tap("betBoard.bet_btn");
+    answerLastTo(kWrite, {{"Status", "fail"}, {"Msg", "Betting for this game is closed."}});
+    EXPECT_EQ(info(), "Betting for this game is closed.");
+    EXPECT_FALSE(h.app().soPrevBet->has("soTempArr"));
+    EXPECT_FALSE(h.visible("betBoard.prevbet_btn"));
+    EXPECT_TRUE(h.visible("betBoard.bet_btn"));
+    EXPECT_FALSE(h.enabled("betBoard.bet_btn"));
+    EXPECT_EQ(h.text("betBoard.bet_txt"), "0");
+    EXPECT_EQ(screen(), kGameScreen);
+}
+
+TEST_F(PreviousBetTest, AnAcceptedBetShowsTheServersBalanceAtTheNextRedraw) {
+    enterGame(currentGame(60, 500));
+    stake(kRed, 100);
+    h.app().remainingCoins = 400;
+    h.app().game.counters.setCoinValues();
+    h.tap("betBoard.bet_btn");
+    answerLastTo(kWrite, accepted(390));
+    EXPECT_EQ(info(), "Your bet has been accepted.");
+    EXPECT_DOUBLE_EQ(h.app().chips, 390);
+    EXPECT_EQ(h.text("betBoard.credit_txt"), "400");
+    h.app().game.counters.setCoinValues();
+    EXPECT_EQ(h.text("betBoard.credit_txt"), "390");
+}
+
+TEST_F(PreviousBetTest, BetFailuresReturnToTheLobby) {
+    struct Case {
+        bool network;
+        const char* message;
+    };
+    for (Case c : {Case{true, "Network Error!!!"}, Case{false, "Internet connection error!!!"}}) {
+        enterGame(currentGame(60));
+        stake(kRed, 100);
+        h.tap("betBoard.bet_btn");
+        if (c.network) {
+            h.failTransport();
+        } else {
+            h.reply("{oops");
+        }
+        EXPECT_EQ(screen(), kLobbyScreen);
+        EXPECT_EQ(lobbyMessage(), c.message);
+        EXPECT_FALSE(h.app().clockInterval);
+    }
+}
+
+class TakeTest : public GameFixture {
+  protected:
+    void enterWithHeldWin() {
+        nlohmann::json data = previousWin(95, 360, 10);
+        data["prev_gameid"] = "4999";
+        data["pt17"] = 10;
+        enterGame(data);
+    }
+};
+
+TEST_F(TakeTest, AnAcceptedTakeMovesThePaidAmountIntoTheCredits) {
+    enterWithHeldWin();
+    h.tap("betBoard.take_btn");
+    const auto& request = lastTo(kTake);
+    EXPECT_EQ(request.field("gameid"), "4999");
+    EXPECT_EQ(request.field("userid"), kPlayer);
+    EXPECT_EQ(request.field("run"), "true");
+    EXPECT_EQ(info(), "Please wait while taking your winning...");
+    EXPECT_FALSE(h.enabled("betBoard.take_btn"));
+    EXPECT_DOUBLE_EQ(h.part("betBoard.take_btn").alpha(), 1);
+    EXPECT_FALSE(h.enabled("betBoard.back_btn"));
+    EXPECT_FALSE(h.app().game.board()->isGlow);
+
+    answerLastTo(kTake, {{"Status", "OK"}, {"Msg", "Taken."}, {"balance", 455}});
+    EXPECT_EQ(h.text("betBoard.credit_txt"), "455");
+    EXPECT_EQ(h.text("betBoard.paid_txt"), "0");
+    EXPECT_DOUBLE_EQ(h.app().chips, 455);
+    EXPECT_TRUE(h.app().chipArr1.empty());
+    EXPECT_TRUE(h.lastRequest().goesTo(kRead));
+    EXPECT_TRUE(h.enabled("betBoard.bet_btn"));
+    answerLastTo(kRead, currentGame(70, 455));
+    EXPECT_EQ(h.text("betBoard.time_txt"), "01:10");
+}
+
+TEST_F(TakeTest, ARefusedTakeShowsTheMessageAndOpensTheBoard) {
+    enterWithHeldWin();
+    h.tap("betBoard.take_btn");
+    answerLastTo(kTake, {{"Status", "fail"}, {"Msg", "This win has been taken already."}});
+    EXPECT_EQ(info(), "This win has been taken already.");
+    EXPECT_TRUE(h.enabled("betBoard.bet_btn"));
+    EXPECT_FALSE(h.enabled("betBoard.take_btn"));
+    EXPECT_DOUBLE_EQ(h.part("betBoard.take_btn").alpha(), 0.5);
+    EXPECT_EQ(h.app().chipArr1.size(), 1u);
+}
+
+TEST_F(TakeTest, ANetworkFailureGivesTheButtonsBackAndChangesNothingElse) {
+    enterWithHeldWin();
+    h.tap("betBoard.take_btn");
+    h.failTransport();
+    EXPECT_EQ(info(), "Network Error!!!");
+    EXPECT_TRUE(h.enabled("betBoard.take_btn"));
+    EXPECT_TRUE(h.enabled("betBoard.back_btn"));
+    EXPECT_EQ(h.text("betBoard.paid_txt"), "360");
+    EXPECT_EQ(h.app().chipArr1.size(), 1u);
+    h.tap("betBoard.take_btn");
+    EXPECT_TRUE(h.lastRequest().goesTo(kTake)) << "the take button answers again";
+}
+
+TEST_F(TakeTest, AnUnreadableTakeReplyReturnsToTheLobby) {
+    enterWithHeldWin();
+    h.tap("betBoard.take_btn");
+    h.reply("<html>502</html>");
+    EXPECT_EQ(screen(), kLobbyScreen);
+    EXPECT_EQ(lobbyMessage(), "Internet connection error!!!");
+}
+
+}  // namespace
+}  // namespace roulette::test

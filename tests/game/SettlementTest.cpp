@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include "app/RouletteApp.h"
+#include "board/BetBoard.h"
+#include "game/support/GameFixture.h"
+
+namespace roulette::test {
+namespace {
+
+constexpr const char* kRead = "roulette/flashreader/roulette_read.php";
+constexpr const char* kWinRead = "roulette/flashreader/roulette_winread.php";
+constexpr double kToSpinEnd = 5000 + 1000 + 3000 + 7800 + 200;
+
+class SettlementTest : public GameFixture {
+  protected:
+    // A game entered with six seconds left and the player's bet held by the server, played
+    // until the ball has settled.
+    void playToSpinEnd(double totalBet, double winPoints, const std::string& status) {
+        nlohmann::json data = currentGame(6);
+        data["bidin_current"] = totalBet > 0;
+        data["total_bet"] = totalBet;
+        enterGame(data);
+        h.advance(1000);
+        answerLastTo(kWinRead, winningNumber("pt17", winPoints, status, totalBet > 0));
+        h.advance(kToSpinEnd);
+    }
+    bool boxShows() { return h.visible("warningBox"); }
+};
+
+TEST_F(SettlementTest, TheResultShowsTwoSecondsAfterTheSpinWithItsPicture) {
+    struct Case {
+        double bet;
+        double win;
+        const char* status;
+        bool box;
+        const char* text;
+        bool winPicture;
+        const char* paid;
+    };
+    const Case cases[] = {
+        {125, 0, "Lose", true, "-125", false, "0"},
+        {10, 360, "Win", true, "350", true, "360"},
+        {0, 0, "No bet", false, "", false, "0"},
+    };
+    for (const Case& c : cases) {
+        playToSpinEnd(c.bet, c.win, c.status);
+        EXPECT_FALSE(boxShows()) << c.text;
+        h.advance(2000);
+        EXPECT_EQ(boxShows(), c.box) << c.text;
+        if (c.box) {
+            EXPECT_EQ(h.text("warningBox.txtWarning"), c.text);
+            EXPECT_EQ(h.visible("warningBox.win_mc"), c.winPicture);
+            EXPECT_EQ(h.visible("warningBox.lose_mc"), !c.winPicture);
+        }
+        EXPECT_EQ(h.text("betBoard.paid_txt"), c.paid);
+        h.app().game.backToLobby("");
+    }
+}
+
+TEST_F(SettlementTest, TheBoxStaysOpaqueForAWhileThenFadesAndHides) {
+    playToSpinEnd(125, 0, "Lose");
+    h.advance(2000 + 500);
+    EXPECT_GT(h.part("warningBox").alpha(), 1);
+    EXPECT_DOUBLE_EQ(h.part("warningBox").drawAlpha(), 1);
+    h.advance(4600);
+    EXPECT_FALSE(boxShows());
+    EXPECT_FALSE(h.part("warningBox.lose_mc").visible());
+}
+
+TEST_F(SettlementTest, TheBoardComesBackAndTheNextGameIsReadEightSecondsAfterTheStop) {
+    playToSpinEnd(125, 0, "Lose");
+    std::size_t reads = countTo(kRead);
+    h.advance(7600);
+    EXPECT_EQ(countTo(kRead), reads);
+    h.advance(400);
+    EXPECT_EQ(countTo(kRead), reads + 1);
+    EXPECT_TRUE(h.app().showBoard);
+    EXPECT_NEAR(h.part("betBoard").y(), 0, 1e-9);
+    EXPECT_NEAR(h.part("wheel_mc").y(), -600, 1e-9);
+    EXPECT_EQ(h.text("betBoard.bet_txt"), "0");
+    EXPECT_FALSE(h.app().cbetIn);
+    EXPECT_TRUE(h.enabled("betBoard.bet_btn"));
+
+    answerLastTo(kRead, currentGame(75, 875));
+    EXPECT_EQ(h.text("betBoard.time_txt"), "01:15");
+    EXPECT_EQ(h.text("betBoard.credit_txt"), "875");
+    h.advance(1000);
+    EXPECT_EQ(h.text("betBoard.time_txt"), "01:14");
+}
+
+TEST_F(SettlementTest, AWinWithABetKeepsTheBoardClosedUntilTheTake) {
+    struct Case {
+        double bet;
+        double win;
+        const char* status;
+        bool staysClosed;
+    };
+    for (Case c :
+         {Case{10, 360, "Win", true}, Case{10, 0, "Win", false}, Case{10, 0, "Lose", false}}) {
+        playToSpinEnd(c.bet, c.win, c.status);
+        h.advance(2000 + 3000 + 3200);
+        EXPECT_EQ(!h.enabled("betBoard.bet_btn"), c.staysClosed) << c.win << c.status;
+        h.app().game.backToLobby("");
+    }
+}
+
+TEST_F(SettlementTest, GamesFollowOneAnotherWithoutEnd) {
+    enterGame(currentGame(6));
+    for (int game = 0; game < 3; ++game) {
+        h.advance(1100);
+        ASSERT_TRUE(h.lastRequest().goesTo(kWinRead)) << game;
+        answerLastTo(kWinRead, winningNumber("pt5", 0, "No bet", false));
+        h.advance(kToSpinEnd + 8200);
+        ASSERT_TRUE(h.lastRequest().goesTo(kRead)) << game;
+        answerLastTo(kRead, currentGame(6));
+        EXPECT_EQ(h.text("betBoard.time_txt"), "00:06");
+    }
+}
+
+TEST_F(SettlementTest, TheToggleSwitchesTheViewAndAWheelBroughtInSpins) {
+    enterGame(currentGame(60));
+    h.part("btnBet").setVisible(true);
+    h.tap("btnBet");
+    h.advance(3100);
+    EXPECT_FALSE(h.app().showBoard);
+    EXPECT_NEAR(h.part("wheel_mc").y(), 0, 1e-9);
+    EXPECT_EQ(h.played().back(), "WheelSpin");
+    EXPECT_NE(h.part("wheel_mc.wheel").rotation(), 0);
+}
+
+}  // namespace
+}  // namespace roulette::test

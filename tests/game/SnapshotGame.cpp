@@ -1,0 +1,43 @@
+// Draws the game screen's wheel and result box headless, to look at:
+//   game_screens_snapshot OUTPUT_DIR
+#include <filesystem>
+#include <iostream>
+
+#include "app/RouletteApp.h"
+#include "game/support/GameFixture.h"
+#include "harness/HeadlessApp.h"
+
+using roulette::HeadlessApp;
+using roulette::kLobbyScreen;
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "usage: game_screens_snapshot OUTPUT_DIR\n";
+        return 2;
+    }
+    std::filesystem::path out = argv[1];
+    std::filesystem::create_directories(out);
+    HeadlessApp h;
+    h.random = roulette::FixedRandom({0.4, 0.6});
+    h.app().playerid = "P-7";
+    h.app().chips = 1000;
+    h.app().gotoScreen(kLobbyScreen);
+    h.app().lobby.lobbyInit();
+    nlohmann::json data = roulette::test::GameFixture::currentGame(6, 990);
+    data["bidin_current"] = true;
+    data["total_bet"] = 10;
+    data["pt17"] = 10;
+    h.app().game.onPlayNowFun();
+    h.reply(data.dump());
+    h.advance(1000);
+    h.reply(roulette::test::GameFixture::winningNumber("pt17", 360, "Win", true).dump());
+    h.advance(5000 + 1000 + 1500);
+    bool ok = h.snapshot((out / "wheel_sliding_in.png").string());
+    h.advance(1500 + 3000);
+    ok = h.snapshot((out / "wheel_mid_spin.png").string()) && ok;
+    h.advance(3300 + 1500 + 200);
+    ok = h.snapshot((out / "ball_settled.png").string()) && ok;
+    h.advance(2000 + 300);
+    ok = h.snapshot((out / "result_box.png").string()) && ok;
+    return ok ? 0 : 1;
+}
