@@ -27,6 +27,29 @@ TEST_F(GameEntryTest, PlayNowAsksForTheCurrentGameAndWaits) {
     EXPECT_EQ(screen(), kLobbyScreen);
 }
 
+TEST_F(GameEntryTest, TheLobbyWaitsWithItsButtonsOutOfUseUntilTheReply) {
+    h.tap("lobby_mc.playnow_btn");
+    ASSERT_TRUE(h.lastRequest().goesTo(kRead));
+    EXPECT_TRUE(h.visible("lobby_mc.loading_mc"));
+    for (const char* button : {"lobby_mc.playnow_btn", "lobby_mc.refchips_btn",
+                               "lobby_mc.logout_btn", "lobby_mc.snd_mc.sndoff_btn"}) {
+        EXPECT_FALSE(h.enabled(button)) << button;
+        EXPECT_DOUBLE_EQ(h.part(button).alpha(), 0.5) << button;
+    }
+    EXPECT_DOUBLE_EQ(h.part("lobby_mc.buy_package").alpha(), 1) << "loses its action, not its look";
+    std::size_t sent = h.requestCount();
+    h.tap("lobby_mc.playnow_btn");
+    h.tap("lobby_mc.buy_package");
+    EXPECT_EQ(h.requestCount(), sent);
+
+    h.failTransport();
+    EXPECT_FALSE(h.visible("lobby_mc.loading_mc"));
+    EXPECT_TRUE(h.enabled("lobby_mc.playnow_btn"));
+    EXPECT_DOUBLE_EQ(h.part("lobby_mc.playnow_btn").alpha(), 1);
+    h.tap("lobby_mc.playnow_btn");
+    EXPECT_EQ(h.requestCount(), sent + 1) << "play now answers again";
+}
+
 TEST_F(GameEntryTest, ARunningGameOpensTheBoardInStepWithTheServer) {
     nlohmann::json data = currentGame(60, 1250);
     data["gameid"] = "777";
@@ -169,11 +192,15 @@ TEST_F(GameEntryTest, AReplyAfterTheLobbyWasLeftOpensNothing) {
 
 TEST_F(GameEntryTest, BackLeavesForTheLobbyWithTheBalanceUnchanged) {
     enterGame(currentGame(60, 800));
+    dragChipOnto(h, "pt17");
+    dragChipOnto(h, "red");
+    EXPECT_EQ(h.text("betBoard.credit_txt"), "790");
     std::size_t sent = h.requestCount();
     h.tap("betBoard.back_btn");
     EXPECT_EQ(screen(), kLobbyScreen);
     EXPECT_EQ(h.requestCount(), sent);
     EXPECT_DOUBLE_EQ(h.app().chips, 800);
+    EXPECT_EQ(h.text("lobby_mc.chips_txt"), "800");
     EXPECT_EQ(h.app().timeRemaining, 75u);
     EXPECT_FALSE(h.app().clockInterval);
 }

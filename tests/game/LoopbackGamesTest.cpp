@@ -5,6 +5,7 @@
 #include "board/Chip.h"
 #include "game/GameScreen.h"
 #include "game/support/CountingHttpClient.h"
+#include "game/support/GameFixture.h"
 #include "game/support/LoopbackGameServer.h"
 #include "harness/HeadlessApp.h"
 #include "platform/net/CurlHttpClient.h"
@@ -75,28 +76,6 @@ class LoopbackGamesTest : public ::testing::Test {
 
     BetBoard& board() { return *h.app().game.board(); }
 
-    // A chip spawned on the tile and dragged until its centre lies on the tile's anchor.
-    void dragChipOnto(const std::string& key) {
-        SquareHitObj& tile = *board().tileNamed(key);
-        std::uint32_t stakeBefore = tile.totalBetValue;
-        Point anchor = board().part().localToStage(tile.anchor());
-        double x = anchor.x;
-        double y = anchor.y;
-        h.stage.pointerDown(x, y);
-        h.stage.pointerMove(x, y);
-        h.settle();
-        Chip* chip = board().heldChip;
-        ASSERT_NE(chip, nullptr) << key;
-        Rect bounds = chip->stageBounds();
-        double dx = x - (bounds.x + bounds.w / 2);
-        double dy = y - (bounds.y + bounds.h / 2);
-        h.stage.pointerMove(x + dx, y + dy);
-        h.settle();
-        h.stage.pointerUp(x + dx, y + dy);
-        h.settle();
-        ASSERT_EQ(tile.totalBetValue, stakeBefore + 5) << key;
-    }
-
     bool repeatOffered() { return h.visible("betBoard.prevbet_btn"); }
     bool takeOffered() { return h.enabled("betBoard.take_btn"); }
     bool bettingOpen() { return h.app().chipsEnabled && h.enabled("betBoard.coin5"); }
@@ -131,7 +110,7 @@ TEST_F(LoopbackGamesTest, GamesInARowEndWithTheClientsBalanceOnTheServersLedger)
             ++repeats;
         } else {
             for (const char* slot : kCoveringSlots) {
-                dragChipOnto(slot);
+                GameFixture::dragChipOnto(h, slot);
             }
             EXPECT_DOUBLE_EQ(h.app().remainingCoins, before - 20);
             h.tap("betBoard.bet_btn");

@@ -94,10 +94,14 @@ TEST_F(PreviousBetTest, TheRepeatButtonOffersTheSameBetOnAtMostTwoGamesInARow) {
 }
 
 TEST_F(PreviousBetTest, ARefusedBetForgetsThePreviousBetAndGivesTheChipsBack) {
+    h.app().soPrevBet->set("soTempArr", nlohmann::json::array());
     enterGame(currentGame(60, 500));
-    stake(kRed, 100);
-    h.app().remainingCoins = 400;
+    dragChipOnto(h, "red");
+    dragChipOnto(h, "pt3");
+    EXPECT_EQ(h.text("betBoard.credit_txt"), "490");
     h.tap("betBoard.bet_btn");
+    EXPECT_EQ(lastTo(kWrite).field("red"), "5");
+    EXPECT_EQ(lastTo(kWrite).field("current_balance"), "490");
     answerLastTo(kWrite, {{"Status", "fail"}, {"Msg", "Betting for this game is closed."}});
     EXPECT_EQ(info(), "Betting for this game is closed.");
     EXPECT_FALSE(h.app().soPrevBet->has("soTempArr"));
@@ -105,6 +109,8 @@ TEST_F(PreviousBetTest, ARefusedBetForgetsThePreviousBetAndGivesTheChipsBack) {
     EXPECT_TRUE(h.visible("betBoard.bet_btn"));
     EXPECT_FALSE(h.enabled("betBoard.bet_btn"));
     EXPECT_EQ(h.text("betBoard.bet_txt"), "0");
+    EXPECT_EQ(h.text("betBoard.credit_txt"), "500");
+    EXPECT_TRUE(board().chipArr.empty());
     EXPECT_EQ(screen(), kGameScreen);
 }
 

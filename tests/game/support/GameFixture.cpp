@@ -1,5 +1,6 @@
 #include "game/support/GameFixture.h"
 
+#include "board/BetBoard.h"
 #include "game/GameScreen.h"
 #include "lobby/LobbyScreen.h"
 #include "table/SlotCatalogue.h"
@@ -90,6 +91,26 @@ std::size_t GameFixture::countTo(const std::string& path) {
         count += request.goesTo(path) ? 1 : 0;
     }
     return count;
+}
+
+void GameFixture::dragChipOnto(HeadlessApp& h, const std::string& key) {
+    BetBoard& board = *h.app().game.board();
+    SquareHitObj& tile = *board.tileNamed(key);
+    std::uint32_t stakeBefore = tile.totalBetValue;
+    Point anchor = board.part().localToStage(tile.anchor());
+    h.stage.pointerDown(anchor.x, anchor.y);
+    h.stage.pointerMove(anchor.x, anchor.y);
+    h.settle();
+    Chip* chip = board.heldChip;
+    ASSERT_NE(chip, nullptr) << key;
+    Rect bounds = chip->stageBounds();
+    double x = 2 * anchor.x - (bounds.x + bounds.w / 2);
+    double y = 2 * anchor.y - (bounds.y + bounds.h / 2);
+    h.stage.pointerMove(x, y);
+    h.settle();
+    h.stage.pointerUp(x, y);
+    h.settle();
+    ASSERT_EQ(tile.totalBetValue, stakeBefore + board.selectedChipVal()) << key;
 }
 
 std::string GameFixture::lobbyMessage() {

@@ -21,6 +21,10 @@ class GameFixture : public ::testing::Test {
     static nlohmann::json winningNumber(const std::string& key, double winPoints,
                                         const std::string& status, bool betIn);
 
+    // A chip of the selected value spawned on the tile and dragged until its centre lies on the
+    // tile's anchor, then dropped.
+    static void dragChipOnto(HeadlessApp& h, const std::string& key);
+
   protected:
     GameFixture();
 
