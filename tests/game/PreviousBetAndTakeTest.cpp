@@ -6,6 +6,7 @@
 #include "board/SquareHitObj.h"
 #include "game/support/GameFixture.h"
 #include "platform/storage/LocalStore.h"
+#include "table/SlotCatalogue.h"
 
 namespace roulette::test {
 namespace {
@@ -58,6 +59,29 @@ TEST_F(PreviousBetTest, PostingStoresEveryStakeAndTheTotal) {
     EXPECT_EQ(lastTo(kWrite).field("pt17"), "5");
     EXPECT_EQ(lastTo(kWrite).field("red"), "10");
     EXPECT_EQ(lastTo(kWrite).field("total_bet"), "15");
+}
+
+TEST_F(PreviousBetTest, TheSubmissionCarriesEverySlotTheCountersAndTheBoardOnlySplits) {
+    enterGame(currentGame(60, 500));
+    stake(kRed, 100);
+    stake(static_cast<std::size_t>(SlotCatalogue::find("split_1_2")->index), 25);
+    board().tileNamed("split_0_2")->totalBetValue = 10;
+    h.app().betAmount += 10;
+    h.app().remainingCoins = 365;
+    h.tap("betBoard.bet_btn");
+    const auto& request = lastTo(kWrite);
+    for (const BetSlot& slot : SlotCatalogue::wireSlots()) {
+        std::string expected = slot.key == "red" ? "100" : slot.key == "split_1_2" ? "25" : "0";
+        EXPECT_EQ(request.field(slot.key), expected) << slot.key;
+    }
+    EXPECT_EQ(request.field("split_0_2"), "10");
+    EXPECT_EQ(request.field("split_2_37"), "0");
+    EXPECT_EQ(request.field("total_bet"), "135");
+    EXPECT_EQ(request.field("current_balance"), "365");
+    EXPECT_EQ(request.field("gameid"), "5001");
+    EXPECT_EQ(request.field("userid"), kPlayer);
+    EXPECT_EQ(request.sentFields.size(), 159u + 2 + 5);
+    EXPECT_EQ(info(), "Please wait while accepting your bet ...");
 }
 
 TEST_F(PreviousBetTest, TheRepeatButtonOffersTheSameBetOnAtMostTwoGamesInARow) {
