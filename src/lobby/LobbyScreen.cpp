@@ -17,6 +17,7 @@ LobbyScreen::LobbyScreen(RouletteApp& app)
       howToPlay(app),
       profile(app),
       packages(app),
+      orders(app),
       transfer(app),
       app_(app) {
 }

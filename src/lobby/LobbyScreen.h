@@ -8,6 +8,7 @@
 #include "lobby/DateChoice.h"
 #include "lobby/HowToPlayPage.h"
 #include "lobby/InfoPanel.h"
+#include "lobby/OrderHistoryPage.h"
 #include "lobby/PackagesPage.h"
 #include "lobby/ProfilePage.h"
 #include "lobby/SoundSwitch.h"
@@ -56,6 +57,7 @@ class LobbyScreen {
     HowToPlayPage howToPlay;
     ProfilePage profile;
     PackagesPage packages;
+    OrderHistoryPage orders;
     TransferPage transfer;
 
   private:

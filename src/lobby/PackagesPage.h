@@ -1,26 +1,72 @@
 #pragma once
 
+#include <cstddef>
+#include <set>
+#include <string>
+
+#include "net/ReplyOwner.h"
+#include "platform/billing/BillingService.h"
 #include "platform/display/Event.h"
 
 namespace roulette {
 
 class RouletteApp;
 
-// Page 5: the five chip packages, and the way to the order history.
+// Page 5: the five chip packages sold through the store's billing service, and the way to the
+// order history. A purchase the store reports is sent to the game server, which credits the
+// chips; the item is consumed once the server has answered, so a report lost on the way is
+// sent again the next time the store lists the item as owned.
 class PackagesPage {
   public:
     static constexpr const char* kMessage = "buy_mess_txt";
     static constexpr const char* kLoading = "loading3_mc";
     static constexpr const char* kClose = "close1_btn";
+    static constexpr const char* kOrderHistory = "order_history_btn";
+    static constexpr const char* kPacks = "packagecontainer_mc";
+    static constexpr const char* kWaitText = "Please wait while purchasing your item ...";
+    static constexpr const char* kNoBillingReason = "In-app billing is not available";
 
     explicit PackagesPage(RouletteApp& app) : app_(app) {}
+    ~PackagesPage();
+    PackagesPage(const PackagesPage&) = delete;
+    PackagesPage& operator=(const PackagesPage&) = delete;
 
     void onBuyPackageFun(Event& event);
+    void initIAB();
+    // The buy button of pack 1 to 5.
+    void onbtn(std::size_t pack);
+    void purchaseLevelPack(const std::string& itemId);
+    void IABOrderHistory();
+    void consume(const std::string& itemId);
+    void reloadInventory();
     // The order history request; the date handling calls it while the history page shows.
     void onOrderHistoryReportFun();
 
+    // The store's events.
+    void onPurchaseSucceeded(const std::string& itemId, const PurchaseRecords& purchases);
+    void onPurchaseFailed(const std::string& itemId, const std::string& reason);
+    void onInventoryLoaded(const PurchaseRecords& owned);
+
+    // The balance is taken only in the visit of the lobby that sent the report.
+    void completed_purchase_fn(const std::string& body, const std::string& itemId,
+                               bool sameLobbyVisit);
+    void IOErrorEvent_purchase_fn(const std::string& reason);
+
+    // Orders sent to the server whose answer has not come yet.
+    const std::set<std::string>& reporting() const { return reporting_; }
+
   private:
+    BillingListeners listeners();
+    void keepPurchase(const PurchaseRecord& purchase);
+    void reportOwned(const PurchaseRecord& purchase);
+    // On page 5's message line, when page 5 shows.
+    void showMessage(const std::string& text);
+
     RouletteApp& app_;
+    BillingService* billing_ = nullptr;
+    std::set<std::string> reporting_;
+    // Reports are answered for the life of the app, wherever the player has gone since.
+    ReplyOwner reports_;
 };
 
 }  // namespace roulette
