@@ -166,6 +166,7 @@ void LoginScreen::completed_login_fn(const std::string& body) {
     }
     // Not JSON, or an accepted login without the player's identity.
     showMessage(std::string(kInternetConnectionErrorText));
+    hideHereButton();
     giveScreenBack();
 }
 
@@ -179,6 +180,7 @@ void LoginScreen::securityErrorEvent_login_fn(const std::string&) {
 
 void LoginScreen::failLogin() {
     showMessage(std::string(kNetworkErrorCapitalText));
+    hideHereButton();
     giveScreenBack();
 }
 

@@ -194,6 +194,27 @@ TEST_F(LoginTest, ASecondLoginAfterAVersionRefusalIsSentAndCanSucceed) {
     EXPECT_EQ(h.app().currentScreen(), kLobbyScreen);
 }
 
+TEST_F(LoginTest, AFailedLoginAfterAVersionRefusalHidesTheHereButton) {
+    const std::function<void(HeadlessApp&)> failures[] = {
+        [](HeadlessApp& app) { app.failTransport(); },
+        [](HeadlessApp& app) { app.failSecurity(); },
+        [](HeadlessApp& app) { app.reply("not json"); },
+        [](HeadlessApp& app) { app.reply(R"({"Status":"fail","Msg":"No"})"); },
+    };
+    for (const auto& fail : failures) {
+        h.field(kName).setText("alice");
+        h.field(kPassword).setText("secret");
+        h.tap(kLoginButton);
+        h.reply(R"({"Status":"OK","Msg":"","version_no":"2.0"})");
+        ASSERT_TRUE(h.visible(kHereButton));
+        h.field(kPassword).setText("secret");
+        h.tap(kLoginButton);
+        fail(h);
+        EXPECT_FALSE(h.visible(kHereButton)) << h.text(kMessage);
+        expectReady();
+    }
+}
+
 TEST_F(LoginTest, ARefusalShowsTheServersWordsInRedAndLaterMessagesStayRed) {
     loginAs("alice", "wrong");
     h.reply(R"({"Status":"fail","Msg":"Invalid username or password"})");
