@@ -1,16 +1,14 @@
 #include "harness/ServerProcess.h"
 
 #include <signal.h>
-#include <spawn.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <iostream>
 #include <stdexcept>
-
-extern char** environ;
 
 namespace roulette {
 
@@ -55,14 +53,23 @@ ServerProcess::ServerProcess(const std::string& serverBinary,
     if (::pipe(out) != 0) {
         throw std::runtime_error("cannot make a pipe for the server");
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    int failed = posix_spawn(&pid_, serverBinary.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
+    const pid_t parent = ::getpid();
+    pid_ = ::fork();
+    if (pid_ == 0) {
+        // A test that dies without its destructors must not leave the server behind, holding
+        // the test runner's output open.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) {
+            ::_exit(127);
+        }
+        ::dup2(out[1], STDOUT_FILENO);
+        ::close(out[0]);
+        ::close(out[1]);
+        ::execv(serverBinary.c_str(), argv.data());
+        ::_exit(127);
+    }
     ::close(out[1]);
-    if (failed != 0) {
+    if (pid_ < 0) {
         ::close(out[0]);
         pid_ = -1;
         std::cerr << "cannot start " << serverBinary << '\n';
