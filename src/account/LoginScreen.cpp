@@ -10,7 +10,6 @@
 #include "platform/display/Device.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
-#include "platform/net/FormEncoder.h"
 #include "platform/storage/LocalStore.h"
 
 namespace roulette {
@@ -197,29 +196,6 @@ void LoginScreen::acceptLogin(const LoginIdentity& identity) {
     hideHereButton();
     app_.gotoScreen(kLobbyScreen);
     app_.lobby.lobbyInit();
-    showInterimLobby();
-}
-
-// Temporary: while the lobby's layout is not in the tree, screen 3 shows who is signed in.
-void LoginScreen::showInterimLobby() {
-    Node& screen = app_.screen();
-    if (screen.find("lobby_mc") != nullptr) {
-        return;
-    }
-    auto felt = std::make_unique<Node>("interim_felt", NodeKind::Picture);
-    felt->setLooks({"common_felt_bg.svg"});
-    felt->setSize(Stage::kLayoutWidth, Stage::kLayoutHeight);
-    screen.addChild(std::move(felt));
-    auto who = std::make_unique<TextField>("interim_player_txt");
-    who->setPosition(0, 260);
-    who->setSize(Stage::kLayoutWidth, 80);
-    who->setStyle({.size = 30,
-                   .bold = true,
-                   .color = 0xF2CF6B,
-                   .align = TextAlign::Center,
-                   .multiline = true});
-    who->setText("username: " + app_.username + "\nbalance: " + formatNumber(app_.chips));
-    screen.addChild(std::move(who));
 }
 
 void LoginScreen::refuseVersion() {

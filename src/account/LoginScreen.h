@@ -53,7 +53,6 @@ class LoginScreen {
     void failLogin();
     void hideHereButton();
     void clearPreviousBet();
-    void showInterimLobby();
 
     RouletteApp& app_;
 };
