@@ -1,9 +1,8 @@
 #include <algorithm>
 
 #include "lobby/DateChoice.h"
-#include "lobby/LobbyFixture.h"
 #include "lobby/OrderStrip.h"
-#include "platform/billing/FakeBillingService.h"
+#include "lobby/StoreLobbyFixture.h"
 
 namespace roulette {
 namespace {
@@ -16,11 +15,10 @@ std::string order(const std::string& title, const std::string& orderId, const st
 }
 
 // Page 6, reached from page 5, with today the seventh of March 2025.
-class OrderHistoryTest : public LobbyFixture {
+class OrderHistoryTest : public StoreLobbyFixture {
   protected:
     void SetUp() override {
-        LobbyFixture::SetUp();
-        h.app().services().billing = &store;
+        StoreLobbyFixture::SetUp();
         h.app().lobby.dates.setToday([] { return CalendarDate{2025, 3, 7}; });
         h.tap("lobby_mc.buy_package");
         tapPage("order_history_btn");
@@ -52,8 +50,6 @@ class OrderHistoryTest : public LobbyFixture {
         EXPECT_TRUE(h.enabled(onPage("close1_btn")));
         EXPECT_TRUE(h.enabled(onPage("cal1_btn")));
     }
-
-    FakeBillingService store{h.queue};
 };
 
 TEST_F(OrderHistoryTest, APickedDayAsksForThatDaysOrdersAndWaits) {

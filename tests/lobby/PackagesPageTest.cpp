@@ -2,9 +2,8 @@
 #include <cmath>
 #include <functional>
 
-#include "lobby/LobbyFixture.h"
 #include "lobby/PackageCatalogue.h"
-#include "platform/billing/FakeBillingService.h"
+#include "lobby/StoreLobbyFixture.h"
 
 namespace roulette {
 namespace {
@@ -13,13 +12,8 @@ constexpr const char* kPurchasePath = "roulette/IAB_order_purchase.php";
 constexpr const char* kCredited =
     R"({"Status":"OK","Msg":"140 chips have been added to your balance.","balance":1390})";
 
-// The player in the lobby of a device whose store the test plays.
-class PackagesPageTest : public LobbyFixture {
+class PackagesPageTest : public StoreLobbyFixture {
   protected:
-    void SetUp() override {
-        LobbyFixture::SetUp();
-        h.app().services().billing = &store;
-    }
     void openPackages() { h.tap("lobby_mc.buy_package"); }
     // Opens page 5 on a store that has become ready and listed nothing.
     void openReadyStore() {
@@ -45,8 +39,6 @@ class PackagesPageTest : public LobbyFixture {
         h.settle();
     }
     std::string message() { return pageText("buy_mess_txt"); }
-
-    FakeBillingService store{h.queue};
 };
 
 TEST_F(PackagesPageTest, TheFirstOpeningSetsTheStoreUpAndStartsItOnce) {
