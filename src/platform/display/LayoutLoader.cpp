@@ -48,43 +48,43 @@ T value(const nlohmann::json& node, const char* key, T fallback) {
     return it == node.end() ? fallback : it->get<T>();
 }
 
-void applyPlacement(Node& node, const nlohmann::json& spec) {
-    node.setPosition(value(spec, "x", node.x()), value(spec, "y", node.y()));
-    if (spec.contains("w") || spec.contains("h")) {
-        node.setSize(value(spec, "w", node.width()), value(spec, "h", node.height()));
+void applyPlacement(Node& node, const nlohmann::json& desc) {
+    node.setPosition(value(desc, "x", node.x()), value(desc, "y", node.y()));
+    if (desc.contains("w") || desc.contains("h")) {
+        node.setSize(value(desc, "w", node.width()), value(desc, "h", node.height()));
     }
-    if (spec.contains("scale")) {
-        node.setScale(spec["scale"].get<double>());
+    if (desc.contains("scale")) {
+        node.setScale(desc["scale"].get<double>());
     }
-    node.setScaleX(value(spec, "scaleX", node.scaleX()));
-    node.setScaleY(value(spec, "scaleY", node.scaleY()));
-    node.setRotation(value(spec, "rotation", node.rotation()));
-    node.setAlpha(value(spec, "alpha", node.alpha()));
-    node.setVisible(value(spec, "visible", node.visible()));
-    node.setEnabled(value(spec, "enabled", node.enabled()));
-    node.setTakesPointer(value(spec, "takesPointer", node.takesPointer()));
-    node.setClips(value(spec, "clip", node.clips()));
+    node.setScaleX(value(desc, "scaleX", node.scaleX()));
+    node.setScaleY(value(desc, "scaleY", node.scaleY()));
+    node.setRotation(value(desc, "rotation", node.rotation()));
+    node.setAlpha(value(desc, "alpha", node.alpha()));
+    node.setVisible(value(desc, "visible", node.visible()));
+    node.setEnabled(value(desc, "enabled", node.enabled()));
+    node.setTakesPointer(value(desc, "takesPointer", node.takesPointer()));
+    node.setClips(value(desc, "clip", node.clips()));
 }
 
-void applyText(TextField& field, const nlohmann::json& spec, const std::string& where) {
+void applyText(TextField& field, const nlohmann::json& desc, const std::string& where) {
     TextStyle style;
-    style.size = value(spec, "size", style.size);
-    style.bold = value(spec, "bold", style.bold);
-    style.multiline = value(spec, "multiline", style.multiline);
-    if (spec.contains("color")) {
-        style.color = parseColor(spec["color"], where);
+    style.size = value(desc, "size", style.size);
+    style.bold = value(desc, "bold", style.bold);
+    style.multiline = value(desc, "multiline", style.multiline);
+    if (desc.contains("color")) {
+        style.color = parseColor(desc["color"], where);
     }
-    if (spec.contains("align")) {
-        style.align = parseAlign(spec["align"].get<std::string>(), where);
+    if (desc.contains("align")) {
+        style.align = parseAlign(desc["align"].get<std::string>(), where);
     }
-    if (spec.contains("background")) {
-        style.background = parseColor(spec["background"], where);
+    if (desc.contains("background")) {
+        style.background = parseColor(desc["background"], where);
     }
     field.setStyle(style);
-    field.setPassword(value(spec, "password", false));
-    field.setRestrict(value(spec, "restrict", std::string{}));
-    field.setMaxChars(value(spec, "maxChars", std::size_t{0}));
-    field.setText(value(spec, "text", std::string{}));
+    field.setPassword(value(desc, "password", false));
+    field.setRestrict(value(desc, "restrict", std::string{}));
+    field.setMaxChars(value(desc, "maxChars", std::size_t{0}));
+    field.setText(value(desc, "text", std::string{}));
 }
 
 }  // namespace
@@ -126,12 +126,12 @@ std::unique_ptr<Node> LayoutLoader::loadChecked(const std::string& name, int dep
     if (!in) {
         throw std::runtime_error(file + ": cannot be read");
     }
-    nlohmann::json spec = nlohmann::json::parse(in, nullptr, false);
-    if (spec.is_discarded()) {
+    nlohmann::json desc = nlohmann::json::parse(in, nullptr, false);
+    if (desc.is_discarded()) {
         throw std::runtime_error(file + ": is not valid JSON");
     }
     try {
-        return buildNode(spec, file, depth);
+        return buildNode(desc, file, depth);
     } catch (const nlohmann::json::exception& error) {
         throw std::runtime_error(file + ": " + error.what());
     }
@@ -146,13 +146,13 @@ std::unique_ptr<Node> LayoutLoader::build(const nlohmann::json& node,
     }
 }
 
-std::unique_ptr<Node> LayoutLoader::buildNode(const nlohmann::json& spec, const std::string& source,
+std::unique_ptr<Node> LayoutLoader::buildNode(const nlohmann::json& desc, const std::string& source,
                                               int depth) const {
-    if (!spec.is_object()) {
+    if (!desc.is_object()) {
         throw std::runtime_error(source + ": a node must be a JSON object");
     }
-    std::string name = value(spec, "name", std::string{});
-    std::string type = value(spec, "type", std::string{"clip"});
+    std::string name = value(desc, "name", std::string{});
+    std::string type = value(desc, "type", std::string{"clip"});
     std::string where = source + ": node '" + name + "'";
     std::unique_ptr<Node> node;
     if (type == "clip") {
@@ -160,37 +160,37 @@ std::unique_ptr<Node> LayoutLoader::buildNode(const nlohmann::json& spec, const 
     } else if (type == "picture" || type == "shape") {
         node = std::make_unique<Node>(name, NodeKind::Picture);
     } else if (type == "text") {
-        auto field = std::make_unique<TextField>(name, value(spec, "input", false));
-        applyText(*field, spec, where);
+        auto field = std::make_unique<TextField>(name, value(desc, "input", false));
+        applyText(*field, desc, where);
         node = std::move(field);
     } else if (type == "include") {
-        node = loadChecked(spec.at("include").get<std::string>(), depth + 1);
+        node = loadChecked(desc.at("include").get<std::string>(), depth + 1);
         if (!name.empty()) {
             node->setName(name);
         }
     } else if (auto factory = std::find_if(factories_.begin(), factories_.end(),
                                            [&type](const auto& f) { return f.first == type; });
                factory != factories_.end()) {
-        node = factory->second(name, spec);
+        node = factory->second(name, desc);
     } else {
         throw std::runtime_error(where + ": unknown type '" + type + "'");
     }
-    applyPlacement(*node, spec);
-    if (type != "text" && spec.contains("color")) {
-        node->setFill(parseColor(spec["color"], where));
+    applyPlacement(*node, desc);
+    if (type != "text" && desc.contains("color")) {
+        node->setFill(parseColor(desc["color"], where));
     }
-    if (spec.contains("looks")) {
-        node->setLooks(spec["looks"].get<std::vector<std::string>>());
+    if (desc.contains("looks")) {
+        node->setLooks(desc["looks"].get<std::vector<std::string>>());
         double w = 0;
         double h = 0;
-        if (!spec.contains("w") && !spec.contains("h") && pictureSizer_ && !node->looks().empty() &&
+        if (!desc.contains("w") && !desc.contains("h") && pictureSizer_ && !node->looks().empty() &&
             pictureSizer_(node->looks().front(), w, h)) {
             node->setSize(w, h);
         }
     }
-    node->setLook(value(spec, "look", node->look()));
-    if (spec.contains("children")) {
-        for (const auto& child : spec.at("children")) {
+    node->setLook(value(desc, "look", node->look()));
+    if (desc.contains("children")) {
+        for (const auto& child : desc.at("children")) {
             node->childHolder().addChild(buildNode(child, source, depth));
         }
     }

@@ -30,7 +30,7 @@ class LayoutLoader {
     using ErrorSink = std::function<void(const std::string&)>;
     // The natural size of a picture file, for a node with looks but no "w" and "h".
     using NodeFactory =
-        std::function<std::unique_ptr<Node>(const std::string& name, const nlohmann::json& spec)>;
+        std::function<std::unique_ptr<Node>(const std::string& name, const nlohmann::json& desc)>;
     using PictureSizer = std::function<bool(const std::string& picture, double& w, double& h)>;
 
     explicit LayoutLoader(std::string layoutDir, ErrorSink onError = {});

@@ -23,18 +23,18 @@ TEST_P(SoundClip, IsAShortCleanMonoClip) {
     const auto& [name, shortest, longest] = GetParam();
     const auto path =
         std::filesystem::path(ROULETTE_ASSET_DIR) / "sounds" / (std::string(name) + ".wav");
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec format{};
     Uint8* buffer = nullptr;
     Uint32 bytes = 0;
-    ASSERT_NE(SDL_LoadWAV(path.c_str(), &spec, &buffer, &bytes), nullptr) << SDL_GetError();
+    ASSERT_NE(SDL_LoadWAV(path.c_str(), &format, &buffer, &bytes), nullptr) << SDL_GetError();
     std::vector<Sint16> samples(reinterpret_cast<Sint16*>(buffer),
                                 reinterpret_cast<Sint16*>(buffer) + bytes / 2);
     SDL_FreeWAV(buffer);
 
-    EXPECT_EQ(spec.freq, 44100);
-    EXPECT_EQ(spec.format, AUDIO_S16LSB);
-    EXPECT_EQ(spec.channels, 1);
-    const double seconds = static_cast<double>(samples.size()) / spec.freq;
+    EXPECT_EQ(format.freq, 44100);
+    EXPECT_EQ(format.format, AUDIO_S16LSB);
+    EXPECT_EQ(format.channels, 1);
+    const double seconds = static_cast<double>(samples.size()) / format.freq;
     EXPECT_GE(seconds, shortest);
     EXPECT_LE(seconds, longest);
 
@@ -46,7 +46,7 @@ TEST_P(SoundClip, IsAShortCleanMonoClip) {
     EXPECT_GE(peak, 0.2 * 32767) << "too quiet";
 
     const size_t attack = 10;
-    const size_t release = spec.freq / 1000;
+    const size_t release = format.freq / 1000;
     for (size_t i = 0; i < attack; ++i) {
         EXPECT_LE(std::abs(samples[i]), 0.02 * 32767) << "start, sample " << i;
     }
