@@ -1,9 +1,9 @@
-#include "platform/core/UiQueue.h"
-
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <thread>
+
+#include "platform/core/UiQueue.h"
 
 namespace roulette {
 
