@@ -11,11 +11,14 @@
 
 namespace roulette {
 
-// Sizes of the American table in layout units. The defaults make a 1000 x 330 table that sits
-// across the bottom of the 1024 x 600 stage, below the wheel view: 70 x 70 number cells,
-// 0 and 00 each 60 wide and one and a half rows high, "2 to 1" boxes 80 wide, and the dozens
-// and the even-money bets in two 50-high bands under the numbers. Placed at (12, 262) on a board
-// that covers the stage, every tile stays within reach of a dragged chip.
+// Sizes of the American table in layout units. The defaults make the 1000 x 330 table that its
+// picture is drawn at: 70 x 70 number cells, 0 and 00 each 60 wide and one and a half rows high,
+// "2 to 1" boxes 80 wide, and the dozens and the even-money bets in two 50-high bands under the
+// numbers. The board places and scales the table where its picture stands in the layout. A
+// dragged chip's centre stays one and a half chip widths from the stage's left and top edges
+// and half a width from the others, so the table must stand clear of them: at full size from
+// (12, 262) the areas of 0 and 00 end before that line, which is why screen 4 shows the table
+// at 0.94 of this size from (72, 274).
 struct TableDimensions {
     Point origin{0, 0};  // top-left corner of the table in board coordinates
     double padding = 10;
