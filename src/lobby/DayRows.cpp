@@ -1,0 +1,98 @@
+#include "lobby/DayRows.h"
+
+#include <nlohmann/json.hpp>
+
+#include "app/RouletteApp.h"
+#include "net/EndpointCatalogue.h"
+#include "net/FailureTexts.h"
+#include "net/ServerReply.h"
+#include "platform/widgets/ScrollArea.h"
+
+namespace roulette {
+
+void DayRows::open() {
+    InfoPanel& panel = app_.lobby.panel;
+    panel.turnTo(kind_.page);
+    fills_.clear();
+    panel.setText(kind_.wait.message, "");
+    panel.part(kind_.wait.indicator).setVisible(false);
+    panel.attachClose(kind_.wait.close);
+    panel.part(kind_.calendar)
+        .onClick([this](Event& e) { app_.lobby.dates.showDate(e); }, "showDate");
+}
+
+ScrollArea& DayRows::area() {
+    return dynamic_cast<ScrollArea&>(app_.lobby.panel.part(kind_.rows));
+}
+
+void DayRows::request() {
+    InfoPanel& panel = app_.lobby.panel;
+    if (panel.page() != kind_.page) {
+        return;
+    }
+    std::uint64_t sent = ++latestRequest_;
+    panel.send(
+        kind_.site, {{"userid", app_.playerid}, {"rdate", app_.sdate}},
+        [this, sent](const std::string& body) { completed_fn(body, sent); },
+        [this, sent] { IOErrorEvent_fn(sent); });
+    show({});
+    panel.holdForReply(kind_.wait);
+}
+
+void DayRows::completed_fn(const std::string& body, std::uint64_t request) {
+    if (request != latestRequest_) {
+        return;
+    }
+    InfoPanel& panel = app_.lobby.panel;
+    ServerReply reply = ServerReply::forSite(kind_.site, body);
+    if (reply.refused()) {
+        panel.setText(kind_.wait.message, reply.msg());
+        giveBack();
+        return;
+    }
+    std::vector<RowFill> fills;
+    bool readable = reply.passed() && reply.json().is_array();
+    for (const auto& entry : readable ? reply.json() : nlohmann::json::array()) {
+        std::optional<RowFill> fill = kind_.read(entry);
+        if (!fill) {
+            readable = false;
+            break;
+        }
+        fills.push_back(std::move(*fill));
+    }
+    if (!readable) {
+        panel.setText(kind_.wait.message,
+                      std::string(endpointFor(kind_.site).onUnreadableReply.text));
+        giveBack();
+        return;
+    }
+    show(std::move(fills));
+    panel.setText(kind_.wait.message, "");
+    giveBack();
+}
+
+void DayRows::IOErrorEvent_fn(std::uint64_t request) {
+    if (request != latestRequest_) {
+        return;
+    }
+    app_.lobby.panel.setText(kind_.wait.message, std::string(kNetworkErrorCapitalText));
+    giveBack();
+}
+
+void DayRows::show(std::vector<RowFill> fills) {
+    fills_ = std::move(fills);
+    const LayoutLoader& layouts = app_.services().layouts;
+    area().setRows(
+        fills_.size(), kind_.rowHeight, [this, &layouts] { return kind_.makeRow(layouts); },
+        [this](Node& row, std::size_t index) {
+            if (index < fills_.size()) {
+                fills_[index](row, index);
+            }
+        });
+}
+
+void DayRows::giveBack() {
+    app_.lobby.panel.giveBack(kind_.wait);
+}
+
+}  // namespace roulette
