@@ -28,6 +28,20 @@ std::string reportRows(int count) {
     return rows + "]";
 }
 
+std::string orderRows(int count) {
+    const char* titles[] = {"Bronze Pack", "Silver Pack", "Gold Pack", "Diamond Pack",
+                            "Platinum Pack"};
+    const char* prices[] = {"50", "100", "200", "500", "1000"};
+    std::string rows = "[";
+    for (int i = 0; i < count; ++i) {
+        rows += std::string(i > 0 ? "," : "") + R"({"title":")" + titles[i % 5] +
+                R"(","orderId":"GPA.3317-4022-9931-)" + std::to_string(10000 + i) +
+                R"(","price":)" + prices[i % 5] + R"(,"date_time":"2025-01-05 1)" +
+                std::to_string(i % 10) + R"(:42:07"})";
+    }
+    return rows + "]";
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -61,6 +75,10 @@ int main(int argc, char** argv) {
     ok = shot("page2_waiting") && ok;
     h.reply(reportRows(40));
     ok = shot("page2_rows") && ok;
+    h.tap(panel + "cal_btn");
+    h.tap("datepicker_mc.panel_mc.days_mc.day_4");
+    h.reply(R"({"Status":"fail","Msg":"No movements of your chips on this day."})");
+    ok = shot("page2_refused") && ok;
     h.tap(panel + "close1_btn");
 
     h.tap("lobby_mc.htp_btn");
@@ -77,10 +95,18 @@ int main(int argc, char** argv) {
     h.type("secret");
     h.blur();
     ok = shot("page4_profile") && ok;
+    h.tap(panel + "update_btn");
+    ok = shot("page4_checked") && ok;
     h.tap(panel + "close1_btn");
 
     h.tap("lobby_mc.buy_package");
     ok = shot("page5_packages") && ok;
+    h.tap(panel + "order_history_btn");
+    ok = shot("page6_orders") && ok;
+    h.tap(panel + "cal1_btn");
+    h.tap("datepicker_mc.panel_mc.days_mc.day_5");
+    h.reply(orderRows(12));
+    ok = shot("page6_rows") && ok;
     h.tap(panel + "close1_btn");
 
     h.tap("lobby_mc.pointtrans_btn");
@@ -90,6 +116,10 @@ int main(int argc, char** argv) {
     h.type("50");
     h.blur();
     ok = shot("page7_transfer") && ok;
+    h.tap(panel + "send_btn");
+    h.reply(
+        R"({"Status":"fail","Msg":"You can send at most 1300 chips, the balance you hold right now."})");
+    ok = shot("page7_refused") && ok;
     h.tap(panel + "send_btn");
     h.reply(R"({"Status":"OK","Msg":"50 chips have been transferred to P-12.","balance":1250})");
     ok = shot("page7_sent") && ok;
