@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <random>
 #include <thread>
 
@@ -15,6 +14,9 @@ namespace {
 constexpr int kPlayers = 8;
 constexpr int kThreads = 16;
 constexpr int kOperationsPerThread = 120;
+// Time moves with the work rather than with the wall clock, so a fast machine sees as many
+// games as a slow one.
+constexpr std::int64_t kMillisPerOperation = 600;
 
 class Gambler {
   public:
@@ -22,6 +24,7 @@ class Gambler {
         : server_(server), players_(players), me_(players[self]), random_(seed) {}
 
     void playOnce() {
+        server_.clock().advance(kMillisPerOperation);
         switch (pick(5)) {
             case 0:
                 readAndTake();
@@ -35,6 +38,12 @@ class Gambler {
             default:
                 call("roulette/flashreader/roulette_take.php", lastGame_ - pick(3));
                 break;
+        }
+    }
+
+    void takeEveryGame(std::int64_t firstGame, std::int64_t lastGame) {
+        for (std::int64_t game = firstGame; game <= lastGame; ++game) {
+            call("roulette/flashreader/roulette_take.php", game);
         }
     }
 
@@ -97,17 +106,14 @@ TEST(Conservation, manyPlayersBettingTransferringAndTakingAtOnceNeitherMakeNorLo
         players.push_back(server.registerAndLogin("gambler" + std::to_string(i)));
     }
 
-    std::atomic<bool> playing{true};
-    std::thread time([&] {
-        while (playing) {
-            server.clock().advance(400);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-    });
-    std::vector<std::thread> threads;
+    std::vector<Gambler> gamblers;
     for (int t = 0; t < kThreads; ++t) {
-        threads.emplace_back([&, t] {
-            Gambler gambler(server, players, t % kPlayers, 1234u + static_cast<unsigned>(t));
+        gamblers.emplace_back(server, players, t % kPlayers, 1234u + static_cast<unsigned>(t));
+    }
+    const std::int64_t firstGame = server.currentGame();
+    std::vector<std::thread> threads;
+    for (Gambler& gambler : gamblers) {
+        threads.emplace_back([&gambler] {
             for (int i = 0; i < kOperationsPerThread; ++i) {
                 gambler.playOnce();
             }
@@ -116,10 +122,12 @@ TEST(Conservation, manyPlayersBettingTransferringAndTakingAtOnceNeitherMakeNorLo
     for (auto& thread : threads) {
         thread.join();
     }
-    playing = false;
-    time.join();
     server.clock().advance(200'000);
     server.server().games().settleDue(server.clock().nowMillis());
+    const std::int64_t lastGame = server.currentGame();
+    for (Gambler& gambler : gamblers) {
+        gambler.takeEveryGame(firstGame, lastGame);
+    }
 
     LedgerAudit audit(server.databasePath().string());
     EXPECT_GT(audit.scalar("SELECT COUNT(*) FROM bets"), 10);
