@@ -2,14 +2,16 @@
 
 #include <SDL_image.h>
 
+#include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <optional>
-#include <regex>
 #include <sstream>
+#include <string_view>
 
 namespace roulette {
 namespace {
@@ -50,10 +52,24 @@ SDL_Surface* scaled(SDL_Surface* source, int width, int height) {
     return target.release();
 }
 
-std::optional<double> cssLength(const std::string& text) {
-    static const std::regex lengthPattern(
-        R"(\s*([0-9]*\.?[0-9]+(?:[eE][-+]?[0-9]+)?)\s*([a-z]*)\s*)");
-    static const std::array<std::pair<const char*, double>, 7> unitsInPixels = {{
+// std::regex recurses per character and overflows the stack on long input, so the SVG head
+// is read by hand.
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+}
+
+std::string_view trimmed(std::string_view text) {
+    while (!text.empty() && isBlank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && isBlank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+std::optional<double> cssLength(std::string_view text) {
+    static const std::array<std::pair<std::string_view, double>, 7> unitsInPixels = {{
         {"", 1.0},
         {"px", 1.0},
         {"pt", kCssPixelsPerInch / 72.0},
@@ -62,26 +78,63 @@ std::optional<double> cssLength(const std::string& text) {
         {"cm", kCssPixelsPerInch / 2.54},
         {"in", kCssPixelsPerInch},
     }};
-    std::smatch match;
-    if (!std::regex_match(text, match, lengthPattern)) {
+    text = trimmed(text);
+    double number = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (error != std::errc() || end == text.data()) {
         return std::nullopt;
     }
-    for (const auto& [unit, pixels] : unitsInPixels) {
-        if (match[2] == unit) {
-            double length = std::strtod(match[1].str().c_str(), nullptr) * pixels;
+    std::string_view unit = trimmed(text.substr(static_cast<std::size_t>(end - text.data())));
+    for (const auto& [name, pixels] : unitsInPixels) {
+        if (unit == name) {
+            double length = number * pixels;
             return length > 0 && length <= kLargestSide ? std::optional(length) : std::nullopt;
         }
     }
     return std::nullopt;
 }
 
-std::optional<std::string> attribute(const std::string& tag, const std::string& name) {
-    std::regex pattern("\\s" + name + R"(\s*=\s*(?:"([^"]*)\"|'([^']*)'))");
-    std::smatch match;
-    if (!std::regex_search(tag, match, pattern)) {
-        return std::nullopt;
+// The value of name="..." or name='...' in a tag.
+std::optional<std::string_view> attribute(std::string_view tag, std::string_view name) {
+    for (std::size_t at = tag.find(name); at != std::string_view::npos;
+         at = tag.find(name, at + 1)) {
+        if (at == 0 || !isBlank(tag[at - 1])) {
+            continue;
+        }
+        std::size_t pos = at + name.size();
+        while (pos < tag.size() && isBlank(tag[pos])) {
+            ++pos;
+        }
+        if (pos >= tag.size() || tag[pos] != '=') {
+            continue;
+        }
+        ++pos;
+        while (pos < tag.size() && isBlank(tag[pos])) {
+            ++pos;
+        }
+        if (pos >= tag.size() || (tag[pos] != '"' && tag[pos] != '\'')) {
+            continue;
+        }
+        std::size_t close = tag.find(tag[pos], pos + 1);
+        if (close == std::string_view::npos) {
+            return std::nullopt;
+        }
+        return tag.substr(pos + 1, close - pos - 1);
     }
-    return match[1].matched ? match[1].str() : match[2].str();
+    return std::nullopt;
+}
+
+// From "<svg" up to its closing ">" (or the end of the head).
+std::optional<std::string_view> svgTag(std::string_view head) {
+    for (std::size_t at = head.find("<svg"); at != std::string_view::npos;
+         at = head.find("<svg", at + 1)) {
+        std::size_t after = at + 4;
+        if (after < head.size() && (isBlank(head[after]) || head[after] == '>')) {
+            std::size_t close = head.find('>', after);
+            return head.substr(at, close == std::string_view::npos ? close : close - at + 1);
+        }
+    }
+    return std::nullopt;
 }
 
 bool svgNaturalSize(const std::string& path, int& width, int& height) {
@@ -89,16 +142,17 @@ bool svgNaturalSize(const std::string& path, int& width, int& height) {
     std::string head(kSvgHeadLimit, '\0');
     file.read(head.data(), static_cast<std::streamsize>(head.size()));
     head.resize(static_cast<std::size_t>(file.gcount()));
-    std::smatch match;
-    if (!std::regex_search(head, match, std::regex(R"(<svg[\s>][^>]*>?)"))) {
+    std::optional<std::string_view> tag = svgTag(head);
+    if (!tag) {
         return false;
     }
-    const std::string tag = match.str();
     // Zero stands for a length the tag does not give in absolute units.
-    double w = cssLength(attribute(tag, "width").value_or("")).value_or(0);
-    double h = cssLength(attribute(tag, "height").value_or("")).value_or(0);
-    if (auto viewBox = attribute(tag, "viewBox"); viewBox && (w <= 0 || h <= 0)) {
-        std::istringstream numbers(std::regex_replace(*viewBox, std::regex(","), " "));
+    double w = cssLength(attribute(*tag, "width").value_or("")).value_or(0);
+    double h = cssLength(attribute(*tag, "height").value_or("")).value_or(0);
+    if (auto viewBox = attribute(*tag, "viewBox"); viewBox && (w <= 0 || h <= 0)) {
+        std::string listed(*viewBox);
+        std::replace(listed.begin(), listed.end(), ',', ' ');
+        std::istringstream numbers(listed);
         double minX = 0, minY = 0, boxWidth = 0, boxHeight = 0;
         if (numbers >> minX >> minY >> boxWidth >> boxHeight && boxWidth > 0 && boxHeight > 0 &&
             boxWidth <= kLargestSide && boxHeight <= kLargestSide) {

@@ -148,6 +148,21 @@ TEST_F(PictureRasterTest, AnSvgWithoutAUsableSizeHasNoNaturalSize) {
     }
 }
 
+TEST_F(PictureRasterTest, ACorruptSvgWithAVeryLongHeadIsRefusedWithoutCrashing) {
+    const std::string junk(60000, '1');
+    for (const std::string& text :
+         {"<svg width=\"" + junk + "\" height='5'>", "<svg " + std::string(60000, ' '),
+          "<svg viewBox='" + junk + "'>", "<svg width='5' height='" + junk + "px'>"}) {
+        const auto path = write("corrupt.svg", text);
+        int width = 0, height = 0;
+        EXPECT_FALSE(PictureRaster::naturalSize(path, width, height)) << text.substr(0, 20);
+        ::testing::internal::CaptureStderr();
+        SDL_Surface* surface = PictureRaster::load(path, 10, 10);
+        ::testing::internal::GetCapturedStderr();
+        SDL_FreeSurface(surface);
+    }
+}
+
 TEST_F(PictureRasterTest, APngNaturalSizeComesFromItsHeader) {
     int width = 0, height = 0;
     ASSERT_TRUE(PictureRaster::naturalSize(writePng("wide.png", 300, 7), width, height));
