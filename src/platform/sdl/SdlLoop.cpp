@@ -1,10 +1,22 @@
 #include "platform/sdl/SdlLoop.h"
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cmath>
+#include <cstring>
 
 namespace roulette {
+
+namespace {
+
+bool headlessVideoDriver() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return driver != nullptr &&
+           (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
+}
+
+}  // namespace
 
 SdlLoop::SdlLoop(SdlWindow& window, SdlRenderer& renderer, Stage& stage, Animator& animator,
                  UiQueue& queue, DeviceEvents& deviceEvents)
@@ -14,7 +26,8 @@ SdlLoop::SdlLoop(SdlWindow& window, SdlRenderer& renderer, Stage& stage, Animato
       animator_(animator),
       queue_(queue),
       deviceEvents_(deviceEvents),
-      wakeEvent_(SDL_RegisterEvents(1)) {
+      wakeEvent_(SDL_RegisterEvents(1)),
+      headless_(headlessVideoDriver()) {
     queue_.setWakeHandler([type = wakeEvent_] {
         SDL_Event event{};
         event.type = type;
@@ -41,10 +54,8 @@ void SdlLoop::beginClose() {
 
 void SdlLoop::run() {
     while (!quit_) {
-        int timeout = waitTimeoutMs();
         SDL_Event event;
-        bool got =
-            timeout < 0 ? SDL_WaitEvent(&event) == 1 : SDL_WaitEventTimeout(&event, timeout) == 1;
+        bool got = waitEvent(event, waitTimeoutMs());
         if (got) {
             handle(event);
             while (!quit_ && SDL_PollEvent(&event) == 1) {
@@ -84,6 +95,21 @@ int SdlLoop::waitTimeoutMs() const {
         return -1;
     }
     return static_cast<int>(std::clamp(std::ceil(wake - now), 0.0, double(INT_MAX)));
+}
+
+bool SdlLoop::waitEvent(SDL_Event& event, int timeoutMs) {
+    if (!headless_) {
+        return timeoutMs < 0 ? SDL_WaitEvent(&event) == 1
+                             : SDL_WaitEventTimeout(&event, timeoutMs) == 1;
+    }
+    if (SDL_PollEvent(&event) == 1) {
+        return true;
+    }
+    int slice = timeoutMs < 0 ? kHeadlessWaitSliceMs : std::min(timeoutMs, kHeadlessWaitSliceMs);
+    if (slice > 0) {
+        queue_.waitFor(std::chrono::milliseconds(slice));
+    }
+    return SDL_PollEvent(&event) == 1;
 }
 
 void SdlLoop::frame(double nowMs) {

@@ -15,8 +15,9 @@ namespace roulette {
 
 // The UI thread's loop. SDL events become stage input and device events; queued tasks, timers,
 // tweens and enter-frame handlers run; a frame is drawn only when something happened or is
-// moving, at most 60 times a second. Otherwise the loop sleeps in SDL_WaitEventTimeout until
-// the next event or timer tick.
+// moving, at most 60 times a second. Otherwise the loop sleeps until the next event or timer
+// tick: in SDL_WaitEventTimeout, or, under the headless video drivers (whose events all come
+// from this process, and for which SDL would poll every millisecond), on the UI queue.
 //   minimise/hide -> Background, restore -> Foreground, window close -> Exit (then a short
 //   grace for requests to leave, then the loop ends), Escape/AC_BACK -> Back, AC_HOME -> Home,
 //   Menu/Application key -> Menu.
@@ -24,6 +25,8 @@ class SdlLoop {
   public:
     static constexpr double kFrameMs = 1000.0 / 60.0;
     static constexpr double kCloseGraceMs = 300;
+    // How long a headless wait lasts at most, so that SDL's own events (a signal's quit) come.
+    static constexpr int kHeadlessWaitSliceMs = 250;
 
     SdlLoop(SdlWindow& window, SdlRenderer& renderer, Stage& stage, Animator& animator,
             UiQueue& queue, DeviceEvents& deviceEvents);
@@ -41,6 +44,7 @@ class SdlLoop {
 
   private:
     int waitTimeoutMs() const;
+    bool waitEvent(SDL_Event& event, int timeoutMs);
     void frame(double nowMs);
     void syncWindowSize();
     void handleWindowEvent(const SDL_WindowEvent& event);
@@ -54,6 +58,7 @@ class SdlLoop {
     UiQueue& queue_;
     DeviceEvents& deviceEvents_;
     Uint32 wakeEvent_;
+    bool headless_;
     bool quit_ = false;
     bool closing_ = false;
     double closeDeadlineMs_ = 0;
