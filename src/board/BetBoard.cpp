@@ -502,6 +502,10 @@ void BetBoard::enable_events() {
 
 void BetBoard::disable_events() {
     open_ = false;
+    // A chip still under the finger would otherwise land on the closed board afterwards.
+    if (heldChip != nullptr) {
+        heldChip->destroySelf();
+    }
     setClickControl(kUndoButton, false, {}, kUndoHandler);
     setClickControl(kBetButton, false, {}, kBetHandler);
     setClickControl(kRepeatButton, false, {}, kRepeatHandler);

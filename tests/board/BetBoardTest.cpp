@@ -383,6 +383,24 @@ TEST_F(BetBoardTest, PostingWhileAChipIsHeldRefundsItBeforeTheStakesGo) {
     EXPECT_EQ(host_.credits, 5990);
 }
 
+TEST_F(BetBoardTest, ClosingWhileAChipIsHeldDropsItBackAndNothingLandsLater) {
+    place(10, "pt1");
+    select(50);
+    press(kFreeFelt);
+    moveTo(pointerFor(tile("pt2").anchor()));
+    ASSERT_NE(board().heldChip, nullptr);
+    board().disable_events();
+    EXPECT_EQ(board().heldChip, nullptr);
+    EXPECT_EQ(host_.credits, 5990);
+    EXPECT_FALSE(part("magBox").visible());
+    moveTo(pointerFor(tile("pt2").anchor()));
+    release();
+    EXPECT_EQ(tile("pt2").totalBetValue, 0u);
+    EXPECT_EQ(host_.credits + stakesOnTable(), 6000);
+    EXPECT_EQ(host_.bet, 10u);
+    EXPECT_EQ(board().chipArr.size(), 1u);
+}
+
 TEST_F(BetBoardTest, SpawningByHandTakesTheRepeatButtonAway) {
     host_.prevBetStored = true;
     host_.repeatCounter = 1;
