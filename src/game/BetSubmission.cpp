@@ -118,6 +118,12 @@ void BetSubmission::completed_gameRead_fn(const std::string& body) {
         return;
     }
     game_.setInfo("");
+    // The board reopens before this reply; chips placed meanwhile go back, since the game data
+    // brings the balance and the stakes that count.
+    BetBoard* board = game_.board();
+    if (board != nullptr && !board->chipArr.empty()) {
+        board->clearChips(true);
+    }
     game_.entry.storeGameData(*data);
     if (data->form == GameDataForm::currentGame) {
         game_.entry.showCurrentGame(false);

@@ -2,6 +2,7 @@
 
 #include "app/RouletteApp.h"
 #include "board/BetBoard.h"
+#include "board/SquareHitObj.h"
 #include "game/support/GameFixture.h"
 
 namespace roulette::test {
@@ -86,6 +87,46 @@ TEST_F(SettlementTest, TheBoardComesBackAndTheNextGameIsReadEightSecondsAfterThe
     EXPECT_EQ(h.text("betBoard.credit_txt"), "875");
     h.advance(1000);
     EXPECT_EQ(h.text("betBoard.time_txt"), "01:14");
+}
+
+TEST_F(SettlementTest, ChipsPlacedBeforeTheRefreshAnswersGoBackWhenTheGameDataArrives) {
+    struct Case {
+        const char* why;
+        nlohmann::json refresh;
+    };
+    nlohmann::json betIn = currentGame(60, 800);
+    betIn["bidin_current"] = true;
+    const Case cases[] = {
+        {"betting open", currentGame(60, 800)},
+        {"betting closed", currentGame(10, 800)},
+        {"bet held by the server", betIn},
+        {"win waiting", previousWin(800, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        playToSpinEnd(0, 0, "No bet");
+        h.advance(2000 + 3000 + 3200);
+        ASSERT_TRUE(h.lastRequest().goesTo(kRead)) << c.why;
+        BetBoard& board = *h.app().game.board();
+        dragChipOnto(h, "red");
+        SquareHitObj& pt3 = *board.tileNamed("pt3");
+        Point anchor = board.part().localToStage(pt3.anchor());
+        h.stage.pointerDown(anchor.x, anchor.y);
+        h.settle();
+        ASSERT_NE(board.heldChip, nullptr) << c.why;
+
+        answerLastTo(kRead, c.refresh);
+        EXPECT_EQ(board.heldChip, nullptr) << c.why;
+        EXPECT_TRUE(board.chipArr.empty()) << c.why;
+        h.stage.pointerMove(anchor.x, anchor.y);
+        h.settle();
+        h.stage.pointerUp(anchor.x, anchor.y);
+        h.settle();
+        EXPECT_EQ(pt3.totalBetValue, 0u) << c.why;
+        EXPECT_EQ(board.tileNamed("red")->totalBetValue, 0u) << c.why;
+        EXPECT_EQ(h.text("betBoard.credit_txt"), "800") << c.why;
+        EXPECT_EQ(h.text("betBoard.bet_txt"), "0") << c.why;
+        h.app().game.backToLobby("");
+    }
 }
 
 TEST_F(SettlementTest, AWinWithABetKeepsTheBoardClosedUntilTheTake) {
