@@ -66,6 +66,7 @@ void BetSubmission::completed_write_fn(const std::string& body) {
         if (BetBoard* board = game_.board()) {
             board->clearChips(true);
         }
+        game_.previousBet.takeBackRepeatedBet();
         game_.setInfo(reply.msg());
         return;
     }

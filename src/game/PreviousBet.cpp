@@ -53,6 +53,7 @@ void PreviousBet::loadSOPrevBet() {
     }
     nlohmann::json total = app.soPrevBet->get(kTotalKey).value_or(0);
     app.betAmount = total.is_number() ? total.get<std::uint32_t>() : 0;
+    restoredTotal_ = app.betAmount;
     app.remainingCoins -= app.betAmount;
     game_.counters.setCoinValues(true);
 }
@@ -68,7 +69,20 @@ void PreviousBet::removeSOPrevBetChips(bool addChipValues) {
         }
     }
     chipArr2.clear();
+    restoredTotal_ = 0;
     game_.counters.clearBetTotal();
+}
+
+void PreviousBet::takeBackRepeatedBet() {
+    if (chipArr2.empty()) {
+        return;
+    }
+    std::uint32_t refund = restoredTotal_;
+    if (BetBoard* board = game_.board()) {
+        board->resetHitTileBetValues();
+    }
+    removeSOPrevBetChips(false);
+    game_.counters.addCoins(refund);
 }
 
 void PreviousBet::onPrevBetFun() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 namespace roulette {
@@ -29,13 +30,20 @@ class PreviousBet {
     void forget();
     // Shows the repeat button in the bet button's place, or the bet button.
     void offerRepeat(bool offered);
+    // A refused repeat: its chips leave the table and the restored total goes back to the
+    // credits, as chips placed by hand are refunded.
+    void takeBackRepeatedBet();
     // A new board holds no repeated chips yet.
-    void dropChips() { chipArr2.clear(); }
+    void dropChips() {
+        chipArr2.clear();
+        restoredTotal_ = 0;
+    }
 
     std::vector<Chip*> chipArr2;
 
   private:
     GameScreen& game_;
+    std::uint32_t restoredTotal_ = 0;
 };
 
 }  // namespace roulette

@@ -138,6 +138,28 @@ TEST_F(PreviousBetTest, ARefusedBetForgetsThePreviousBetAndGivesTheChipsBack) {
     EXPECT_EQ(screen(), kGameScreen);
 }
 
+TEST_F(PreviousBetTest, ARefusedRepeatTakesItsChipsOffAndGivesTheCreditsBack) {
+    enterGame(currentGame(16));
+    stake(kPt17, 5);
+    stake(kRed, 10);
+    h.tap("betBoard.bet_btn");
+    answerLastTo(kWrite, accepted(985));
+    h.advance(1000);
+    finishGame(100);
+    h.tap("betBoard.prevbet_btn");
+    ASSERT_EQ(h.text("betBoard.credit_txt"), "85");
+
+    answerLastTo(kWrite, {{"Status", "fail"}, {"Msg", "Betting for this game is closed."}});
+    EXPECT_EQ(info(), "Betting for this game is closed.");
+    EXPECT_EQ(h.text("betBoard.credit_txt"), "100");
+    EXPECT_EQ(h.text("betBoard.bet_txt"), "0");
+    EXPECT_TRUE(h.app().game.previousBet.chipArr2.empty());
+    EXPECT_EQ(board().betPosArr[kPt17]->totalBetValue, 0u);
+    EXPECT_EQ(board().betPosArr[kRed]->totalBetValue, 0u);
+    EXPECT_FALSE(h.app().soPrevBet->has("soTempArr"));
+    EXPECT_TRUE(h.visible("betBoard.bet_btn"));
+}
+
 TEST_F(PreviousBetTest, AnAcceptedBetShowsTheServersBalanceAtTheNextRedraw) {
     enterGame(currentGame(60, 500));
     stake(kRed, 100);
