@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "app/RouletteApp.h"
 #include "board/BetBoard.h"
 #include "board/SquareHitObj.h"
@@ -125,6 +127,40 @@ TEST_F(SettlementTest, ChipsPlacedBeforeTheRefreshAnswersGoBackWhenTheGameDataAr
         EXPECT_EQ(board.tileNamed("red")->totalBetValue, 0u) << c.why;
         EXPECT_EQ(h.text("betBoard.credit_txt"), "800") << c.why;
         EXPECT_EQ(h.text("betBoard.bet_txt"), "0") << c.why;
+        h.app().game.backToLobby("");
+    }
+}
+
+TEST_F(SettlementTest, RefreshFailuresLeaveForTheLobbyAndARefusalOnlyTellsWhy) {
+    struct Case {
+        std::function<void(HeadlessApp&)> answer;
+        const char* lobbyText;  // null: the game screen stays
+    };
+    const Case cases[] = {
+        {[](HeadlessApp& app) { app.failTransport(); }, "Network Error!!!"},
+        {[](HeadlessApp& app) { app.failSecurity(); }, "Network Error!!!"},
+        {[](HeadlessApp& app) { app.reply("<html>502</html>"); }, "Internet connection error!!!"},
+        {[](HeadlessApp& app) {
+             app.reply(R"({"Status":"OK","Msg":"Current game data","gameid":"1"})");
+         },
+         "Internet connection error!!!"},
+        {[](HeadlessApp& app) { app.reply(R"({"Status":"fail","Msg":"Server busy."})"); },
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        playToSpinEnd(0, 0, "No bet");
+        h.advance(2000 + 3000 + 3200);
+        ASSERT_TRUE(h.lastRequest().goesTo(kRead));
+        c.answer(h);
+        EXPECT_FALSE(h.app().clockInterval);
+        if (c.lobbyText != nullptr) {
+            EXPECT_EQ(screen(), kLobbyScreen) << c.lobbyText;
+            EXPECT_EQ(lobbyMessage(), c.lobbyText);
+            continue;
+        }
+        EXPECT_EQ(screen(), kGameScreen);
+        EXPECT_EQ(info(), "Server busy.");
+        EXPECT_TRUE(h.enabled("betBoard.bet_btn")) << "the board stays as the refresh found it";
         h.app().game.backToLobby("");
     }
 }
