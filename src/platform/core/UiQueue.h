@@ -11,17 +11,19 @@ namespace roulette {
 // Workers call post(); the UI loop calls runPending() once per turn and sleeps in
 // waitFor() while nothing else needs it.
 class UiQueue {
-public:
+  public:
     using Task = std::function<void()>;
 
     void post(Task task) {
+        std::function<void()> wake;
         {
             std::lock_guard lock(mutex_);
             tasks_.push_back(std::move(task));
+            wake = wake_;
         }
         ready_.notify_all();
-        if (wake_) {
-            wake_();
+        if (wake) {
+            wake();
         }
     }
 
@@ -51,9 +53,13 @@ public:
     }
 
     // Called after every post, from the posting thread: the SDL loop pushes a wake-up event.
-    void setWakeHandler(std::function<void()> wake) { wake_ = std::move(wake); }
+    // Workers may be posting while it is set.
+    void setWakeHandler(std::function<void()> wake) {
+        std::lock_guard lock(mutex_);
+        wake_ = std::move(wake);
+    }
 
-private:
+  private:
     mutable std::mutex mutex_;
     std::condition_variable ready_;
     std::deque<Task> tasks_;

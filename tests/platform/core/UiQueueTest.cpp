@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -32,6 +33,25 @@ TEST(UiQueue, ATaskPostedWhileRunningWaitsForTheNextTurn) {
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(queue.runPending(), 1);
     EXPECT_EQ(runs, 2);
+}
+
+TEST(UiQueue, AWakeHandlerMayBeSetAndClearedWhileAWorkerPosts) {
+    UiQueue queue;
+    std::atomic<int> wakes{0};
+    std::thread worker([&] {
+        for (int i = 0; i < 2000; ++i) {
+            queue.post([] {});
+        }
+    });
+    for (int i = 0; i < 200; ++i) {
+        queue.setWakeHandler([&wakes] { ++wakes; });
+        queue.setWakeHandler({});
+    }
+    queue.setWakeHandler([&wakes] { ++wakes; });
+    worker.join();
+    queue.post([] {});
+    EXPECT_GE(wakes.load(), 1);
+    EXPECT_EQ(queue.runPending(), 2001);
 }
 
 }  // namespace roulette
