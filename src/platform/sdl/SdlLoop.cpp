@@ -16,6 +16,11 @@ bool headlessVideoDriver() {
            (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
 }
 
+bool isDeviceKey(const SDL_Keysym& key) {
+    return key.scancode == SDL_SCANCODE_AC_BACK || key.scancode == SDL_SCANCODE_AC_HOME ||
+           key.sym == SDLK_ESCAPE || key.sym == SDLK_MENU || key.sym == SDLK_APPLICATION;
+}
+
 }  // namespace
 
 SdlLoop::SdlLoop(SdlWindow& window, SdlRenderer& renderer, Stage& stage, Animator& animator,
@@ -156,6 +161,9 @@ void SdlLoop::handle(const SDL_Event& event) {
         case SDL_WINDOWEVENT:
             handleWindowEvent(event.window);
             break;
+        case SDL_DISPLAYEVENT:
+            handleDisplayEvent(event.display);
+            break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             if (event.button.button == SDL_BUTTON_LEFT) {
@@ -205,7 +213,29 @@ void SdlLoop::handleWindowEvent(const SDL_WindowEvent& event) {
     }
 }
 
+void SdlLoop::handleDisplayEvent(const SDL_DisplayEvent& event) {
+    if (event.event != SDL_DISPLAYEVENT_ORIENTATION) {
+        return;
+    }
+    switch (event.data1) {
+        case SDL_ORIENTATION_LANDSCAPE:
+        case SDL_ORIENTATION_LANDSCAPE_FLIPPED:
+            deviceEvents_.raise(DeviceEvent::OrientationLandscape);
+            break;
+        case SDL_ORIENTATION_PORTRAIT:
+        case SDL_ORIENTATION_PORTRAIT_FLIPPED:
+            deviceEvents_.raise(DeviceEvent::OrientationPortrait);
+            break;
+        default:
+            break;
+    }
+}
+
 void SdlLoop::handleKey(const SDL_KeyboardEvent& event) {
+    // A held device key is one press: each Back would send another logout.
+    if (event.repeat != 0 && isDeviceKey(event.keysym)) {
+        return;
+    }
     switch (event.keysym.scancode) {
         case SDL_SCANCODE_AC_BACK:
             deviceEvents_.raise(DeviceEvent::Back);

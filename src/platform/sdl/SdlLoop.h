@@ -20,7 +20,8 @@ namespace roulette {
 // from this process, and for which SDL would poll every millisecond), on the UI queue.
 //   minimise/hide -> Background, restore -> Foreground, window close -> Exit (then a short
 //   grace for requests to leave, then the loop ends), Escape/AC_BACK -> Back, AC_HOME -> Home,
-//   Menu/Application key -> Menu.
+//   Menu/Application key -> Menu (a held key counts once), the display turned to either
+//   landscape or portrait side -> OrientationLandscape / OrientationPortrait.
 class SdlLoop {
   public:
     static constexpr double kFrameMs = 1000.0 / 60.0;
@@ -48,6 +49,7 @@ class SdlLoop {
     void frame(double nowMs);
     void syncWindowSize();
     void handleWindowEvent(const SDL_WindowEvent& event);
+    void handleDisplayEvent(const SDL_DisplayEvent& event);
     void handleKey(const SDL_KeyboardEvent& event);
     void setBackground(bool background);
 

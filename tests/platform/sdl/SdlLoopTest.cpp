@@ -20,8 +20,10 @@ class LoopFixture : public testing::Test {
     static void TearDownTestSuite() { SDL_Quit(); }
 
     LoopFixture() {
-        for (DeviceEvent e : {DeviceEvent::Background, DeviceEvent::Foreground, DeviceEvent::Exit,
-                              DeviceEvent::Back, DeviceEvent::Home, DeviceEvent::Menu}) {
+        for (DeviceEvent e :
+             {DeviceEvent::Background, DeviceEvent::Foreground, DeviceEvent::Exit,
+              DeviceEvent::Back, DeviceEvent::Home, DeviceEvent::Menu,
+              DeviceEvent::OrientationLandscape, DeviceEvent::OrientationPortrait}) {
             deviceEvents.add(e, [this, e] { heard.push_back(e); });
         }
     }
@@ -33,11 +35,19 @@ class LoopFixture : public testing::Test {
         event.window.windowID = window.id();
         loop.handle(event);
     }
-    void key(SDL_Keycode sym, SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN) {
+    void key(SDL_Keycode sym, SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN, bool repeat = false) {
         SDL_Event event{};
         event.type = SDL_KEYDOWN;
         event.key.keysym.sym = sym;
         event.key.keysym.scancode = scancode;
+        event.key.repeat = repeat ? 1 : 0;
+        loop.handle(event);
+    }
+    void displayEvent(Uint8 kind, Sint32 data1) {
+        SDL_Event event{};
+        event.type = SDL_DISPLAYEVENT;
+        event.display.event = kind;
+        event.display.data1 = data1;
         loop.handle(event);
     }
 
@@ -68,6 +78,48 @@ TEST_F(LoopFixture, DeviceKeysBecomeDeviceEvents) {
     key(SDLK_MENU);
     EXPECT_EQ(heard, (std::vector{DeviceEvent::Back, DeviceEvent::Back, DeviceEvent::Home,
                                   DeviceEvent::Menu}));
+}
+
+TEST_F(LoopFixture, AHeldDeviceKeyIsOnePressWhileHeldTypingKeysRepeat) {
+    std::vector<Key> keys;
+    stage.addKeyListener([&](Key k) { keys.push_back(k); });
+    for (bool repeat : {false, true, true}) {
+        key(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, repeat);
+        key(SDLK_AC_BACK, SDL_SCANCODE_AC_BACK, repeat);
+        key(SDLK_MENU, SDL_SCANCODE_MENU, repeat);
+        key(SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE, repeat);
+    }
+    EXPECT_EQ(heard, (std::vector{DeviceEvent::Back, DeviceEvent::Back, DeviceEvent::Menu}));
+    EXPECT_EQ(keys, (std::vector{Key::Backspace, Key::Backspace, Key::Backspace}));
+}
+
+TEST_F(LoopFixture, TurningTheDisplayIsAnOrientationNotice) {
+    struct Case {
+        Uint8 kind;
+        Sint32 orientation;
+        std::vector<DeviceEvent> heard;
+    };
+    const std::vector<Case> cases = {
+        {SDL_DISPLAYEVENT_ORIENTATION,
+         SDL_ORIENTATION_LANDSCAPE,
+         {DeviceEvent::OrientationLandscape}},
+        {SDL_DISPLAYEVENT_ORIENTATION,
+         SDL_ORIENTATION_LANDSCAPE_FLIPPED,
+         {DeviceEvent::OrientationLandscape}},
+        {SDL_DISPLAYEVENT_ORIENTATION,
+         SDL_ORIENTATION_PORTRAIT,
+         {DeviceEvent::OrientationPortrait}},
+        {SDL_DISPLAYEVENT_ORIENTATION,
+         SDL_ORIENTATION_PORTRAIT_FLIPPED,
+         {DeviceEvent::OrientationPortrait}},
+        {SDL_DISPLAYEVENT_ORIENTATION, SDL_ORIENTATION_UNKNOWN, {}},
+        {SDL_DISPLAYEVENT_CONNECTED, SDL_ORIENTATION_PORTRAIT, {}},
+    };
+    for (const auto& [kind, orientation, expected] : cases) {
+        heard.clear();
+        displayEvent(kind, orientation);
+        EXPECT_EQ(heard, expected) << int(kind) << " " << orientation;
+    }
 }
 
 TEST_F(LoopFixture, QuitIsTheExitNoticeOnce) {
