@@ -10,15 +10,20 @@ namespace roulette {
 
 namespace {
 
-constexpr double kPanelW = 434;
-constexpr double kPanelH = 420;
+constexpr double kPanelW = 440;
+constexpr double kPanelH = 440;
 constexpr double kCell = 56;
-constexpr double kGridLeft = 21;
-constexpr double kGridTop = 110;
-constexpr std::uint32_t kPanelColor = 0xFFFFFF;
-constexpr std::uint32_t kTodayColor = 0xFFD27F;
-constexpr std::uint32_t kDayColor = 0xEEF3EE;
-constexpr std::uint32_t kInkColor = 0x1B1B1B;
+constexpr double kRow = 40;
+constexpr double kGridLeft = (kPanelW - 7 * kCell) / 2;
+constexpr double kWeekdayTop = 72;
+constexpr double kGridTop = 106;
+constexpr std::uint32_t kTitleInk = 0xF2CF6B;
+constexpr std::uint32_t kWeekdayInk = 0xD9C48A;
+constexpr std::uint32_t kSundayInk = 0xE8705F;
+constexpr std::uint32_t kDayInk = 0xF3E6C4;
+constexpr std::uint32_t kTodayInk = 0x3A2205;
+constexpr const char* kDayLook = "datepicker_day.svg";
+constexpr const char* kTodayLook = "datepicker_today.svg";
 
 constexpr std::array<const char*, 12> kMonthNames{"January",   "February", "March",    "April",
                                                   "May",       "June",     "July",     "August",
@@ -26,14 +31,14 @@ constexpr std::array<const char*, 12> kMonthNames{"January",   "February", "Marc
 constexpr std::array<const char*, 7> kWeekdays{"Su", "Mo", "Tu", "We", "Th", "Fr", "Sa"};
 
 TextField& label(Node& parent, const std::string& name, Rect r, const std::string& text,
-                 double size, bool bold = false) {
+                 double size, std::uint32_t ink, bool bold = false) {
     auto field = std::make_unique<TextField>(name);
     field->setPosition(r.x, r.y);
     field->setSize(r.w, r.h);
     TextStyle style;
     style.size = size;
     style.bold = bold;
-    style.color = kInkColor;
+    style.color = ink;
     style.align = TextAlign::Center;
     field->setStyle(style);
     field->setText(text);
@@ -41,14 +46,19 @@ TextField& label(Node& parent, const std::string& name, Rect r, const std::strin
     return static_cast<TextField&>(parent.addChild(std::move(field)));
 }
 
-Node& button(Node& parent, const std::string& name, Rect r, const std::string& text,
-             std::uint32_t rgb) {
+Node& picture(Node& parent, const std::string& name, Rect r, const std::string& look) {
     auto clip = std::make_unique<Node>(name);
     clip->setPosition(r.x, r.y);
     clip->setSize(r.w, r.h);
-    clip->setFill(rgb);
-    label(*clip, "label_txt", {0, (r.h - 28) / 2, r.w, 28}, text, 20);
+    clip->setLooks({look});
     return parent.addChild(std::move(clip));
+}
+
+Node& button(Node& parent, const std::string& name, Rect r, const std::string& text,
+             const std::string& look, std::uint32_t ink, double size) {
+    Node& clip = picture(parent, name, r, look);
+    label(clip, "label_txt", {0, (r.h - size * 1.4) / 2, r.w, size * 1.4}, text, size, ink, true);
+    return clip;
 }
 
 int daysIn(int year, int month) {
@@ -107,20 +117,24 @@ void DatePicker::build() {
     Node& panel = dialog.addChild(std::make_unique<Node>("panel_mc"));
     panel.setPosition((stage_.width() - kPanelW) / 2, (stage_.height() - kPanelH) / 2);
     panel.setSize(kPanelW, kPanelH);
-    panel.setFill(kPanelColor);
-    label(panel, "title_txt", {70, 14, kPanelW - 140, 36}, "", 24, true);
-    button(panel, "prev_btn", {14, 10, 50, 44}, "<", kDayColor).onClick([this](Event&) {
+    panel.setLooks({"datepicker_panel.svg"});
+    label(panel, "title_txt", {70, 15, kPanelW - 140, 36}, "", 24, kTitleInk, true);
+    picture(panel, "prev_btn", {16, 10, 44, 44}, "datepicker_prev.svg").onClick([this](Event&) {
         shownMonth_ == 1 ? showMonth(shownYear_ - 1, 12) : showMonth(shownYear_, shownMonth_ - 1);
     });
-    button(panel, "next_btn", {kPanelW - 64, 10, 50, 44}, ">", kDayColor).onClick([this](Event&) {
-        shownMonth_ == 12 ? showMonth(shownYear_ + 1, 1) : showMonth(shownYear_, shownMonth_ + 1);
-    });
+    picture(panel, "next_btn", {kPanelW - 60, 10, 44, 44}, "datepicker_next.svg")
+        .onClick([this](Event&) {
+            shownMonth_ == 12 ? showMonth(shownYear_ + 1, 1)
+                              : showMonth(shownYear_, shownMonth_ + 1);
+        });
     for (std::size_t i = 0; i < kWeekdays.size(); ++i) {
         label(panel, std::string("weekday_") + kWeekdays[i],
-              {kGridLeft + kCell * static_cast<double>(i), 70, kCell, 30}, kWeekdays[i], 16, true);
+              {kGridLeft + kCell * static_cast<double>(i), kWeekdayTop, kCell, 24}, kWeekdays[i],
+              15, i == 0 ? kSundayInk : kWeekdayInk, true);
     }
     panel.addChild(std::make_unique<Node>("days_mc"));
-    button(panel, "cancel_btn", {kPanelW - 134, kPanelH - 54, 120, 42}, "Cancel", kDayColor)
+    button(panel, "cancel_btn", {(kPanelW - 150) / 2, kPanelH - 74, 150, 44}, "Cancel",
+           "common_btn_red.svg", kDayInk, 18)
         .onClick([this](Event&) { dismiss(); });
 }
 
@@ -145,9 +159,10 @@ void DatePicker::fillMonth() {
     for (int day = 1; day <= daysIn(shownYear_, shownMonth_); ++day) {
         int cell = offset + day - 1;
         bool isToday = today == CalendarDate{shownYear_, shownMonth_, day};
-        Rect r{kGridLeft + kCell * (cell % 7) + 2, kGridTop + 40 * (cell / 7) + 2, kCell - 4, 36};
+        Rect r{kGridLeft + kCell * (cell % 7) + 2, kGridTop + kRow * (cell / 7) + 2, kCell - 4,
+               kRow - 4};
         button(days, "day_" + std::to_string(day), r, std::to_string(day),
-               isToday ? kTodayColor : kDayColor)
+               isToday ? kTodayLook : kDayLook, isToday ? kTodayInk : kDayInk, 18)
             .onClick([this, day](Event&) { pick(day); });
     }
 }

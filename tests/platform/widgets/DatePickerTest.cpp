@@ -36,7 +36,10 @@ TEST_F(PickerFixture, OpensOnTodaysMonthWithTodayMarked) {
     picker.show();
     EXPECT_TRUE(picker.showing());
     EXPECT_EQ(title(), "March 2024");
-    EXPECT_NE(part("days_mc.day_15").fill(), part("days_mc.day_14").fill());
+    ASSERT_NE(part("days_mc.day_15").lookPicture(), nullptr);
+    ASSERT_NE(part("days_mc.day_14").lookPicture(), nullptr);
+    EXPECT_NE(*part("days_mc.day_15").lookPicture(), *part("days_mc.day_14").lookPicture());
+    EXPECT_EQ(*part("days_mc.day_14").lookPicture(), *part("days_mc.day_16").lookPicture());
     EXPECT_NE(stage.root().find("datepicker_mc.panel_mc.days_mc.day_31"), nullptr);
     // 1 March 2024 is a Friday: the sixth column.
     EXPECT_GT(part("days_mc.day_1").x(), part("days_mc.day_3").x());
