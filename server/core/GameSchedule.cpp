@@ -42,8 +42,11 @@ bool GameSchedule::acceptsBets(std::int64_t gameId, std::int64_t nowMs) const {
     return gameId == currentGame(nowMs) && nowMs < closeTime(gameId);
 }
 
+// Compares with the current game first: a game id from a request may be far enough off that its
+// times overflow.
 bool GameSchedule::isDrawn(std::int64_t gameId, std::int64_t nowMs) const {
-    return nowMs >= closeTime(gameId);
+    std::int64_t current = currentGame(nowMs);
+    return gameId < current || (gameId == current && nowMs >= closeTime(gameId));
 }
 
 std::int64_t GameSchedule::lastDrawnGame(std::int64_t nowMs) const {

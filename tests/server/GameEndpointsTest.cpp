@@ -154,6 +154,17 @@ TEST_F(GameEndpoints, theNumberIsGivenOnlyOnceBettingHasClosed) {
     EXPECT_EQ(read()["cwinkey"], keyOf(game_));
 }
 
+TEST_F(GameEndpoints, noGameAheadHasItsNumberToldHoweverFarAhead) {
+    for (const std::string& ahead : {std::to_string(game_ + 1), std::string("100000000000000"),
+                                     std::string("999999999999999")}) {
+        auto reply =
+            server_.post(kWinRead, {{"run", "true"}, {"userid", player_.pid}, {"gameid", ahead}},
+                         player_.cookie);
+        EXPECT_EQ(reply["Status"], "fail") << ahead;
+        EXPECT_FALSE(reply.contains("cwinkey")) << ahead;
+    }
+}
+
 TEST_F(GameEndpoints, aWinIsHeldUntilTakenAndPaidOnce) {
     std::int64_t game = nextGameWhere(false, 0);
     unsigned number = numberOf(game);
