@@ -28,6 +28,11 @@ void LoginThrottle::recordFailure(const std::string& key, std::int64_t now) {
         forgetOld(now);
     }
     Failures& entry = failures_[key];
+    // A key quiet for longer than the longest wait starts afresh, so that the typos of everyone
+    // behind one address do not add up over the server's lifetime.
+    if (now - entry.last > policy_.maxDelayMs) {
+        entry.count = 0;
+    }
     entry.count += 1;
     entry.last = now;
 }

@@ -8,7 +8,8 @@
 namespace roulette::server {
 
 // Slows down guessing: after freeFailures failed logins under one key (a user name, an address),
-// each further try must wait twice as long as the last, up to maxDelayMs. A success clears the key.
+// each further try must wait twice as long as the last, up to maxDelayMs. A success clears the key,
+// and so does a quiet spell longer than maxDelayMs.
 class LoginThrottle {
   public:
     struct Policy {

@@ -102,6 +102,22 @@ TEST_F(AccountEndpoints, wrongPasswordsAreRefusedThenSlowedDown) {
               "Invalid username or password.");
 }
 
+TEST_F(AccountEndpoints, failuresFromOneAddressSlowItDownOnlyUntilAQuietSpell) {
+    server_.registerAndLogin("ivana");
+    auto login = [&](const std::string& userName, const std::string& password) {
+        return server_.post(kLogin, {{"username", userName}, {"password", password}});
+    };
+    for (int i = 0; i <= 20; ++i) {
+        EXPECT_EQ(login("nobody" + std::to_string(i), "Secret1")["Msg"],
+                  "Invalid username or password.");
+    }
+    EXPECT_EQ(login("ivana", "Secret1")["Status"], "fail");
+
+    server_.clock().advance(6 * 60 * 1000);
+    EXPECT_EQ(login("nobody21", "Secret1")["Msg"], "Invalid username or password.");
+    EXPECT_EQ(login("ivana", "Secret1")["Status"], "OK");
+}
+
 TEST_F(AccountEndpoints, logoutEndsOnlyTheSessionOfTheNamedPlayer) {
     TestPlayer dave = server_.registerAndLogin("david");
     TestPlayer erin = server_.registerAndLogin("erinn");
@@ -205,10 +221,12 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(AccountEndpoints, malformedRequestsGetAJsonRefusal) {
     TestPlayer hank = server_.registerAndLogin("hankk");
 
-    auto huge = server_.rawPost(kLogin, "username=" + std::string(200 * 1024, 'a'));
-    ASSERT_TRUE(huge);
-    EXPECT_EQ(huge->status, 413);
-    EXPECT_EQ(nlohmann::json::parse(huge->body)["Status"], "fail");
+    for (std::size_t size : {10 * 1024, 200 * 1024}) {
+        auto huge = server_.rawPost(kLogin, "username=" + std::string(size, 'a'));
+        ASSERT_TRUE(huge);
+        EXPECT_EQ(huge->status, 413) << size;
+        EXPECT_EQ(nlohmann::json::parse(huge->body)["Status"], "fail") << size;
+    }
 
     auto repeated = server_.rawPost("roulette/refresh_chips.php",
                                     "username=" + hank.pid + "&username=RP100009", hank.cookie);
