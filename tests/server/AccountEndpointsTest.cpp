@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "server/support/LoopbackClient.h"
 #include "server/support/TestServer.h"
 
 namespace roulette::server::test {
@@ -62,7 +63,7 @@ TEST_F(AccountEndpoints, registrationGivesTheSignupGrantAndRefusesATakenName) {
 TEST_F(AccountEndpoints, loginAnswersTheIdentityAndSetsAStrictHttpOnlyCookie) {
     server_.post(kRegister,
                  {{"username", "Bobby"}, {"password", "Secret1"}, {"mobile", "9123456780"}});
-    httplib::Client client("127.0.0.1", server_.port());
+    LoopbackClient client(server_.port());
     auto result =
         client.Post("/" + kLogin, httplib::Params{{"username", "bobby"}, {"password", "Secret1"}});
     ASSERT_TRUE(result);

@@ -2,6 +2,7 @@
 #include <openssl/evp.h>
 
 #include "server/support/BetForm.h"
+#include "server/support/LoopbackClient.h"
 #include "server/support/TestServer.h"
 #include "table/SlotCatalogue.h"
 
@@ -229,7 +230,7 @@ TEST_F(GameEndpoints, twoServersOnOneDatabaseAgreeOnTheGameAndItsBets) {
     int port = second.start();
     ASSERT_EQ(bet({{"pt17", 5}}, game_)["Status"], "OK");
 
-    httplib::Client client("127.0.0.1", port);
+    LoopbackClient client(port);
     auto result = client.Post("/" + kRead, httplib::Headers{{"Cookie", player_.cookie}},
                               httplib::Params{{"run", "true"}, {"userid", player_.pid}});
     ASSERT_TRUE(result);

@@ -3,19 +3,25 @@
 #include <stdlib.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <filesystem>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <thread>
 
 #include "server/support/BetForm.h"
 #include "server/support/LedgerAudit.h"
+#include "server/support/LoopbackClient.h"
 #include "server/support/ServerProcess.h"
 
 namespace roulette::server::test {
 namespace {
 
 constexpr int kPlayers = 6;
+constexpr int kThreads = 12;
+// The kill comes once this many requests were answered OK, while the burst is still going.
+constexpr int kAcceptedBeforeKill = 200;
 
 struct Account {
     std::string pid;
@@ -43,7 +49,7 @@ class KillAndRestart : public ::testing::Test {
 
     static nlohmann::json post(int port, const std::string& path, const httplib::Params& fields,
                                const std::string& cookie = "") {
-        httplib::Client client("127.0.0.1", port);
+        LoopbackClient client(port);
         httplib::Headers headers;
         if (!cookie.empty()) {
             headers.emplace("Cookie", cookie);
@@ -55,7 +61,7 @@ class KillAndRestart : public ::testing::Test {
     static Account join(int port, const std::string& name) {
         post(port, "roulette/registration.php",
              {{"username", name}, {"password", "Secret1"}, {"mobile", "9876543210"}});
-        httplib::Client client("127.0.0.1", port);
+        LoopbackClient client(port);
         auto result = client.Post("/roulette/login.php",
                                   httplib::Params{{"username", name}, {"password", "Secret1"}});
         std::string cookie = result ? result->get_header_value("Set-Cookie") : "";
@@ -79,35 +85,48 @@ TEST_F(KillAndRestart, aKilledServerLeavesNoTornWritesAndServesAgain) {
              {{"run", "true"}, {"userid", accounts[0].pid}}, accounts[0].cookie)["gameid"];
 
     std::atomic<int> accepted{0};
-    std::vector<std::thread> burst;
-    for (int t = 0; t < 12; ++t) {
-        burst.emplace_back([&, t] {
-            std::mt19937 random(static_cast<unsigned>(t));
-            const Account& me = accounts[static_cast<std::size_t>(t % kPlayers)];
-            for (int i = 0; i < 400; ++i) {
-                nlohmann::json reply;
-                if (i == 0) {
-                    reply =
-                        post(port, "roulette/flashreader/roulette_write.php",
+    std::mutex progressMutex;
+    std::condition_variable progress;
+    int running = kThreads;
+    auto play = [&](int t) {
+        std::mt19937 random(static_cast<unsigned>(t));
+        const Account& me = accounts[static_cast<std::size_t>(t % kPlayers)];
+        for (int i = 0; i < 400; ++i) {
+            nlohmann::json reply;
+            if (i == 0) {
+                reply = post(port, "roulette/flashreader/roulette_write.php",
                              BetForm::fields(me.pid, std::stoll(game), {{"red", 50}}), me.cookie);
-                } else {
-                    const Account& other = accounts[random() % kPlayers];
-                    reply = post(port, "roulette/transfer_chips.php",
-                                 {{"sender", me.pid},
-                                  {"receiver", other.pid},
-                                  {"points", std::to_string(1 + random() % 50)}},
-                                 me.cookie);
-                }
-                if (reply.is_null()) {
-                    return;  // the server is gone
-                }
-                accepted += reply.value("Status", "") == "OK";
+            } else {
+                const Account& other = accounts[random() % kPlayers];
+                reply = post(port, "roulette/transfer_chips.php",
+                             {{"sender", me.pid},
+                              {"receiver", other.pid},
+                              {"points", std::to_string(1 + random() % 50)}},
+                             me.cookie);
             }
+            if (reply.is_null()) {
+                return;  // the server is gone
+            }
+            if (reply.value("Status", "") == "OK" && ++accepted == kAcceptedBeforeKill) {
+                std::lock_guard lock(progressMutex);
+                progress.notify_all();
+            }
+        }
+    };
+    std::vector<std::thread> burst;
+    for (int t = 0; t < kThreads; ++t) {
+        burst.emplace_back([&, t] {
+            play(t);
+            std::lock_guard lock(progressMutex);
+            --running;
+            progress.notify_all();
         });
     }
-    while (accepted < 200) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    {
+        std::unique_lock lock(progressMutex);
+        progress.wait(lock, [&] { return accepted >= kAcceptedBeforeKill || running == 0; });
     }
+    EXPECT_GE(accepted.load(), kAcceptedBeforeKill) << "the burst ended before the kill";
     server->killHard();
     for (auto& thread : burst) {
         thread.join();

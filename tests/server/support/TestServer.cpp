@@ -6,6 +6,7 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "server/support/LoopbackClient.h"
 namespace roulette::server::test {
 
 namespace {
@@ -54,7 +55,7 @@ std::int64_t TestServer::currentGame() {
 
 httplib::Result TestServer::rawPost(const std::string& path, const std::string& body,
                                     const std::string& cookie) const {
-    httplib::Client client("127.0.0.1", port_);
+    LoopbackClient client(port_);
     httplib::Headers headers;
     if (!cookie.empty()) {
         headers.emplace("Cookie", cookie);
@@ -64,7 +65,7 @@ httplib::Result TestServer::rawPost(const std::string& path, const std::string& 
 
 nlohmann::json TestServer::post(const std::string& path, const httplib::Params& fields,
                                 const std::string& cookie) const {
-    httplib::Client client("127.0.0.1", port_);
+    LoopbackClient client(port_);
     httplib::Headers headers;
     if (!cookie.empty()) {
         headers.emplace("Cookie", cookie);
@@ -82,7 +83,7 @@ TestPlayer TestServer::registerAndLogin(const std::string& userName, const std::
         post("roulette/registration.php",
              {{"username", userName}, {"password", password}, {"mobile", "9876543210"}});
     EXPECT_EQ(registered["Status"], "OK") << registered.dump();
-    httplib::Client client("127.0.0.1", port_);
+    LoopbackClient client(port_);
     auto result = client.Post("/roulette/login.php",
                               httplib::Params{{"username", userName}, {"password", password}});
     if (!result) {
