@@ -118,8 +118,12 @@ Reply GameService::take(const SessionOwner& owner, const Form& form) {
         if (!bet || !bet->win || *bet->win <= 0) {
             throw Refusal("There is no win to take for this game.");
         }
+        // A take sent again after its reply was lost is answered as the first one was, without
+        // paying twice.
         if (bet->taken) {
-            throw Refusal("This win has been taken already.");
+            Reply reply = Reply::ok("This win has been taken already.");
+            reply.body["balance"] = PlayerTable::byUid(connection, owner.uid)->balance;
+            return reply;
         }
         BetTable::markTaken(connection, gameId, owner.uid, now);
         std::int64_t balance = Ledger::post(connection, owner.uid, Ledger::kWin, *bet->win,

@@ -193,8 +193,10 @@ TEST_F(GameEndpoints, aWinIsHeldUntilTakenAndPaidOnce) {
     auto taken = gameCall(kTake, game);
     EXPECT_EQ(taken["Status"], "OK");
     EXPECT_EQ(taken["balance"], 4985 + 360);
+    // A retry after a lost reply gets the same answer and is not paid again.
     auto twice = gameCall(kTake, game);
-    EXPECT_EQ(twice["Status"], "fail");
+    EXPECT_EQ(twice["Status"], "OK");
+    EXPECT_EQ(twice["balance"], 4985 + 360);
     auto after = read();
     EXPECT_EQ(after["Msg"], "Current game data");
     EXPECT_EQ(after["balance"], 4985 + 360);
