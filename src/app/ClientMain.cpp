@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <stdexcept>
 
 #include "app/AppServices.h"
 #include "app/AppSettings.h"
@@ -184,7 +185,14 @@ int runClient(int argc, char** argv) {
     }
     IMG_Init(IMG_INIT_PNG);
     TTF_Init();
-    int status = runWindow(settings, sandboxStoreKey, automation);
+    int status = 1;
+    // A broken asset (a layout without the parts the app needs) ends the run with its reason
+    // instead of an abort.
+    try {
+        status = runWindow(settings, sandboxStoreKey, automation);
+    } catch (const std::exception& error) {
+        std::cerr << "roulette: cannot go on: " << error.what() << '\n';
+    }
     TTF_Quit();
     IMG_Quit();
     SDL_Quit();

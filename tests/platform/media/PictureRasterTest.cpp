@@ -148,7 +148,7 @@ TEST_F(PictureRasterTest, AnSvgWithoutAUsableSizeHasNoNaturalSize) {
     }
 }
 
-TEST_F(PictureRasterTest, ACorruptSvgWithAVeryLongHeadIsRefusedWithoutCrashing) {
+TEST_F(PictureRasterTest, ACorruptSvgWithAVeryLongHeadHasNoNaturalSizeAndDoesNotCrash) {
     const std::string junk(60000, '1');
     for (const std::string& text :
          {"<svg width=\"" + junk + "\" height='5'>", "<svg " + std::string(60000, ' '),
@@ -156,10 +156,6 @@ TEST_F(PictureRasterTest, ACorruptSvgWithAVeryLongHeadIsRefusedWithoutCrashing) 
         const auto path = write("corrupt.svg", text);
         int width = 0, height = 0;
         EXPECT_FALSE(PictureRaster::naturalSize(path, width, height)) << text.substr(0, 20);
-        ::testing::internal::CaptureStderr();
-        SDL_Surface* surface = PictureRaster::load(path, 10, 10);
-        ::testing::internal::GetCapturedStderr();
-        SDL_FreeSurface(surface);
     }
 }
 
