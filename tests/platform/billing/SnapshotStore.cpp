@@ -3,6 +3,7 @@
 //   billing_snapshot OUTPUT_DIR
 #include <filesystem>
 #include <iostream>
+#include <memory>
 
 #include "harness/HeadlessApp.h"
 #include "lobby/DateChoice.h"
@@ -37,10 +38,13 @@ int main(int argc, char** argv) {
     }
     std::filesystem::path out = argv[1];
     std::filesystem::create_directories(out);
-    HeadlessApp h;
+    // The app unhooks from the store when it closes, so the store must outlive it.
+    std::unique_ptr<OwnKeyStore> store;
+    auto app = std::make_unique<HeadlessApp>();
+    HeadlessApp& h = *app;
     StoreKeyFile key(h.dataDir() / "store.pem");
-    OwnKeyStore store(h, key);
-    h.app().services().billing = &store;
+    store = std::make_unique<OwnKeyStore>(h, key);
+    h.app().services().billing = store.get();
     h.field("login_mc.uname_txt").setText("lucky_player");
     h.field("login_mc.pwd_txt").setText("secret");
     h.tap("login_mc.login_btn");
