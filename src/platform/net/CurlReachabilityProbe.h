@@ -1,5 +1,7 @@
 #pragma once
 
+#include <curl/curl.h>
+
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -28,14 +30,14 @@ class CurlReachabilityProbe : public ReachabilityProbe {
     void stop() override;
 
   private:
-    static bool probe(const std::string& url, std::chrono::milliseconds timeout,
-                      const std::atomic<bool>& stopped);
+    bool probe(const std::atomic<bool>& stopped);
 
     UiQueue& uiQueue_;
     std::string url_;
     std::chrono::milliseconds timeout_;
     // Shared with the queued report, which may run after this probe is gone.
     std::shared_ptr<std::atomic<bool>> stopped_ = std::make_shared<std::atomic<bool>>(false);
+    CURLM* multi_ = nullptr;
     std::thread worker_;
 };
 
