@@ -7,6 +7,7 @@
 #include "board/Chip.h"
 #include "board/SquareHitObj.h"
 #include "platform/storage/LocalStore.h"
+#include "table/SlotCatalogue.h"
 
 namespace roulette {
 
@@ -31,7 +32,14 @@ void PreviousBet::saveSOPrevBet() {
     for (const SquareHitObj* tile : board->betPosArr) {
         stakes.push_back(tile->totalBetValue);
     }
+    nlohmann::json boardOnly = nlohmann::json::object();
+    for (const BetSlot& slot : SlotCatalogue::boardOnlySlots()) {
+        if (const SquareHitObj* tile = board->tileNamed(slot.key)) {
+            boardOnly[slot.key] = tile->totalBetValue;
+        }
+    }
     app.soPrevBet->set(kStakesKey, std::move(stakes));
+    app.soPrevBet->set(kBoardOnlyKey, std::move(boardOnly));
     app.soPrevBet->set(kTotalKey, app.betAmount);
     app.soPrevBet->flush();
 }
@@ -44,11 +52,14 @@ void PreviousBet::loadSOPrevBet() {
     }
     nlohmann::json stakes = app.soPrevBet->get(kStakesKey).value_or(nlohmann::json::array());
     for (std::size_t i = 0; i < board->betPosArr.size(); ++i) {
-        SquareHitObj& tile = *board->betPosArr[i];
-        const bool stored = stakes.is_array() && i < stakes.size() && stakes[i].is_number();
-        tile.totalBetValue = stored ? stakes[i].get<std::uint32_t>() : 0;
-        if (tile.totalBetValue > 0) {
-            chipArr2.push_back(&board->addDisplayChip(tile, tile.totalBetValue, kDisplayChipScale));
+        const bool stored = stakes.is_array() && i < stakes.size();
+        restoreStake(*board->betPosArr[i], stored ? stakes[i] : nlohmann::json());
+    }
+    nlohmann::json boardOnly = app.soPrevBet->get(kBoardOnlyKey).value_or(nlohmann::json());
+    for (const BetSlot& slot : SlotCatalogue::boardOnlySlots()) {
+        if (SquareHitObj* tile = board->tileNamed(slot.key)) {
+            restoreStake(*tile, boardOnly.is_object() ? boardOnly.value(slot.key, nlohmann::json())
+                                                      : nlohmann::json());
         }
     }
     nlohmann::json total = app.soPrevBet->get(kTotalKey).value_or(0);
@@ -56,6 +67,14 @@ void PreviousBet::loadSOPrevBet() {
     restoredTotal_ = app.betAmount;
     app.remainingCoins -= app.betAmount;
     game_.counters.setCoinValues(true);
+}
+
+void PreviousBet::restoreStake(SquareHitObj& tile, const nlohmann::json& stake) {
+    tile.totalBetValue = stake.is_number() ? stake.get<std::uint32_t>() : 0;
+    if (tile.totalBetValue > 0) {
+        chipArr2.push_back(
+            &game_.board()->addDisplayChip(tile, tile.totalBetValue, kDisplayChipScale));
+    }
 }
 
 void PreviousBet::removeSOPrevBetChips(bool addChipValues) {

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <nlohmann/json_fwd.hpp>
 #include <vector>
 
 namespace roulette {
 
 class Chip;
 class GameScreen;
+class SquareHitObj;
 
 // The stakes last posted, kept in the store "roulette-sopb" so that the repeat button can post
 // them again on a later game; at most twice in a row.
@@ -14,6 +16,9 @@ class PreviousBet {
   public:
     static constexpr const char* kStakesKey = "soTempArr";
     static constexpr const char* kTotalKey = "totBet";
+    // The board-only splits by slot key: without them a repeat of a bet that had a stake there
+    // would send a total its slots do not add up to, and the server would refuse it.
+    static constexpr const char* kBoardOnlyKey = "boardOnly";
     static constexpr double kRepeatLimit = 2;
 
     explicit PreviousBet(GameScreen& game) : game_(game) {}
@@ -42,6 +47,8 @@ class PreviousBet {
     std::vector<Chip*> chipArr2;
 
   private:
+    void restoreStake(SquareHitObj& tile, const nlohmann::json& stake);
+
     GameScreen& game_;
     std::uint32_t restoredTotal_ = 0;
 };

@@ -117,6 +117,27 @@ TEST_F(PreviousBetTest, TheRepeatButtonOffersTheSameBetOnAtMostTwoGamesInARow) {
     EXPECT_TRUE(h.visible("betBoard.bet_btn"));
 }
 
+TEST_F(PreviousBetTest, ARepeatCarriesTheBoardOnlySplitsSoItsTotalAddsUp) {
+    enterGame(currentGame(16));
+    stake(kPt17, 5);
+    board().tileNamed("split_0_2")->totalBetValue = 10;
+    h.app().betAmount += 10;
+    h.tap("betBoard.bet_btn");
+    answerLastTo(kWrite, accepted(985));
+    h.advance(1000);
+    finishGame(100);
+    ASSERT_TRUE(repeatOffered());
+
+    h.tap("betBoard.prevbet_btn");
+    const auto& request = lastTo(kWrite);
+    EXPECT_EQ(request.field("pt17"), "5");
+    EXPECT_EQ(request.field("split_0_2"), "10");
+    EXPECT_EQ(request.field("split_2_37"), "0");
+    EXPECT_EQ(request.field("total_bet"), "15");
+    EXPECT_EQ(h.app().game.previousBet.chipArr2.size(), 2u);
+    EXPECT_EQ(h.text("betBoard.credit_txt"), "85");
+}
+
 TEST_F(PreviousBetTest, ARefusedBetForgetsThePreviousBetAndGivesTheChipsBack) {
     h.app().soPrevBet->set("soTempArr", nlohmann::json::array());
     enterGame(currentGame(60, 500));
