@@ -198,6 +198,9 @@ void GameEntry::showPreviousWin() {
     BetBoard* board = game_.board();
     startWinningNumberGlow();
     board->disable_events();
+    if (game_.app().roulettePrevTake == 1) {
+        keepBackButtonLive();
+    }
     game_.counters.setCoinValues(true);
     displayPrevChipsOnBoard();
     game_.take.offerTake();
@@ -209,6 +212,15 @@ void GameEntry::dimBackButton() {
         back->setAlpha(kUnusableAlpha);
         back->setEnabled(false);
         back->removeListener(EventKind::Click, BetBoard::kBackHandler);
+    }
+}
+
+// After a spin the board may have closed under an earlier take flag of 0, which took the back
+// button away; a win waiting with take 1 lets the player leave.
+void GameEntry::keepBackButtonLive() {
+    if (Node* back = game_.part("betBoard.back_btn")) {
+        ControlState::setUsable(*back, true);
+        back->onClick([this](Event&) { game_.onBackFun(); }, BetBoard::kBackHandler);
     }
 }
 

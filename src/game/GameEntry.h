@@ -38,6 +38,7 @@ class GameEntry {
     void setLobbyMessage(const std::string& message);
     void setLobbyWaiting(bool waiting);
     void dimBackButton();
+    void keepBackButtonLive();
 
     GameScreen& game_;
 };

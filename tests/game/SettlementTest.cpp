@@ -181,6 +181,37 @@ TEST_F(SettlementTest, AWinWithABetKeepsTheBoardClosedUntilTheTake) {
     }
 }
 
+TEST_F(SettlementTest, AWinWaitingLetsThePlayerLeaveOnlyWhenItsTakeFlagIsOne) {
+    struct Case {
+        bool afterASpin;
+        double take;
+    };
+    for (Case c : {Case{false, 0}, Case{false, 1}, Case{true, 0}, Case{true, 1}}) {
+        nlohmann::json held = previousWin(800, 360, 10);
+        held["take"] = c.take;
+        if (c.afterASpin) {
+            playToSpinEnd(10, 360, "Win");
+            h.advance(2000 + 3000 + 3200);
+            answerLastTo(kRead, held);
+        } else {
+            enterGame(held);
+        }
+        std::string why = (c.afterASpin ? "after a spin, take " : "entering, take ") +
+                          std::to_string(static_cast<int>(c.take));
+        EXPECT_TRUE(h.enabled("betBoard.take_btn")) << why;
+        EXPECT_FALSE(h.enabled("betBoard.bet_btn")) << why;
+        bool leaves = c.take == 1;
+        EXPECT_EQ(h.enabled("betBoard.back_btn"), leaves) << why;
+        EXPECT_DOUBLE_EQ(h.part("betBoard.back_btn").alpha(), leaves ? 1.0 : 0.5) << why;
+        h.tap("betBoard.back_btn");
+        EXPECT_EQ(screen(), leaves ? kLobbyScreen : kGameScreen) << why;
+        if (screen() == kGameScreen) {
+            h.app().game.backToLobby("");
+        }
+        h.app().roulettePrevTake = 0;
+    }
+}
+
 TEST_F(SettlementTest, GamesFollowOneAnotherWithoutEnd) {
     enterGame(currentGame(6));
     for (int game = 0; game < 3; ++game) {
