@@ -61,6 +61,24 @@ TEST_F(PreviousBetTest, PostingStoresEveryStakeAndTheTotal) {
     EXPECT_EQ(lastTo(kWrite).field("total_bet"), "15");
 }
 
+TEST_F(PreviousBetTest, AChipLandingOnAStakedTileIsLabelledWithTheTilesNewTotal) {
+    enterGame(currentGame(60, 1000));
+    struct Drop {
+        const char* rackChip;
+        const char* label;
+    };
+    for (Drop drop : {Drop{"betBoard.coin100", "100"}, Drop{"betBoard.coin50", "150"}}) {
+        h.press(drop.rackChip);
+        h.release(drop.rackChip);
+        dragChipOnto(h, "pt17");
+        EXPECT_EQ(board().chipArr.back()->valueTxt().text(), drop.label);
+        EXPECT_EQ(h.text("betBoard.bet_txt"), drop.label);
+    }
+    EXPECT_EQ(board().tileNamed("pt17")->totalBetValue, 150u);
+    EXPECT_EQ(h.app().betAmount, 150u);
+    EXPECT_EQ(h.text("betBoard.credit_txt"), "850");
+}
+
 TEST_F(PreviousBetTest, TheSubmissionCarriesEverySlotTheCountersAndTheBoardOnlySplits) {
     enterGame(currentGame(60, 500));
     stake(kRed, 100);
