@@ -111,6 +111,8 @@ void BetSubmission::completed_gameRead_fn(const std::string& body) {
     ServerReply reply = ServerReply::forSite(RequestSite::gameRead, body);
     if (reply.refused()) {
         game_.setInfo(reply.msg());
+        // No clock runs now; a board closed for a win would otherwise leave nothing in use.
+        game_.entry.keepBackButtonLive();
         return;
     }
     std::optional<GameData> data = GameData::read(reply);

@@ -198,6 +198,7 @@ void GameEntry::showPreviousWin() {
     BetBoard* board = game_.board();
     startWinningNumberGlow();
     board->disable_events();
+    // After a spin the board may have closed under an earlier take flag of 0.
     if (game_.app().roulettePrevTake == 1) {
         keepBackButtonLive();
     }
@@ -215,8 +216,6 @@ void GameEntry::dimBackButton() {
     }
 }
 
-// After a spin the board may have closed under an earlier take flag of 0, which took the back
-// button away; a win waiting with take 1 lets the player leave.
 void GameEntry::keepBackButtonLive() {
     if (Node* back = game_.part("betBoard.back_btn")) {
         ControlState::setUsable(*back, true);

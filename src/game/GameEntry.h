@@ -29,6 +29,8 @@ class GameEntry {
     void removePrevChips();
     void showWinningNumberHistory();
     void startWinningNumberGlow();
+    // The back button in use whatever the board's state: the way out of a screen that waits.
+    void keepBackButtonLive();
 
   private:
     void completed_read_fn(const std::string& body);
@@ -38,7 +40,6 @@ class GameEntry {
     void setLobbyMessage(const std::string& message);
     void setLobbyWaiting(bool waiting);
     void dimBackButton();
-    void keepBackButtonLive();
 
     GameScreen& game_;
 };

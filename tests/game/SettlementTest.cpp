@@ -181,6 +181,19 @@ TEST_F(SettlementTest, AWinWithABetKeepsTheBoardClosedUntilTheTake) {
     }
 }
 
+TEST_F(SettlementTest, ARefusedRefreshAfterAWinLeavesTheBoardClosedButTheWayBackOpen) {
+    playToSpinEnd(10, 360, "Win");
+    h.advance(2000 + 3000 + 3200);
+    answerLastTo(kRead, {{"Status", "fail"}, {"Msg", "Session expired."}});
+    EXPECT_EQ(info(), "Session expired.");
+    EXPECT_FALSE(h.enabled("betBoard.bet_btn"));
+    EXPECT_FALSE(h.enabled("betBoard.take_btn"));
+    EXPECT_FALSE(h.app().clockInterval);
+    EXPECT_DOUBLE_EQ(h.part("betBoard.back_btn").alpha(), 1);
+    h.tap("betBoard.back_btn");
+    EXPECT_EQ(screen(), kLobbyScreen);
+}
+
 TEST_F(SettlementTest, AWinWaitingLetsThePlayerLeaveOnlyWhenItsTakeFlagIsOne) {
     struct Case {
         bool afterASpin;
