@@ -138,6 +138,7 @@ void LoginScreen::login_fn() {
          [this](const std::string& reason) { IOErrorEvent_login_fn(reason); },
          [this](const std::string& reason) { securityErrorEvent_login_fn(reason); }},
         app_.screenOwner());
+    app_.logout.loginSent();
     showMessage(kWaitingText);
     password.setText("");
     screen.get(kBusy).setVisible(true);

@@ -44,15 +44,19 @@ void LogoutFlow::attach() {
 }
 
 void LogoutFlow::logout_fn() {
+    const std::uint64_t loginsBefore = loginsSent_;
     app_.services().exchange.sendUnowned(
         RequestSite::logout, {{"username", app_.username}},
-        {[this](const std::string& body) { completed_logout_fn(body); },
+        {[this, loginsBefore](const std::string& body) { completed_logout_fn(body, loginsBefore); },
          [this](const std::string& reason) { IOErrorEvent_logout_fn(reason); },
          [this](const std::string& reason) { securityErrorEvent_logout_fn(reason); }});
 }
 
-void LogoutFlow::completed_logout_fn(const std::string& body) {
-    if (ServerReply::forSite(RequestSite::logout, body).passed() && !app_.isLogoutClicked) {
+// A login sent after this logout makes its confirmation stale: it must not end the session of
+// the player who has just logged in.
+void LogoutFlow::completed_logout_fn(const std::string& body, std::uint64_t loginsBefore) {
+    if (ServerReply::forSite(RequestSite::logout, body).passed() && !app_.isLogoutClicked &&
+        loginsBefore == loginsSent_) {
         app_.services().device.exitApp();
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/display/DeviceEvents.h"
@@ -19,7 +20,8 @@ class LogoutFlow {
     void attach();
 
     void logout_fn();
-    void completed_logout_fn(const std::string& body);
+    // loginsBefore: the logins sent before this logout was.
+    void completed_logout_fn(const std::string& body, std::uint64_t loginsBefore);
     void IOErrorEvent_logout_fn(const std::string& reason);
     void securityErrorEvent_logout_fn(const std::string& reason);
 
@@ -27,11 +29,14 @@ class LogoutFlow {
     void onLogoutFun(Event& event);
     void handleKeys(DeviceEvent key);
     void NativeExiting();
+    // Called by every login that is sent.
+    void loginSent() { ++loginsSent_; }
 
   private:
     void detachLobbyButtons();
 
     RouletteApp& app_;
+    std::uint64_t loginsSent_ = 0;
 };
 
 }  // namespace roulette

@@ -56,6 +56,28 @@ TEST_F(LogoutTest, TheLobbyButtonLogsOutTheLeavingPlayerAndShowsAnEmptyLoginScre
     EXPECT_EQ(h.text("login_mc.login_mess_txt"), "");
 }
 
+// The login screen is ready at once after the lobby's logout, so a slow server may confirm that
+// logout after the next login has been sent: the confirmation belongs to the player who left.
+TEST_F(LogoutTest, ALogoutConfirmedAfterTheNextLoginWasSentKeepsTheAppRunning) {
+    logIn();
+    pressLobbyLogout();
+    const std::size_t logoutIndex = h.requestCount() - 1;
+    h.field("login_mc.uname_txt").setText("bob");
+    h.field("login_mc.pwd_txt").setText("secret");
+    h.key(Key::Enter);
+    ASSERT_EQ(h.lastPath(), "roulette/login.php");
+    ASSERT_FALSE(h.app().isLogoutClicked);
+
+    h.replyTo(logoutIndex, kLoggedOut);
+    EXPECT_EQ(h.device.exits, 0);
+    h.reply(kAccepted);
+    EXPECT_EQ(h.app().currentScreen(), kLobbyScreen);
+
+    h.raise(DeviceEvent::Back);
+    h.reply(kLoggedOut);
+    EXPECT_EQ(h.device.exits, 1) << "a logout sent after that login still ends the app";
+}
+
 TEST_F(LogoutTest, TheNextStartAfterTheLobbyButtonDoesNotSignIn) {
     logIn();
     pressLobbyLogout();
