@@ -166,8 +166,10 @@ TEST_F(BetBoardTest, PressRulesRefuseInTheirOrder) {
         forgetSounds();
         host_.bettingOpen = c.chipsEnabled;
         const std::size_t before = board().chipArr.size();
+        const double credits = host_.credits;
         press(c.where());
         EXPECT_EQ(board().chipArr.size(), before + (c.spawns ? 1 : 0)) << c.what;
+        EXPECT_EQ(host_.credits, credits - (c.spawns ? board().selectedChipVal() : 0)) << c.what;
         EXPECT_EQ(board().info(), c.text) << c.what;
         EXPECT_EQ(heard("DangerBuzzer"), std::string(c.text) != "") << c.what;
         release();
@@ -186,6 +188,7 @@ TEST_F(BetBoardTest, APressOnAnyOtherPartOfTheSelectedRackChipIsRefused) {
     EXPECT_EQ(board().info(), BetBoard::kAlreadyUsingText);
     EXPECT_TRUE(heard("DangerBuzzer"));
     EXPECT_TRUE(board().chipArr.empty());
+    EXPECT_EQ(host_.credits, 6000);
 }
 
 TEST_F(BetBoardTest, ALandedChipLiesCentredOnItsAnchorBookedAndDisabled) {
