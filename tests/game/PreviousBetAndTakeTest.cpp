@@ -37,6 +37,13 @@ class PreviousBetTest : public GameFixture {
         h.advance(kFromAskToRefresh);
         answerLastTo(kRead, currentGame(16, nextBalance));
     }
+    // Posts what lies on the board, has it accepted and plays on to the next game.
+    void postAndGoToTheNextGame() {
+        h.tap("betBoard.bet_btn");
+        answerLastTo(kWrite, accepted(985));
+        h.advance(1000);
+        finishGame(100);
+    }
     bool repeatOffered() {
         return h.visible("betBoard.prevbet_btn") && !h.visible("betBoard.bet_btn");
     }
@@ -106,10 +113,7 @@ TEST_F(PreviousBetTest, TheRepeatButtonOffersTheSameBetOnAtMostTwoGamesInARow) {
     enterGame(currentGame(16));
     stake(kPt17, 5);
     stake(kRed, 10);
-    h.tap("betBoard.bet_btn");
-    answerLastTo(kWrite, accepted(985));
-    h.advance(1000);
-    finishGame(100);
+    postAndGoToTheNextGame();
     ASSERT_TRUE(repeatOffered());
 
     h.tap("betBoard.prevbet_btn");
@@ -140,10 +144,7 @@ TEST_F(PreviousBetTest, ARepeatCarriesTheBoardOnlySplitsSoItsTotalAddsUp) {
     stake(kPt17, 5);
     board().tileNamed("split_0_2")->totalBetValue = 10;
     h.app().betAmount += 10;
-    h.tap("betBoard.bet_btn");
-    answerLastTo(kWrite, accepted(985));
-    h.advance(1000);
-    finishGame(100);
+    postAndGoToTheNextGame();
     ASSERT_TRUE(repeatOffered());
 
     h.tap("betBoard.prevbet_btn");
@@ -181,10 +182,7 @@ TEST_F(PreviousBetTest, ARefusedRepeatTakesItsChipsOffAndGivesTheCreditsBack) {
     enterGame(currentGame(16));
     stake(kPt17, 5);
     stake(kRed, 10);
-    h.tap("betBoard.bet_btn");
-    answerLastTo(kWrite, accepted(985));
-    h.advance(1000);
-    finishGame(100);
+    postAndGoToTheNextGame();
     h.tap("betBoard.prevbet_btn");
     ASSERT_EQ(h.text("betBoard.credit_txt"), "85");
 
