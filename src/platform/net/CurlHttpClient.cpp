@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 #include <stdexcept>
 
@@ -94,11 +95,28 @@ size_t appendReply(char* data, size_t size, size_t count, void* reply) {
 struct CurlHttpClient::Transfer {
     std::string url;
     std::string body;
+    std::size_t bodySent = 0;
     HttpHandlers handlers;
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
     std::string reply;
     char error[CURL_ERROR_SIZE] = {};
+
+    static size_t readBody(char* buffer, size_t size, size_t count, void* self) {
+        auto& transfer = *static_cast<Transfer*>(self);
+        std::size_t length = std::min(size * count, transfer.body.size() - transfer.bodySent);
+        transfer.body.copy(buffer, length, transfer.bodySent);
+        transfer.bodySent += length;
+        return length;
+    }
+
+    // curl resends a request whose reused connection died before any answer; the server may
+    // have acted on it already (a transfer, a bet), so that resend must fail instead.
+    static int refuseRewind(void* self, curl_off_t offset, int origin) {
+        auto& transfer = *static_cast<Transfer*>(self);
+        bool untouched = offset == 0 && origin == SEEK_SET && transfer.bodySent == 0;
+        return untouched ? CURL_SEEKFUNC_OK : CURL_SEEKFUNC_FAIL;
+    }
 
     ~Transfer() {
         if (easy) {
@@ -191,7 +209,12 @@ void CurlHttpClient::startQueued() {
         curl_easy_setopt(easy, CURLOPT_POST, 1L);
         curl_easy_setopt(easy, CURLOPT_POSTFIELDSIZE_LARGE,
                          static_cast<curl_off_t>(transfer->body.size()));
-        curl_easy_setopt(easy, CURLOPT_POSTFIELDS, transfer->body.c_str());
+        curl_easy_setopt(easy, CURLOPT_READFUNCTION, &Transfer::readBody);
+        curl_easy_setopt(easy, CURLOPT_READDATA, transfer.get());
+        curl_easy_setopt(easy, CURLOPT_SEEKFUNCTION, &Transfer::refuseRewind);
+        curl_easy_setopt(easy, CURLOPT_SEEKDATA, transfer.get());
+        // Well inside the server's idle timeout, so a kept connection is rarely stale.
+        curl_easy_setopt(easy, CURLOPT_MAXAGE_CONN, static_cast<long>(kConnectionMaxAge.count()));
         curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
         curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &appendReply);
         curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer->reply);

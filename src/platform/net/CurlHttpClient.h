@@ -17,11 +17,13 @@ namespace roulette {
 
 // libcurl behind HttpClient: one worker thread drives every transfer through the multi
 // interface, and each outcome is posted to the UI queue. Cookies live in memory for the run.
+// A request is sent once: a connection lost after sending is a transport failure, never a resend.
 class CurlHttpClient : public HttpClient {
   public:
     // Long enough for a slow mobile link, short enough that a dead server frees the screen.
     static constexpr std::chrono::milliseconds kConnectTimeout{10'000};
     static constexpr std::chrono::milliseconds kRequestTimeout{30'000};
+    static constexpr std::chrono::seconds kConnectionMaxAge{20};
 
     explicit CurlHttpClient(UiQueue& uiQueue);
     // Stops the worker. Requests still out are dropped and none of their handlers runs;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <memory>
@@ -13,6 +14,81 @@ namespace roulette {
 namespace {
 
 constexpr auto kPatience = std::chrono::seconds(60);
+
+// A keep-alive server that answers its first request and reads the second one, then closes the
+// connection without a word, as a server that falls over mid-request or a proxy would. Anything
+// sent after that is answered, so a resend shows up as a reply.
+class HangUpServer {
+  public:
+    HangUpServer() {
+        listener_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), length) != 0 ||
+            ::listen(listener_, 8) != 0 ||
+            ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            throw std::runtime_error("no loopback port for the test server");
+        }
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] { serve(); });
+    }
+
+    ~HangUpServer() {
+        ::shutdown(connection_, SHUT_RDWR);
+        ::shutdown(listener_, SHUT_RDWR);
+        ::close(listener_);
+        thread_.join();
+    }
+
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/"; }
+    int requestsRead() const { return requests_; }
+
+  private:
+    void serve() {
+        int connection;
+        while ((connection = ::accept(listener_, nullptr, nullptr)) >= 0) {
+            connection_ = connection;
+            while (readRequest(connection)) {
+                if (++requests_ == 2) {
+                    break;
+                }
+                std::string reply = "HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nsent";
+                ::send(connection, reply.data(), reply.size(), MSG_NOSIGNAL);
+            }
+            connection_ = -1;
+            ::close(connection);
+        }
+    }
+
+    static bool readRequest(int connection) {
+        std::string request;
+        char buffer[4096];
+        for (;;) {
+            auto head = request.find("\r\n\r\n");
+            if (head != std::string::npos) {
+                auto field = request.find("Content-Length: ");
+                std::size_t body =
+                    field == std::string::npos ? 0 : std::stoul(request.substr(field + 16));
+                if (request.size() >= head + 4 + body) {
+                    return true;
+                }
+            }
+            ssize_t got = ::recv(connection, buffer, sizeof buffer, 0);
+            if (got <= 0) {
+                return false;
+            }
+            request.append(buffer, static_cast<std::size_t>(got));
+        }
+    }
+
+    int listener_ = -1;
+    int port_ = 0;
+    std::atomic<int> connection_{-1};
+    std::atomic<int> requests_{0};
+    std::thread thread_;
+};
 
 struct Outcome {
     std::string kind;
@@ -155,6 +231,19 @@ TEST_F(CurlHttpClientTest, NoConnectionOrAnHttpErrorIsATransportFailure) {
         EXPECT_EQ(outcome.kind, "transport") << url;
         EXPECT_NE(outcome.text.find(url), std::string::npos) << outcome.text;
     }
+}
+
+TEST_F(CurlHttpClientTest, ARequestWhoseConnectionDiesAfterSendingIsNeverSentAgain) {
+    HangUpServer hangUp;
+
+    post(hangUp.url(), {{"points", "100"}});
+    awaitOutcomes(1);
+    post(hangUp.url(), {{"points", "100"}});
+    awaitOutcomes(2);
+
+    EXPECT_EQ(outcomes[0].kind, "reply");
+    EXPECT_EQ(outcomes[1].kind, "transport") << outcomes[1].text;
+    EXPECT_EQ(hangUp.requestsRead(), 2);
 }
 
 TEST_F(CurlHttpClientTest, CleartextBeyondThisDeviceIsRefusedBeforeAnythingIsSent) {
