@@ -66,7 +66,9 @@ void TransferPage::onTransChipsFun(Event&) {
 void TransferPage::completed_transfer_fn(const std::string& body) {
     InfoPanel& panel = app_.lobby.panel;
     ServerReply reply = ServerReply::forSite(RequestSite::transferChips, body);
-    if (reply.unreadable()) {
+    std::optional<double> balance = reply.number("balance");
+    // A success without the new balance cannot be shown as one: the chips may have moved.
+    if (reply.unreadable() || (reply.passed() && !balance)) {
         panel.setText(kMessage,
                       std::string(endpointFor(RequestSite::transferChips).onUnreadableReply.text));
         giveBack();
@@ -74,11 +76,8 @@ void TransferPage::completed_transfer_fn(const std::string& body) {
     }
     panel.setText(kMessage, reply.msg());
     if (reply.passed()) {
-        // Without a readable balance the lobby keeps its figure until the next refresh.
-        if (std::optional<double> balance = reply.number("balance")) {
-            app_.chips = *balance;
-            app_.lobby.showBalance();
-        }
+        app_.chips = *balance;
+        app_.lobby.showBalance();
         ControlState::showPlaceholder(panel.field(kRecipient));
         ControlState::showPlaceholder(panel.field(kAmount));
     }

@@ -116,6 +116,10 @@ TEST_F(TransferPageTest, FailuresKeepTheFormAndTheBalance) {
         {[&] { h.failTransport(); }, "Network error!!!"},
         {[&] { h.failSecurity(); }, "Network error!!!"},
         {[&] { h.reply("Fatal error"); }, "Internet connection error!!!"},
+        {[&] { h.reply(R"({"Status":"OK","Msg":"50 chips have been transferred."})"); },
+         "Internet connection error!!!"},
+        {[&] { h.reply(R"({"Status":"OK","Msg":"Done.","balance":"lots"})"); },
+         "Internet connection error!!!"},
     };
     fillIn("P-12", "50");
     for (const Case& c : cases) {
