@@ -26,22 +26,28 @@ double WheelSpin::getSpinDegree(unsigned number) {
 
 void WheelSpin::chooseWinningNumber() {
     RouletteApp& app = game_.app();
-    FormFields fields{{"userid", app.playerid}, {"gameid", app.currGID}};
+    std::string asked = app.currGID;
+    FormFields fields{{"userid", app.playerid}, {"gameid", asked}};
     app.services().exchange.send(
         RequestSite::winRead, std::move(fields),
-        {[this](const std::string& body) { completed_winread_fn(body); },
-         [this](const std::string& reason) { IOErrorEvent_winread_fn(reason); },
-         [this](const std::string& reason) { IOErrorEvent_winread_fn(reason); }},
+        {[this, asked](const std::string& body) { completed_winread_fn(body, asked); },
+         [this, asked](const std::string& reason) { IOErrorEvent_winread_fn(reason, asked); },
+         [this, asked](const std::string& reason) { IOErrorEvent_winread_fn(reason, asked); }},
         app.screenOwner());
 }
 
-void WheelSpin::completed_winread_fn(const std::string& body) {
-    if (!storeWinningNumber(body)) {
+// A late answer for a game that has given way to the next one changes nothing.
+bool WheelSpin::stillCurrent(const std::string& askedGame) const {
+    return game_.app().currGID == askedGame;
+}
+
+void WheelSpin::completed_winread_fn(const std::string& body, const std::string& askedGame) {
+    if (stillCurrent(askedGame) && !storeWinningNumber(body, askedGame)) {
         game_.backToLobby(std::string(kInternetConnectionErrorText));
     }
 }
 
-bool WheelSpin::storeWinningNumber(const std::string& body) {
+bool WheelSpin::storeWinningNumber(const std::string& body, const std::string& askedGame) {
     RouletteApp& app = game_.app();
     ServerReply reply = ServerReply::forSite(RequestSite::winRead, body);
     if (!reply.passed()) {
@@ -54,7 +60,9 @@ bool WheelSpin::storeWinningNumber(const std::string& body) {
     if (!gameid || !winKey || winKey->empty() || !winPoints || !bidIn) {
         return false;
     }
-    app.currGID = *gameid;
+    if (*gameid != askedGame) {
+        return true;
+    }
     app.rouletteWinNo = *winKey;
     app.stopNumber = NumberKey::read(*winKey);
     app.rouletteWinAmt = *winPoints;
@@ -65,7 +73,10 @@ bool WheelSpin::storeWinningNumber(const std::string& body) {
     return true;
 }
 
-void WheelSpin::IOErrorEvent_winread_fn(const std::string&) {
+void WheelSpin::IOErrorEvent_winread_fn(const std::string&, const std::string& askedGame) {
+    if (!stillCurrent(askedGame)) {
+        return;
+    }
     game_.backToLobby(std::string(kNetwokErrorText));
 }
 

@@ -31,9 +31,11 @@ class WheelSpin {
   private:
     void beginDecel();
     void decelEnded();
-    void completed_winread_fn(const std::string& body);
-    void IOErrorEvent_winread_fn(const std::string& reason);
-    bool storeWinningNumber(const std::string& body);
+    bool stillCurrent(const std::string& askedGame) const;
+    void completed_winread_fn(const std::string& body, const std::string& askedGame);
+    void IOErrorEvent_winread_fn(const std::string& reason, const std::string& askedGame);
+    // False when the reply cannot be read; a number for another game is left alone.
+    bool storeWinningNumber(const std::string& body, const std::string& askedGame);
 
     GameScreen& game_;
     bool numberArrived_ = false;

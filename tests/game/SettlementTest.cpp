@@ -12,6 +12,7 @@ namespace {
 
 constexpr const char* kRead = "roulette/flashreader/roulette_read.php";
 constexpr const char* kWinRead = "roulette/flashreader/roulette_winread.php";
+constexpr const char* kWrite = "roulette/flashreader/roulette_write.php";
 constexpr double kToSpinEnd = 5000 + 1000 + 3000 + 7800 + 200;
 
 class SettlementTest : public GameFixture {
@@ -131,6 +132,42 @@ TEST_F(SettlementTest, ChipsPlacedBeforeTheRefreshAnswersGoBackWhenTheGameDataAr
     }
 }
 
+TEST_F(SettlementTest, AWinningNumberLateForItsGameChangesNothingInTheNextOne) {
+    enterGame(currentGame(6));
+    h.advance(1000);
+    std::size_t lateWinRead = indexOfLastTo(kWinRead);
+    h.advance(kToSpinEnd + 2000 + 3000 + 3200);
+    ASSERT_TRUE(h.lastRequest().goesTo(kRead));
+    nlohmann::json next = currentGame(20, 1000);
+    next["gameid"] = "5002";
+    answerLastTo(kRead, next);
+
+    h.replyTo(lateWinRead, winningNumber("pt17", 0, "Lose", true).dump());
+    EXPECT_EQ(h.app().currGID, "5002");
+    EXPECT_FALSE(h.app().cbetIn);
+    dragChipOnto(h, "red");
+    h.advance(5000);
+
+    ASSERT_EQ(countTo(kWrite), 1u);
+    EXPECT_EQ(lastTo(kWrite).field("gameid"), "5002");
+    EXPECT_NE(lastTo(kWrite).field("red"), "0");
+    h.advance(10500);
+    EXPECT_EQ(lastTo(kWinRead).field("gameid"), "5002");
+}
+
+TEST_F(SettlementTest, AWinningNumberNamingAnotherGameIsNotTakenForThisOne) {
+    enterGame(currentGame(6));
+    h.advance(1000);
+    nlohmann::json other = winningNumber("pt3", 360, "Win", true);
+    other["gameid"] = "4990";
+    answerLastTo(kWinRead, other);
+
+    EXPECT_EQ(screen(), kGameScreen);
+    EXPECT_EQ(h.app().currGID, "5001");
+    EXPECT_FALSE(h.app().game.spin.numberArrived());
+    EXPECT_EQ(h.app().payoutAmount, 0u);
+}
+
 TEST_F(SettlementTest, RefreshFailuresLeaveForTheLobbyAndARefusalOnlyTellsWhy) {
     struct Case {
         std::function<void(HeadlessApp&)> answer;
@@ -144,8 +181,7 @@ TEST_F(SettlementTest, RefreshFailuresLeaveForTheLobbyAndARefusalOnlyTellsWhy) {
              app.reply(R"({"Status":"OK","Msg":"Current game data","gameid":"1"})");
          },
          "Internet connection error!!!"},
-        {[](HeadlessApp& app) { app.reply(R"({"Status":"fail","Msg":"Server busy."})"); },
-         nullptr},
+        {[](HeadlessApp& app) { app.reply(R"({"Status":"fail","Msg":"Server busy."})"); }, nullptr},
     };
     for (const Case& c : cases) {
         playToSpinEnd(0, 0, "No bet");
