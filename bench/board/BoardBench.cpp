@@ -25,6 +25,7 @@ class QuietHost : public BoardHost {
     void clearBetTotal() override { bet = 0; }
     void placeBet(Chip&, SquareHitObj&) override {}
     void onWriteFun() override {}
+    bool takesBets() const override { return true; }
     void onBackFun() override {}
     bool holdsPrevBet() const override { return false; }
     void saveSOPrevBet() override {}

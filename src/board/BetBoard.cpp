@@ -113,9 +113,9 @@ TableDimensions dimensionsOn(const Node& boardPart) {
     }
     const double naturalWidth = TableGeometry(dimensions).bounds().w;
     const double scale = art->width() > 0 ? art->width() / naturalWidth : 1;
-    for (double* length : {&dimensions.padding, &dimensions.zeroWidth, &dimensions.cellWidth,
-                           &dimensions.rowHeight, &dimensions.columnBetWidth,
-                           &dimensions.dozenHeight, &dimensions.outsideHeight}) {
+    for (double* length :
+         {&dimensions.padding, &dimensions.zeroWidth, &dimensions.cellWidth, &dimensions.rowHeight,
+          &dimensions.columnBetWidth, &dimensions.dozenHeight, &dimensions.outsideHeight}) {
         *length *= scale;
     }
     dimensions.origin = {art->x(), art->y()};
@@ -489,7 +489,13 @@ void BetBoard::enable_events() {
     setClickControl(
         kBetButton, true, [this](Event&) { onBetFun(); }, kBetHandler);
     setClickControl(
-        kRepeatButton, true, [this](Event&) { host_.onPrevBetFun(); }, kRepeatHandler);
+        kRepeatButton, true,
+        [this](Event&) {
+            if (host_.takesBets()) {
+                host_.onPrevBetFun();
+            }
+        },
+        kRepeatHandler);
     for (Chip* chip : rack_) {
         setControl(chip, true);
         chip->onPress([this, chip](Event& event) { onRackPress(*chip, event); }, kRackHandler);
@@ -578,6 +584,9 @@ void BetBoard::spawnChip(Point at) {
 
 void BetBoard::onBetFun() {
     playSound("Click");
+    if (!host_.takesBets()) {
+        return;
+    }
     if (host_.betAmount() > 0) {
         host_.soCounter() = 0;
         isBetPost = true;

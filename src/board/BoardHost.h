@@ -32,6 +32,9 @@ class BoardHost {
     virtual void placeBet(Chip& chipToBet, SquareHitObj& betLocation) = 0;
     // Sends the bet submission with the stake of every wire tile.
     virtual void onWriteFun() = 0;
+    // False while the game the board shows may already be over, e.g. while its refresh is out:
+    // a bet sent then would go to a finished game.
+    virtual bool takesBets() const = 0;
     // The back button: leaves the game for the lobby.
     virtual void onBackFun() = 0;
 

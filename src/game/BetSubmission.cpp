@@ -44,17 +44,22 @@ void BetSubmission::onWriteFun() {
     RouletteApp& app = game_.app();
     app.utils.playSound("Click");
     game_.setInfo("");
+    std::string asked = app.currGID;
     app.services().exchange.send(
         RequestSite::gameWrite, writeFields(),
-        {[this](const std::string& body) { completed_write_fn(body); },
-         [this](const std::string& reason) { IOErrorEvent_write_fn(reason); },
-         [this](const std::string& reason) { IOErrorEvent_write_fn(reason); }},
+        {[this, asked](const std::string& body) { completed_write_fn(body, asked); },
+         [this, asked](const std::string& reason) { IOErrorEvent_write_fn(reason, asked); },
+         [this, asked](const std::string& reason) { IOErrorEvent_write_fn(reason, asked); }},
         app.screenOwner());
     game_.setInfo(kAcceptingText);
 }
 
-void BetSubmission::completed_write_fn(const std::string& body) {
+void BetSubmission::completed_write_fn(const std::string& body, const std::string& askedGame) {
     RouletteApp& app = game_.app();
+    // The next game's data has brought the balance and stakes that count since.
+    if (app.currGID != askedGame) {
+        return;
+    }
     ServerReply reply = ServerReply::forSite(RequestSite::gameWrite, body);
     if (reply.unreadable()) {
         game_.backToLobby(std::string(kInternetConnectionErrorText));
@@ -68,6 +73,10 @@ void BetSubmission::completed_write_fn(const std::string& body) {
         }
         game_.previousBet.takeBackRepeatedBet();
         game_.setInfo(reply.msg());
+        // With no clock running, no end of betting will come to reopen anything.
+        if (!app.clockInterval) {
+            game_.entry.keepBackButtonLive();
+        }
         return;
     }
     std::optional<double> balance = reply.number("balance");
@@ -80,7 +89,10 @@ void BetSubmission::completed_write_fn(const std::string& body) {
     app.remainingCoins = app.chips;
 }
 
-void BetSubmission::IOErrorEvent_write_fn(const std::string&) {
+void BetSubmission::IOErrorEvent_write_fn(const std::string&, const std::string& askedGame) {
+    if (game_.app().currGID != askedGame) {
+        return;
+    }
     takeChipsBack();
     game_.backToLobby(std::string(kNetworkErrorCapitalText));
 }
@@ -96,6 +108,7 @@ void BetSubmission::onReadFun() {
     RouletteApp& app = game_.app();
     app.utils.playSound("Click");
     game_.setInfo("");
+    refreshing_ = true;
     app.services().exchange.send(
         RequestSite::gameRead, {{"userid", app.playerid}},
         {[this](const std::string& body) { completed_gameRead_fn(body); },
@@ -107,6 +120,7 @@ void BetSubmission::onReadFun() {
 
 void BetSubmission::completed_gameRead_fn(const std::string& body) {
     RouletteApp& app = game_.app();
+    refreshing_ = false;
     app.rouletteBetArr.clear();
     ServerReply reply = ServerReply::forSite(RequestSite::gameRead, body);
     if (reply.refused()) {
@@ -136,6 +150,7 @@ void BetSubmission::completed_gameRead_fn(const std::string& body) {
 }
 
 void BetSubmission::IOErrorEvent_gameRead_fn(const std::string&) {
+    refreshing_ = false;
     game_.backToLobby(std::string(kNetworkErrorCapitalText));
 }
 

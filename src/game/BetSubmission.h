@@ -21,18 +21,23 @@ class BetSubmission {
     void placeBet(Chip& chipToBet, SquareHitObj& betLocation);
     void onWriteFun();
     void onReadFun();
+    // The game refresh is out: the game on the board may be over already.
+    bool refreshing() const { return refreshing_; }
+    // A refresh whose reply the screen will never see again.
+    void dropRefresh() { refreshing_ = false; }
 
     // The fields of the bet submission from the board's tiles and the counters.
     FormFields writeFields();
 
   private:
-    void completed_write_fn(const std::string& body);
-    void IOErrorEvent_write_fn(const std::string& reason);
+    void completed_write_fn(const std::string& body, const std::string& askedGame);
+    void IOErrorEvent_write_fn(const std::string& reason, const std::string& askedGame);
     void completed_gameRead_fn(const std::string& body);
     void IOErrorEvent_gameRead_fn(const std::string& reason);
     void takeChipsBack();
 
     GameScreen& game_;
+    bool refreshing_ = false;
 };
 
 }  // namespace roulette

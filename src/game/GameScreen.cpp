@@ -92,6 +92,10 @@ void GameScreen::onWriteFun() {
     submission.onWriteFun();
 }
 
+bool GameScreen::takesBets() const {
+    return !submission.refreshing();
+}
+
 bool GameScreen::holdsPrevBet() const {
     return previousBet.holdsBet();
 }
@@ -186,6 +190,7 @@ void GameScreen::stopEverything() {
     app_.chipArr1.clear();
     app_.showPrevChip = nullptr;
     previousBet.dropChips();
+    submission.dropRefresh();
 }
 
 std::function<void()> GameScreen::whileShowing(std::function<void()> handler) {

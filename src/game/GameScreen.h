@@ -45,6 +45,7 @@ class GameScreen : public BoardHost {
     void clearBetTotal() override;
     void placeBet(Chip& chipToBet, SquareHitObj& betLocation) override;
     void onWriteFun() override;
+    bool takesBets() const override;
     void onBackFun() override;
     bool holdsPrevBet() const override;
     void saveSOPrevBet() override;

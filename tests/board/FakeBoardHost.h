@@ -22,6 +22,7 @@ class FakeBoardHost : public BoardHost {
     void clearBetTotal() override;
     void placeBet(Chip& chipToBet, SquareHitObj& betLocation) override;
     void onWriteFun() override;
+    bool takesBets() const override { return true; }
     void onBackFun() override { ++backs; }
     bool holdsPrevBet() const override { return prevBetStored; }
     void saveSOPrevBet() override { ++prevBetSaves; }

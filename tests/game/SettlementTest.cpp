@@ -168,6 +168,71 @@ TEST_F(SettlementTest, AWinningNumberNamingAnotherGameIsNotTakenForThisOne) {
     EXPECT_EQ(h.app().payoutAmount, 0u);
 }
 
+TEST_F(SettlementTest, NoBetIsSentWhileTheRefreshIsOutAndTheNextGameThenTakesOne) {
+    playToSpinEnd(0, 0, "No bet");
+    h.advance(2000 + 3000 + 3200);
+    ASSERT_TRUE(h.lastRequest().goesTo(kRead));
+    dragChipOnto(h, "red");
+    h.tap("betBoard.bet_btn");
+    EXPECT_EQ(countTo(kWrite), 0u);
+
+    nlohmann::json next = currentGame(60, 1000);
+    next["gameid"] = "5002";
+    answerLastTo(kRead, next);
+    dragChipOnto(h, "red");
+    h.tap("betBoard.bet_btn");
+    ASSERT_EQ(countTo(kWrite), 1u);
+    EXPECT_EQ(lastTo(kWrite).field("gameid"), "5002");
+}
+
+TEST_F(SettlementTest, AnAnswerToTheBetOfAnEarlierGameLeavesTheCurrentOneOpen) {
+    struct Case {
+        const char* why;
+        std::function<void(std::size_t)> answer;
+    };
+    const Case cases[] = {
+        {"refused",
+         [&](std::size_t write) {
+             h.replyTo(write, R"({"Status":"fail","Msg":"Betting for this game is closed."})");
+         }},
+        {"lost", [&](std::size_t write) { h.http.failTransport(write); }},
+    };
+    for (const Case& c : cases) {
+        enterGame(currentGame(20));
+        dragChipOnto(h, "red");
+        h.tap("betBoard.bet_btn");
+        std::size_t write = indexOfLastTo(kWrite);
+        h.advance(15000);
+        answerLastTo(kWinRead, winningNumber("pt17", 0, "Lose", true));
+        h.advance(kToSpinEnd + 2000 + 3000 + 3200);
+        nlohmann::json next = currentGame(60, 995);
+        next["gameid"] = "5002";
+        answerLastTo(kRead, next);
+
+        c.answer(write);
+        h.settle();
+        EXPECT_EQ(screen(), kGameScreen) << c.why;
+        EXPECT_TRUE(h.enabled("betBoard.bet_btn")) << c.why;
+        EXPECT_EQ(h.text("betBoard.credit_txt"), "995") << c.why;
+        dragChipOnto(h, "red");
+        h.app().game.backToLobby("");
+    }
+}
+
+TEST_F(SettlementTest, ARefusedBetWithNoClockRunningLeavesTheWayBack) {
+    playToSpinEnd(0, 0, "No bet");
+    h.advance(2000 + 3000 + 3200);
+    answerLastTo(kRead, {{"Status", "fail"}, {"Msg", "Your session has ended."}});
+    dragChipOnto(h, "red");
+    h.tap("betBoard.bet_btn");
+    answerLastTo(kWrite, {{"Status", "fail"}, {"Msg", "Your session has ended."}});
+
+    EXPECT_EQ(info(), "Your session has ended.");
+    EXPECT_TRUE(h.enabled("betBoard.back_btn"));
+    h.tap("betBoard.back_btn");
+    EXPECT_EQ(screen(), kLobbyScreen);
+}
+
 TEST_F(SettlementTest, RefreshFailuresLeaveForTheLobbyAndARefusalOnlyTellsWhy) {
     struct Case {
         std::function<void(HeadlessApp&)> answer;
