@@ -134,7 +134,7 @@ void BM_SettleGameOf10000Bets(benchmark::State& state) {
         bench.server().database().write(
             [](Connection& connection) { connection.exec("UPDATE bets SET win = NULL"); });
         state.ResumeTiming();
-        benchmark::DoNotOptimize(bench.server().games().settle(bench.game()));
+        benchmark::DoNotOptimize(bench.server().settler().settle(bench.game()));
     }
     state.counters["bets"] = kBettors;
 }

@@ -27,32 +27,26 @@ std::optional<Bet> BetTable::find(Connection& connection, std::int64_t gameId, s
     return fromRow(query);
 }
 
-std::vector<std::int64_t> BetTable::unsettledGames(Connection& connection, std::int64_t upTo) {
-    Statement query = connection.prepare(
-        "SELECT DISTINCT game_id FROM bets WHERE win IS NULL AND game_id <= ? ORDER BY game_id");
+std::optional<std::int64_t> BetTable::oldestUnsettledGame(Connection& connection,
+                                                          std::int64_t upTo) {
+    Statement query =
+        connection.prepare("SELECT MIN(game_id) FROM bets WHERE win IS NULL AND game_id <= ?");
     query.bind(upTo);
-    std::vector<std::int64_t> games;
-    while (query.step()) {
-        games.push_back(query.integer(0));
+    if (!query.step() || query.isNull(0)) {
+        return std::nullopt;
     }
-    return games;
+    return query.integer(0);
 }
 
-std::vector<Bet> BetTable::unsettledIn(Connection& connection, std::int64_t gameId) {
-    Statement query = connection.prepare(kColumns + "WHERE game_id = ? AND win IS NULL");
-    query.bind(gameId);
-    std::vector<Bet> bets;
-    while (query.step()) {
-        bets.push_back(fromRow(query));
-    }
-    return bets;
-}
-
-void BetTable::setWin(Connection& connection, std::int64_t gameId, std::int64_t uid,
-                      std::int64_t win) {
-    connection.prepare("UPDATE bets SET win = ? WHERE game_id = ? AND uid = ?")
-        .bind(win, gameId, uid)
+std::int64_t BetTable::settle(Connection& connection, std::int64_t gameId, unsigned number) {
+    connection
+        .prepare(
+            "UPDATE bets SET win = (SELECT COALESCE(SUM(s.value * p.multiplier), 0) "
+            "FROM json_each(bets.stakes) s JOIN payouts p ON p.number = ? AND p.slot_key = s.key) "
+            "WHERE game_id = ? AND win IS NULL")
+        .bind(static_cast<std::int64_t>(number), gameId)
         .run();
+    return connection.changes();
 }
 
 std::optional<Bet> BetTable::oldestHeld(Connection& connection, std::int64_t uid,

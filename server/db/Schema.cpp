@@ -69,6 +69,16 @@ CREATE TABLE purchases (
 );
 CREATE INDEX purchases_by_player_time ON purchases (uid, credited_at);
 )sql",
+    // What each slot pays per chip when the ball lands on a number it covers; filled from the
+    // slot catalogue at every start, so that settlement is one statement per game.
+    R"sql(
+CREATE TABLE payouts (
+    number INTEGER NOT NULL,
+    slot_key TEXT NOT NULL,
+    multiplier INTEGER NOT NULL,
+    PRIMARY KEY (number, slot_key)
+) WITHOUT ROWID;
+)sql",
 };
 
 int userVersion(Connection& connection) {
@@ -93,7 +103,9 @@ void Schema::migrate(Connection& connection) {
     for (int next = version; next < latestVersion(); ++next) {
         connection.exec(kMigrations[static_cast<std::size_t>(next)]);
     }
-    connection.exec("PRAGMA user_version = " + std::to_string(latestVersion()));
+    if (version != latestVersion()) {
+        connection.exec("PRAGMA user_version = " + std::to_string(latestVersion()));
+    }
     transaction.commit();
 }
 

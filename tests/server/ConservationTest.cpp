@@ -123,7 +123,8 @@ TEST(Conservation, manyPlayersBettingTransferringAndTakingAtOnceNeitherMakeNorLo
         thread.join();
     }
     server.clock().advance(200'000);
-    server.server().games().settleDue(server.clock().nowMillis());
+    server.server().settler().awaitSettled(
+        server.schedule().lastDrawnGame(server.clock().nowMillis()));
     const std::int64_t lastGame = server.currentGame();
     for (Gambler& gambler : gamblers) {
         gambler.takeEveryGame(firstGame, lastGame);
