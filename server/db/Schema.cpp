@@ -69,8 +69,10 @@ CREATE TABLE purchases (
 );
 CREATE INDEX purchases_by_player_time ON purchases (uid, credited_at);
 )sql",
-    // What each slot pays per chip when the ball lands on a number it covers; filled from the
-    // slot catalogue at every start, so that settlement is one statement per game.
+    // Settlement in a few statements per game: what each slot pays per chip when the ball lands
+    // on a number it covers (filled from the slot catalogue at every start); each bet's stakes
+    // as rows by slot, so that a game's winning stakes are found without reading the others;
+    // and the games settled, oldest first, so that no index on unsettled bets has to be kept.
     R"sql(
 CREATE TABLE payouts (
     number INTEGER NOT NULL,
@@ -78,6 +80,24 @@ CREATE TABLE payouts (
     multiplier INTEGER NOT NULL,
     PRIMARY KEY (number, slot_key)
 ) WITHOUT ROWID;
+CREATE TABLE bet_stakes (
+    game_id INTEGER NOT NULL,
+    slot_key TEXT NOT NULL,
+    uid INTEGER NOT NULL,
+    stake INTEGER NOT NULL,
+    PRIMARY KEY (game_id, slot_key, uid)
+) WITHOUT ROWID;
+INSERT INTO bet_stakes (game_id, slot_key, uid, stake)
+    SELECT b.game_id, s.key, b.uid, s.value FROM bets b, json_each(b.stakes) s;
+CREATE TABLE settled_games (
+    game_id INTEGER PRIMARY KEY,
+    settled_at INTEGER NOT NULL
+);
+INSERT INTO settled_games (game_id, settled_at)
+    SELECT DISTINCT game_id, 0 FROM bets
+    WHERE game_id < COALESCE((SELECT MIN(game_id) FROM bets WHERE win IS NULL),
+                             9223372036854775807);
+DROP INDEX bets_unsettled;
 )sql",
 };
 

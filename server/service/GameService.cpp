@@ -69,6 +69,7 @@ Reply GameService::read(const SessionOwner& owner) {
 Reply GameService::write(const SessionOwner& owner, const Form& form) {
     BetSubmission submission = BetSubmission::fromForm(form);
     std::int64_t total = submission.stakes.total();
+    Bet bet{submission.gameId, owner.uid, total, submission.stakes.toJson(), std::nullopt, false};
     return database_.write([&](Connection& connection) {
         std::int64_t now = clock_.nowMillis();
         requireOpen(submission.gameId, now);
@@ -77,9 +78,7 @@ Reply GameService::write(const SessionOwner& owner, const Form& form) {
             reply.body["balance"] = PlayerTable::byUid(connection, owner.uid)->balance;
             return reply;
         }
-        Bet bet{submission.gameId,          owner.uid,    total,
-                submission.stakes.toJson(), std::nullopt, false};
-        if (!BetTable::insert(connection, bet, now)) {
+        if (!BetTable::insert(connection, bet, submission.stakes, now)) {
             throw Refusal("Your bet for this game has been accepted already.");
         }
         std::int64_t balance = Ledger::post(connection, owner.uid, Ledger::kBet, -total,

@@ -60,12 +60,6 @@ void Settler::awaitSettled(std::int64_t gameId) {
     }
 }
 
-std::int64_t Settler::settle(std::int64_t gameId) {
-    unsigned number = draws_.number(gameId);
-    return database_.write(
-        [&](Connection& connection) { return BetTable::settle(connection, gameId, number); });
-}
-
 void Settler::pause() {
     std::lock_guard lock(mutex_);
     paused_ = true;
@@ -88,7 +82,7 @@ void Settler::loop() {
         requested_ = false;
         if (!paused_ && upTo > settledThrough_.load()) {
             lock.unlock();
-            bool done = settleThrough(upTo);
+            bool done = trySettleThrough(upTo);
             lock.lock();
             if (done) {
                 settledThrough_.store(upTo, std::memory_order_release);
@@ -107,31 +101,38 @@ void Settler::loop() {
     settled_.notify_all();
 }
 
+bool Settler::trySettleThrough(std::int64_t upTo) {
+    try {
+        settleThrough(upTo);
+        return true;
+    } catch (const std::exception& error) {
+        std::cerr << "roulette-server: settlement failed: " << error.what() << std::endl;
+        return false;
+    }
+}
+
 // Each game is found inside the writer's transaction: a bet accepted just before the close is
 // then either committed already or ahead in the same batch, never missed.
-bool Settler::settleThrough(std::int64_t upTo) {
-    try {
-        while (true) {
-            auto start = std::chrono::steady_clock::now();
-            auto settled = database_.write([&](Connection& connection)
-                                               -> std::optional<
-                                                   std::pair<std::int64_t, std::int64_t>> {
+std::int64_t Settler::settleThrough(std::int64_t upTo) {
+    std::int64_t total = 0;
+    while (true) {
+        auto start = std::chrono::steady_clock::now();
+        auto settled = database_.write(
+            [&](Connection& connection) -> std::optional<std::pair<std::int64_t, std::int64_t>> {
                 auto game = BetTable::oldestUnsettledGame(connection, upTo);
                 if (!game) {
                     return std::nullopt;
                 }
-                return std::pair{*game, BetTable::settle(connection, *game, draws_.number(*game))};
+                return std::pair{*game, BetTable::settle(connection, *game, draws_.number(*game),
+                                                         clock_.nowMillis())};
             });
-            if (!settled) {
-                return true;
-            }
-            if (observer_ && settled->second > 0) {
-                observer_({settled->first, settled->second, millisSince(start)});
-            }
+        if (!settled) {
+            return total;
         }
-    } catch (const std::exception& error) {
-        std::cerr << "roulette-server: settlement failed: " << error.what() << std::endl;
-        return false;
+        total += settled->second;
+        if (observer_ && settled->second > 0) {
+            observer_({settled->first, settled->second, millisSince(start)});
+        }
     }
 }
 

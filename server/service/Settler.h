@@ -32,8 +32,9 @@ class Settler {
     // Returns once every game up to gameId is settled; throws a DatabaseError when settling
     // failed or the settler is stopping.
     void awaitSettled(std::int64_t gameId);
-    // Settles the game's bets now, on the caller's thread; returns how many it settled.
-    std::int64_t settle(std::int64_t gameId);
+    // Settles every game up to upTo not settled yet, oldest first, on the caller's thread;
+    // returns how many bets it settled.
+    std::int64_t settleThrough(std::int64_t upTo);
 
     // While paused nothing is settled and requests that need a settled game wait.
     void pause();
@@ -43,7 +44,7 @@ class Settler {
     static constexpr std::int64_t kNothingSettled = std::numeric_limits<std::int64_t>::min();
 
     void loop();
-    bool settleThrough(std::int64_t upTo);
+    bool trySettleThrough(std::int64_t upTo);
     std::chrono::milliseconds untilNextDraw(std::int64_t now) const;
 
     Database& database_;
