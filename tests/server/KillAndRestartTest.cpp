@@ -5,10 +5,13 @@
 #include <atomic>
 #include <condition_variable>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <random>
+#include <set>
 #include <thread>
+#include <tuple>
 
 #include "server/support/BetForm.h"
 #include "server/support/LedgerAudit.h"
@@ -18,15 +21,19 @@
 namespace roulette::server::test {
 namespace {
 
-constexpr int kPlayers = 6;
-constexpr int kThreads = 12;
+constexpr int kPlayers = 16;
+// Enough at once that the writer commits them in batches: the kill falls amid one.
+constexpr int kThreads = 32;
 // The kill comes once this many requests were answered OK, while the burst is still going.
-constexpr int kAcceptedBeforeKill = 200;
+constexpr int kAcceptedBeforeKill = 1000;
 
 struct Account {
     std::string pid;
     std::string cookie;
 };
+
+// A transfer whose OK reply came back before the kill: sender, receiver, chips.
+using Answered = std::tuple<std::string, std::string, int>;
 
 class KillAndRestart : public ::testing::Test {
   protected:
@@ -85,6 +92,9 @@ TEST_F(KillAndRestart, aKilledServerLeavesNoTornWritesAndServesAgain) {
              {{"run", "true"}, {"userid", accounts[0].pid}}, accounts[0].cookie)["gameid"];
 
     std::atomic<int> accepted{0};
+    std::mutex answeredMutex;
+    std::multiset<Answered> answeredTransfers;
+    std::set<std::string> answeredBets;
     std::mutex progressMutex;
     std::condition_variable progress;
     int running = kThreads;
@@ -98,14 +108,23 @@ TEST_F(KillAndRestart, aKilledServerLeavesNoTornWritesAndServesAgain) {
                              BetForm::fields(me.pid, std::stoll(game), {{"red", 50}}), me.cookie);
             } else {
                 const Account& other = accounts[random() % kPlayers];
+                int points = 1 + static_cast<int>(random() % 50);
                 reply = post(port, "roulette/transfer_chips.php",
                              {{"sender", me.pid},
                               {"receiver", other.pid},
-                              {"points", std::to_string(1 + random() % 50)}},
+                              {"points", std::to_string(points)}},
                              me.cookie);
+                if (reply.is_object() && reply.value("Status", "") == "OK") {
+                    std::lock_guard lock(answeredMutex);
+                    answeredTransfers.emplace(me.pid, other.pid, points);
+                }
             }
             if (reply.is_null()) {
                 return;  // the server is gone
+            }
+            if (i == 0 && reply.value("Status", "") == "OK") {
+                std::lock_guard lock(answeredMutex);
+                answeredBets.insert(me.pid);
             }
             if (reply.value("Status", "") == "OK" && ++accepted == kAcceptedBeforeKill) {
                 std::lock_guard lock(progressMutex);
@@ -139,6 +158,28 @@ TEST_F(KillAndRestart, aKilledServerLeavesNoTornWritesAndServesAgain) {
         ADD_FAILURE() << problem;
     }
     EXPECT_GE(audit.scalar("SELECT COUNT(*) FROM ledger WHERE kind = 'transfer'"), 100);
+
+    // Every answer meant durable: nothing answered OK before the kill is missing after it.
+    std::map<Answered, int> answeredCount;
+    for (const Answered& transfer : answeredTransfers) {
+        ++answeredCount[transfer];
+    }
+    for (const auto& [transfer, count] : answeredCount) {
+        const auto& [sender, receiver, points] = transfer;
+        std::int64_t kept = audit.scalar(
+            "SELECT COUNT(*) FROM ledger l JOIN players p ON p.uid = l.uid WHERE p.pid = '" +
+            sender + "' AND l.kind = 'transfer' AND l.amount = -" + std::to_string(points) +
+            " AND l.counterparty = '" + receiver + "'");
+        EXPECT_GE(kept, count) << sender << " to " << receiver << ": " << points;
+    }
+    for (const std::string& pid : answeredBets) {
+        EXPECT_EQ(audit.scalar("SELECT COUNT(*) FROM bets b JOIN players p ON p.uid = b.uid "
+                               "WHERE p.pid = '" +
+                               pid + "' AND b.game_id = " + game),
+                  1)
+            << pid;
+    }
+    EXPECT_FALSE(answeredBets.empty());
 
     Account again = join(server->port(), "player0");
     auto balance =
