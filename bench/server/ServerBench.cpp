@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "BenchServer.h"
+#include "server/core/DrawCache.h"
 #include "server/data/Bet.h"
 #include "server/data/BetTable.h"
 #include "server/data/Ledger.h"
@@ -263,6 +264,55 @@ void BM_BetsFrom64Threads(benchmark::State& state) {
     state.counters["speedup"] = alone / grouped;
 }
 
+// The draws that one game read names (the seven of the history, the previous game's seed, the
+// current game's seed hash, seed and number) from the cache, against working each out anew.
+void BM_DrawsOfOneRead(benchmark::State& state) {
+    std::vector<unsigned char> secret(32, 7);
+    FairDraw draw(secret);
+    DrawCache cache(draw);
+    constexpr std::int64_t kGame = 17'900'000;
+    auto viaCache = [&] {
+        std::size_t sum = 0;
+        for (int back = 1; back <= 7; ++back) {
+            sum += cache.number(kGame - back);
+        }
+        GameDraw current = cache.of(kGame);
+        sum += cache.of(kGame - 1).seedHex.size() + current.seedHashHex.size() +
+               current.seedHex.size() + current.number;
+        return sum;
+    };
+    auto computed = [&] {
+        std::size_t sum = 0;
+        for (int back = 1; back <= 7; ++back) {
+            sum += draw.number(kGame - back);
+        }
+        sum += draw.seedHex(kGame - 1).size() + draw.seedHashHex(kGame).size() +
+               draw.seedHex(kGame).size() + draw.number(kGame);
+        return sum;
+    };
+    constexpr int kReads = 10'000;
+    double cached = 0;
+    double baseline = 0;
+    for (auto _ : state) {
+        double ms = millisOf([&] {
+            for (int i = 0; i < kReads; ++i) {
+                benchmark::DoNotOptimize(viaCache());
+            }
+        });
+        cached += ms;
+        baseline += millisOf([&] {
+            for (int i = 0; i < kReads; ++i) {
+                benchmark::DoNotOptimize(computed());
+            }
+        });
+        state.SetIterationTime(ms / 1000);
+    }
+    double reads = static_cast<double>(state.iterations()) * kReads;
+    state.counters["us_per_read"] = cached * 1000 / reads;
+    state.counters["baseline_us_per_read"] = baseline * 1000 / reads;
+    state.counters["speedup"] = baseline / cached;
+}
+
 BENCHMARK(BM_BetSubmission50Clients)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GameRead50Clients)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SettleGameOf10000Bettors)
@@ -270,6 +320,7 @@ BENCHMARK(BM_SettleGameOf10000Bettors)
     ->Iterations(5)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BetsFrom64Threads)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawsOfOneRead)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace roulette::server::bench
