@@ -70,23 +70,24 @@ Reply GameService::write(const SessionOwner& owner, const Form& form) {
     BetSubmission submission = BetSubmission::fromForm(form);
     std::int64_t total = submission.stakes.total();
     Bet bet{submission.gameId, owner.uid, total, submission.stakes.toJson(), std::nullopt, false};
-    return database_.write([&](Connection& connection) {
-        std::int64_t now = clock_.nowMillis();
-        requireOpen(submission.gameId, now);
-        if (total == 0) {
-            Reply reply = Reply::ok("No chips were placed in this game.");
-            reply.body["balance"] = PlayerTable::byUid(connection, owner.uid)->balance;
-            return reply;
-        }
-        if (!BetTable::insert(connection, bet, submission.stakes, now)) {
-            throw Refusal("Your bet for this game has been accepted already.");
-        }
-        std::int64_t balance = Ledger::post(connection, owner.uid, Ledger::kBet, -total,
-                                            Ledger::kHouse, std::to_string(bet.gameId), now);
-        Reply reply = Reply::ok("Your bet has been accepted.");
-        reply.body["balance"] = balance;
-        return reply;
-    });
+    // Only the database work runs in the writer; the reply is made once it has committed.
+    auto [placed, balance] =
+        database_.write([&](Connection& connection) -> std::pair<bool, std::int64_t> {
+            std::int64_t now = clock_.nowMillis();
+            requireOpen(submission.gameId, now);
+            if (total == 0) {
+                return {false, PlayerTable::byUid(connection, owner.uid)->balance};
+            }
+            if (!BetTable::insert(connection, bet, submission.stakes, now)) {
+                throw Refusal("Your bet for this game has been accepted already.");
+            }
+            return {true, Ledger::post(connection, owner.uid, Ledger::kBet, -total, Ledger::kHouse,
+                                       std::to_string(bet.gameId), now)};
+        });
+    Reply reply =
+        Reply::ok(placed ? "Your bet has been accepted." : "No chips were placed in this game.");
+    reply.body["balance"] = balance;
+    return reply;
 }
 
 Reply GameService::winRead(const SessionOwner& owner, const Form& form) {
