@@ -36,9 +36,11 @@ Connection::Connection(const std::string& path, Role role) {
     exec("PRAGMA journal_mode=WAL");
     exec("PRAGMA synchronous=FULL");
     exec("PRAGMA foreign_keys=ON");
-    exec("PRAGMA cache_size=-65536");
     if (role == Role::Read) {
         exec("PRAGMA query_only=ON");
+    } else {
+        // The writer touches every bet of a game at its settlement: room for them all (64 MiB).
+        exec("PRAGMA cache_size=-65536");
     }
 }
 

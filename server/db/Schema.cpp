@@ -113,18 +113,18 @@ int Schema::latestVersion() {
     return static_cast<int>(kMigrations.size());
 }
 
-void Schema::migrate(Connection& connection) {
+void Schema::migrate(Connection& connection, int target) {
     Transaction transaction(connection, Transaction::Mode::Write);
     int version = userVersion(connection);
     if (version > latestVersion()) {
         throw DatabaseError("the database has schema version " + std::to_string(version) +
                             ", newer than this server's " + std::to_string(latestVersion()));
     }
-    for (int next = version; next < latestVersion(); ++next) {
+    for (int next = version; next < target; ++next) {
         connection.exec(kMigrations[static_cast<std::size_t>(next)]);
     }
-    if (version != latestVersion()) {
-        connection.exec("PRAGMA user_version = " + std::to_string(latestVersion()));
+    if (version < target) {
+        connection.exec("PRAGMA user_version = " + std::to_string(target));
     }
     transaction.commit();
 }

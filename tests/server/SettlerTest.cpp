@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
+#include <stdlib.h>
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <future>
 #include <map>
 #include <random>
@@ -9,6 +11,7 @@
 
 #include "server/data/BetTable.h"
 #include "server/data/PlayerTable.h"
+#include "server/db/Schema.h"
 #include "server/support/BetForm.h"
 #include "server/support/LedgerAudit.h"
 #include "server/support/TestServer.h"
@@ -95,6 +98,56 @@ TEST(Settler, tenThousandBetsOnEveryNumberWinExactlyWhatEachPaysWorkedOutByItsel
         }
     }
     EXPECT_EQ(wrong, 0);
+}
+
+TEST(Settler, aFileOfTheFormerSchemaKeepsItsSettledGamesAndSettlesTheRestOnce) {
+    std::string pattern = std::filesystem::temp_directory_path() / "roulette-former-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    std::filesystem::path directory = pattern;
+    std::string path = (directory / "server.db").string();
+    ManualClock clock(TestServer::kStartMs);
+    ServerConfig config;
+    config.port = 0;
+    config.databasePath = path;
+    config.passwordCost = PasswordCost::minimum();
+    GameSchedule schedule(config.timing);
+    const std::int64_t settledGame = schedule.currentGame(TestServer::kStartMs) - 3;
+    const std::int64_t openGame = settledGame + 1;
+    const Stakes stakes = Stakes::fromJson(R"({"red":10,"pt3":5,"split_2_37":5})");
+    {
+        Connection former(path);
+        Schema::migrate(former, 1);
+        former.exec(
+            "INSERT INTO players (uid, pid, user_name, password_hash, mobile, balance, "
+            "created_at) VALUES (1, 'RP100001', 'former', '-', '9876543210', 100, 0)");
+        former.prepare("INSERT INTO bets VALUES (?, 1, 20, ?, 0, 70, 5)")
+            .bind(settledGame, stakes.toJson())
+            .run();
+        former.prepare("INSERT INTO bets VALUES (?, 1, 20, ?, 0, NULL, NULL)")
+            .bind(openGame, stakes.toJson())
+            .run();
+    }
+
+    std::promise<SettledGame> settled;
+    config.onSettled = [&](const SettledGame& game) { settled.set_value(game); };
+    {
+        RouletteServer server(config, clock);
+        SettledGame game = settled.get_future().get();
+        EXPECT_EQ(game.gameId, openGame);
+        EXPECT_EQ(game.bets, 1);
+        server.settler().awaitSettled(openGame);
+        std::int64_t expected = stakes.winFor(server.draw().number(openGame));
+        LedgerAudit audit(path);
+        EXPECT_EQ(audit.scalar("PRAGMA user_version"), Schema::latestVersion());
+        EXPECT_EQ(
+            audit.scalar("SELECT win FROM bets WHERE game_id = " + std::to_string(settledGame)),
+            70);
+        EXPECT_EQ(audit.scalar("SELECT win FROM bets WHERE game_id = " + std::to_string(openGame)),
+                  expected);
+        EXPECT_EQ(audit.scalar("SELECT COUNT(*) FROM bet_stakes"), 6);
+        EXPECT_EQ(audit.scalar("SELECT COUNT(*) FROM settled_games"), 2);
+    }
+    std::filesystem::remove_all(directory);
 }
 
 // Players with a bet each on one game, whose number is covered by every other player's bet.
