@@ -3,12 +3,14 @@
 #include <stdlib.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <random>
+#include <regex>
 #include <set>
 #include <thread>
 #include <tuple>
@@ -44,14 +46,15 @@ class KillAndRestart : public ::testing::Test {
     }
     void TearDown() override { std::filesystem::remove_all(directory_); }
 
-    std::unique_ptr<ServerProcess> start() {
-        // Hour-long games keep betting open for the whole burst.
+    // Hour-long games by default keep betting open for the whole burst.
+    std::unique_ptr<ServerProcess> start(const std::string& bettingSeconds = "3600",
+                                         const std::string& gameSeconds = "3600") {
         return std::make_unique<ServerProcess>(
             ROULETTE_SERVER_BINARY,
             std::vector<std::string>{"--listen", "127.0.0.1:0", "--db",
                                      (directory_ / "server.db").string(), "--argon2-cost",
-                                     "minimum", "--betting-seconds", "3600", "--game-seconds",
-                                     "3600", "--close-seconds", "1"});
+                                     "minimum", "--betting-seconds", bettingSeconds,
+                                     "--game-seconds", gameSeconds, "--close-seconds", "1"});
     }
 
     static nlohmann::json post(int port, const std::string& path, const httplib::Params& fields,
@@ -188,6 +191,73 @@ TEST_F(KillAndRestart, aKilledServerLeavesNoTornWritesAndServesAgain) {
     EXPECT_EQ(balance["balance"],
               audit.scalar("SELECT balance FROM players WHERE pid = '" + again.pid + "'"));
     EXPECT_EQ(server->terminate(), 0);
+}
+
+// Two server processes on one file, with games of three seconds on the real clock: each game's
+// bets are settled once, by whichever process comes first, and each says so in one line.
+TEST_F(KillAndRestart, twoProcessesOnOneFileSettleEachGameOnceAndSaySo) {
+    constexpr int kBettors = 4;
+    std::vector<std::unique_ptr<ServerProcess>> servers;
+    servers.push_back(start("2", "3"));
+    servers.push_back(start("2", "3"));
+    std::map<std::int64_t, int> betsOfGame;
+    std::map<std::int64_t, Account> bettorOfGame;
+    for (int i = 0; i < kBettors; ++i) {
+        Account me = join(servers[0]->port(), "bettor" + std::to_string(i));
+        int port = servers[static_cast<std::size_t>(i % 2)]->port();
+        bool placed = false;
+        for (int attempt = 0; attempt < 100 && !placed; ++attempt) {
+            auto data = post(port, "roulette/flashreader/roulette_read.php",
+                             {{"run", "true"}, {"userid", me.pid}}, me.cookie);
+            std::int64_t game = data.is_object() ? std::stoll(data.value("gameid", "0")) : 0;
+            auto reply = post(port, "roulette/flashreader/roulette_write.php",
+                              BetForm::fields(me.pid, game, {{"red", 10}}), me.cookie);
+            placed = reply.is_object() && reply.value("Status", "") == "OK";
+            if (placed) {
+                ++betsOfGame[game];
+                bettorOfGame[game] = me;
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+        }
+        ASSERT_TRUE(placed);
+    }
+    // A win read of each game from both processes returns once both settlers are past it.
+    for (const auto& [game, bettor] : bettorOfGame) {
+        for (const auto& server : servers) {
+            nlohmann::json reply = nlohmann::json::object();
+            for (int attempt = 0; attempt < 100 && reply.value("Status", "") != "OK"; ++attempt) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                reply = post(
+                    server->port(), "roulette/flashreader/roulette_winread.php",
+                    {{"run", "true"}, {"userid", bettor.pid}, {"gameid", std::to_string(game)}},
+                    bettor.cookie);
+                if (!reply.is_object()) {
+                    reply = nlohmann::json::object();
+                }
+            }
+            EXPECT_EQ(reply.value("bidin_current", false), true) << reply.dump();
+        }
+    }
+    for (const auto& server : servers) {
+        EXPECT_EQ(server->terminate(), 0);
+    }
+
+    std::map<std::int64_t, int> settled;
+    const std::regex line(R"(settled game (\d+): (\d+) bets in \d+\.\d ms)");
+    for (const auto& server : servers) {
+        for (const std::string& text : server->lines()) {
+            std::smatch match;
+            ASSERT_TRUE(std::regex_match(text, match, line)) << text;
+            settled[std::stoll(match[1])] += std::stoi(match[2]);
+        }
+    }
+    EXPECT_EQ(settled, betsOfGame);
+    LedgerAudit audit((directory_ / "server.db").string());
+    EXPECT_EQ(audit.scalar("SELECT COUNT(*) FROM bets WHERE win IS NULL"), 0);
+    for (const std::string& problem : audit.problems()) {
+        ADD_FAILURE() << problem;
+    }
 }
 
 }  // namespace
