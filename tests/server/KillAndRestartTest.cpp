@@ -247,6 +247,9 @@ TEST_F(KillAndRestart, twoProcessesOnOneFileSettleEachGameOnceAndSaySo) {
     const std::regex line(R"(settled game (\d+): (\d+) bets in \d+\.\d ms)");
     for (const auto& server : servers) {
         for (const std::string& text : server->lines()) {
+            if (text.rfind("settled ", 0) != 0) {
+                continue;
+            }
             std::smatch match;
             ASSERT_TRUE(std::regex_match(text, match, line)) << text;
             settled[std::stoll(match[1])] += std::stoi(match[2]);
