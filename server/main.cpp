@@ -1,5 +1,6 @@
 #include <CLI/CLI.hpp>
 #include <csignal>
+#include <cstdio>
 #include <iostream>
 
 #include "server/core/RouletteServer.h"
@@ -70,6 +71,12 @@ int main(int argc, char** argv) {
         return 2;
     }
     config.passwordCost = roulette::server::PasswordCost::named(passwordCost);
+    config.onSettled = [](const roulette::server::SettledGame& game) {
+        std::printf("settled game %lld: %lld bets in %.1f ms\n",
+                    static_cast<long long>(game.gameId), static_cast<long long>(game.bets),
+                    game.millis);
+        std::fflush(stdout);
+    };
 
     // A client that hangs up mid-reply must not end the server.
     std::signal(SIGPIPE, SIG_IGN);

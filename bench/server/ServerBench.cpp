@@ -4,12 +4,17 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <mutex>
+#include <random>
 #include <thread>
 
 #include "BenchServer.h"
+#include "server/core/DrawCache.h"
 #include "server/data/Bet.h"
 #include "server/data/BetTable.h"
+#include "server/data/Ledger.h"
+#include "server/rules/Stakes.h"
 #include "table/SlotCatalogue.h"
 
 namespace roulette::server::bench {
@@ -116,32 +121,206 @@ void BM_GameRead50Clients(benchmark::State& state) {
     }
 }
 
-void BM_SettleGameOf10000Bets(benchmark::State& state) {
+// Stakes of a realistic spread: one to eight slots, on any of them, in multiples of 5.
+std::vector<Stakes> spreadStakes(std::size_t count) {
+    const auto& slots = SlotCatalogue::wireSlots();
+    std::mt19937 random(42);
+    std::vector<Stakes> all(count);
+    for (Stakes& stakes : all) {
+        std::vector<std::size_t> picked;
+        for (int n = 1 + static_cast<int>(random() % 8); n > 0; --n) {
+            std::size_t slot = random() % slots.size();
+            if (std::find(picked.begin(), picked.end(), slot) == picked.end()) {
+                picked.push_back(slot);
+                stakes.add(slots[slot].key, 5 * (1 + static_cast<std::int64_t>(random() % 20)));
+            }
+        }
+    }
+    return all;
+}
+
+void placeBets(BenchServer& bench, const std::vector<SeededPlayer>& players,
+               const std::vector<Stakes>& stakes) {
+    bench.server().database().write([&](Connection& connection) {
+        for (std::size_t i = 0; i < players.size(); ++i) {
+            BetTable::insert(connection,
+                             {bench.game(), players[i].uid, stakes[i].total(), stakes[i].toJson(),
+                              std::nullopt, false},
+                             stakes[i], 0);
+        }
+    });
+}
+
+// How the server settled before: every unsettled bet read, its stakes parsed and its win
+// written by an UPDATE of its own, all in one transaction.
+std::int64_t settleBetByBet(Database& database, std::int64_t game, unsigned number) {
+    return database.write([&](Connection& connection) {
+        std::vector<std::pair<std::int64_t, std::string>> bets;
+        Statement query =
+            connection.prepare("SELECT uid, stakes FROM bets WHERE game_id = ? AND win IS NULL");
+        query.bind(game);
+        while (query.step()) {
+            bets.emplace_back(query.integer(0), query.text(1));
+        }
+        for (const auto& [uid, stakes] : bets) {
+            connection.prepare("UPDATE bets SET win = ? WHERE game_id = ? AND uid = ?")
+                .bind(Stakes::fromJson(stakes).winFor(number), game, uid)
+                .run();
+        }
+        return static_cast<std::int64_t>(bets.size());
+    });
+}
+
+double millisOf(const std::function<void()>& work) {
+    auto start = Clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// The settler's statements against the old bet-by-bet loop, on the same 10,000 bets in the same
+// run; each time includes the commit.
+void BM_SettleGameOf10000Bettors(benchmark::State& state) {
     constexpr int kBettors = 10'000;
     BenchServer bench;
     auto players = bench.seedPlayers(kBettors, 1'000'000);
-    const auto& slots = SlotCatalogue::wireSlots();
-    bench.server().database().write([&](Connection& connection) {
-        for (std::size_t i = 0; i < players.size(); ++i) {
-            std::string stakes =
-                "{\"" + slots[i % slots.size()].key + "\":25,\"red\":10," + "\"line_0\":5}";
-            BetTable::insert(connection,
-                             {bench.game(), players[i].uid, 40, stakes, std::nullopt, false}, 0);
-        }
-    });
+    placeBets(bench, players, spreadStakes(players.size()));
+    Database& database = bench.server().database();
+    unsigned number = bench.server().draw().number(bench.game());
+    auto unsettle = [&] {
+        database.write([](Connection& connection) {
+            connection.run("UPDATE bets SET win = NULL");
+            connection.run("DELETE FROM settled_games");
+        });
+    };
+    double setBased = 0;
+    double betByBet = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        bench.server().database().write(
-            [](Connection& connection) { connection.exec("UPDATE bets SET win = NULL"); });
-        state.ResumeTiming();
-        benchmark::DoNotOptimize(bench.server().games().settle(bench.game()));
+        unsettle();
+        double ms = millisOf([&] { bench.server().settler().settleThrough(bench.game()); });
+        setBased += ms;
+        unsettle();
+        betByBet += millisOf([&] { settleBetByBet(database, bench.game(), number); });
+        state.SetIterationTime(ms / 1000);
     }
-    state.counters["bets"] = kBettors;
+    double n = static_cast<double>(state.iterations());
+    state.counters["ms"] = setBased / n;
+    state.counters["baseline_ms"] = betByBet / n;
+    state.counters["speedup"] = betByBet / setBased;
+}
+
+// Bets written as the bet endpoint writes them, from many threads at once, with the group
+// commit against one transaction (and one sync) per bet behind a lock, as before.
+void BM_BetsFrom64Threads(benchmark::State& state) {
+    constexpr int kThreads = 64;
+    constexpr int kBetsPerThread = 40;
+    BenchServer bench;
+    const std::vector<Stakes> stakes = spreadStakes(kThreads * kBetsPerThread);
+    Connection ownWriter((bench.server().config().databasePath));
+    std::mutex ownWriterMutex;
+    auto writeAlone = [&](const auto& fn) {
+        std::lock_guard lock(ownWriterMutex);
+        Transaction transaction(ownWriter, Transaction::Mode::Write);
+        fn(ownWriter);
+        transaction.commit();
+    };
+    auto placeAll = [&](const std::vector<SeededPlayer>& players, bool grouped) {
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            threads.emplace_back([&, t] {
+                for (int i = 0; i < kBetsPerThread; ++i) {
+                    std::size_t k = static_cast<std::size_t>(t * kBetsPerThread + i);
+                    Bet bet{bench.game(),       players[k].uid, stakes[k].total(),
+                            stakes[k].toJson(), std::nullopt,   false};
+                    auto body = [&](Connection& connection) {
+                        BetTable::insert(connection, bet, stakes[k], 0);
+                        Ledger::post(connection, bet.uid, Ledger::kBet, -bet.total, Ledger::kHouse,
+                                     std::to_string(bet.gameId), 0);
+                    };
+                    if (grouped) {
+                        bench.server().database().write(body);
+                    } else {
+                        writeAlone(body);
+                    }
+                }
+            });
+        }
+        for (auto& thread : threads) {
+            thread.join();
+        }
+    };
+    double grouped = 0;
+    double alone = 0;
+    for (auto _ : state) {
+        auto first = bench.seedPlayers(kThreads * kBetsPerThread, 1'000'000);
+        auto second = bench.seedPlayers(kThreads * kBetsPerThread, 1'000'000);
+        double ms = millisOf([&] { placeAll(first, true); });
+        grouped += ms;
+        alone += millisOf([&] { placeAll(second, false); });
+        state.SetIterationTime(ms / 1000);
+    }
+    double bets = static_cast<double>(state.iterations()) * kThreads * kBetsPerThread;
+    state.counters["bets_per_s"] = bets / (grouped / 1000);
+    state.counters["baseline_bets_per_s"] = bets / (alone / 1000);
+    state.counters["speedup"] = alone / grouped;
+}
+
+// The draws that one game read names (the seven of the history, the previous game's seed, the
+// current game's seed hash, seed and number) from the cache, against working each out anew.
+void BM_DrawsOfOneRead(benchmark::State& state) {
+    std::vector<unsigned char> secret(32, 7);
+    FairDraw draw(secret);
+    DrawCache cache(draw);
+    constexpr std::int64_t kGame = 17'900'000;
+    auto viaCache = [&] {
+        std::size_t sum = 0;
+        for (int back = 1; back <= 7; ++back) {
+            sum += cache.number(kGame - back);
+        }
+        GameDraw current = cache.of(kGame);
+        sum += cache.of(kGame - 1).seedHex.size() + current.seedHashHex.size() +
+               current.seedHex.size() + current.number;
+        return sum;
+    };
+    auto computed = [&] {
+        std::size_t sum = 0;
+        for (int back = 1; back <= 7; ++back) {
+            sum += draw.number(kGame - back);
+        }
+        sum += draw.seedHex(kGame - 1).size() + draw.seedHashHex(kGame).size() +
+               draw.seedHex(kGame).size() + draw.number(kGame);
+        return sum;
+    };
+    constexpr int kReads = 10'000;
+    double cached = 0;
+    double baseline = 0;
+    for (auto _ : state) {
+        double ms = millisOf([&] {
+            for (int i = 0; i < kReads; ++i) {
+                benchmark::DoNotOptimize(viaCache());
+            }
+        });
+        cached += ms;
+        baseline += millisOf([&] {
+            for (int i = 0; i < kReads; ++i) {
+                benchmark::DoNotOptimize(computed());
+            }
+        });
+        state.SetIterationTime(ms / 1000);
+    }
+    double reads = static_cast<double>(state.iterations()) * kReads;
+    state.counters["us_per_read"] = cached * 1000 / reads;
+    state.counters["baseline_us_per_read"] = baseline * 1000 / reads;
+    state.counters["speedup"] = baseline / cached;
 }
 
 BENCHMARK(BM_BetSubmission50Clients)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GameRead50Clients)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SettleGameOf10000Bets)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SettleGameOf10000Bettors)
+    ->UseManualTime()
+    ->Iterations(5)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BetsFrom64Threads)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawsOfOneRead)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace roulette::server::bench

@@ -29,12 +29,18 @@ FairDraw::Seed FairDraw::seed(std::int64_t gameId) const {
 }
 
 std::string FairDraw::seedHex(std::int64_t gameId) const {
-    Seed s = seed(gameId);
-    return Hex::of(s.data(), s.size());
+    return hexOf(seed(gameId));
 }
 
 std::string FairDraw::seedHashHex(std::int64_t gameId) const {
-    Seed s = seed(gameId);
+    return hashHexOf(seed(gameId));
+}
+
+std::string FairDraw::hexOf(const Seed& s) {
+    return Hex::of(s.data(), s.size());
+}
+
+std::string FairDraw::hashHexOf(const Seed& s) {
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     if (EVP_Digest(s.data(), s.size(), digest, &length, EVP_sha256(), nullptr) != 1) {

@@ -22,6 +22,8 @@ class FairDraw {
     unsigned number(std::int64_t gameId) const;
 
     static unsigned numberOfSeed(const Seed& seed);
+    static std::string hexOf(const Seed& seed);
+    static std::string hashHexOf(const Seed& seed);
     static std::string numberKey(unsigned number);
 
   private:

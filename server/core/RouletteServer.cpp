@@ -2,9 +2,12 @@
 
 #include <sodium.h>
 
+#include <algorithm>
 #include <stdexcept>
+#include <thread>
 
 #include "server/data/MetaTable.h"
+#include "server/data/PayoutTable.h"
 #include "server/security/Hex.h"
 
 namespace roulette::server {
@@ -49,11 +52,13 @@ RouletteServer::RouletteServer(ServerConfig config, const Clock& clock)
     : config_(normalised(std::move(config))),
       clock_(clock),
       schedule_(config_.timing),
-      database_(std::make_unique<Database>(config_.databasePath)),
+      database_(std::make_unique<Database>(config_.databasePath, readConnections(config_))),
       draw_(sharedDraw(*database_, config_.timing)),
+      draws_(std::make_unique<DrawCache>(*draw_)),
       verifier_(config_.storeKeyBase64) {
+    settler_ = std::make_unique<Settler>(*database_, clock_, schedule_, *draws_, config_.onSettled);
     accounts_ = std::make_unique<AccountService>(*database_, clock_, config_);
-    games_ = std::make_unique<GameService>(*database_, clock_, schedule_, *draw_);
+    games_ = std::make_unique<GameService>(*database_, clock_, schedule_, *draws_, *settler_);
     bank_ = std::make_unique<BankService>(*database_, clock_);
     store_ = std::make_unique<StoreService>(*database_, clock_, verifier_);
     endpoints_ = std::make_unique<Endpoints>(*accounts_, *games_, *bank_, *store_);
@@ -77,6 +82,12 @@ void RouletteServer::stop() {
     }
 }
 
+// One per worker thread, and never fewer than the cores: each thread then reads on its own.
+std::size_t RouletteServer::readConnections(const ServerConfig& config) {
+    return std::max<std::size_t>(static_cast<std::size_t>(std::max(config.threads, 1)),
+                                 std::thread::hardware_concurrency());
+}
+
 std::unique_ptr<FairDraw> RouletteServer::sharedDraw(Database& database, const GameTiming& timing) {
     if (sodium_init() < 0) {
         throw std::runtime_error("libsodium failed to start");
@@ -89,6 +100,7 @@ std::unique_ptr<FairDraw> RouletteServer::sharedDraw(Database& database, const G
                 " seconds (betting/game/close); start with the same timing or another database");
         }
         std::string secret = MetaTable::getOrPut(connection, "draw_secret", newSecretHex());
+        PayoutTable::install(connection);
         return std::make_unique<FairDraw>(fromHex(secret));
     });
 }

@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "server/core/Clock.h"
+#include "server/core/DrawCache.h"
 #include "server/core/FairDraw.h"
 #include "server/core/GameSchedule.h"
 #include "server/core/ServerConfig.h"
@@ -14,6 +15,7 @@
 #include "server/service/AccountService.h"
 #include "server/service/BankService.h"
 #include "server/service/GameService.h"
+#include "server/service/Settler.h"
 #include "server/service/StoreService.h"
 
 namespace roulette::server {
@@ -37,15 +39,19 @@ class RouletteServer {
     const FairDraw& draw() const { return *draw_; }
     Database& database() { return *database_; }
     GameService& games() { return *games_; }
+    Settler& settler() { return *settler_; }
 
   private:
     static std::unique_ptr<FairDraw> sharedDraw(Database& database, const GameTiming& timing);
+    static std::size_t readConnections(const ServerConfig& config);
 
     ServerConfig config_;
     const Clock& clock_;
     GameSchedule schedule_;
     std::unique_ptr<Database> database_;
     std::unique_ptr<FairDraw> draw_;
+    std::unique_ptr<DrawCache> draws_;
+    std::unique_ptr<Settler> settler_;
     PurchaseVerifier verifier_;
     std::unique_ptr<AccountService> accounts_;
     std::unique_ptr<GameService> games_;

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "server/core/GameTiming.h"
+#include "server/core/SettledGame.h"
 #include "server/security/PasswordCost.h"
 
 namespace roulette::server {
@@ -21,6 +22,7 @@ struct ServerConfig {
     int threads = 64;  // each keep-alive connection holds one while it lasts
     std::int64_t sessionLifetimeMs = 24LL * 3600 * 1000;
     std::size_t maxBodyBytes = 64 * 1024;
+    SettlementObserver onSettled;  // told of each settled game that held bets
 };
 
 }  // namespace roulette::server

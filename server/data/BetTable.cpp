@@ -8,14 +8,24 @@ const std::string kColumns = "SELECT game_id, uid, total, stakes, win, taken_at 
 
 }  // namespace
 
-bool BetTable::insert(Connection& connection, const Bet& bet, std::int64_t now) {
+bool BetTable::insert(Connection& connection, const Bet& bet, const Stakes& stakes,
+                      std::int64_t now) {
     connection
         .prepare(
             "INSERT INTO bets (game_id, uid, total, stakes, placed_at) VALUES (?, ?, ?, ?, ?) "
             "ON CONFLICT DO NOTHING")
         .bind(bet.gameId, bet.uid, bet.total, bet.stakes, now)
         .run();
-    return connection.changes() == 1;
+    if (connection.changes() != 1) {
+        return false;
+    }
+    for (const auto& [key, stake] : stakes.entries()) {
+        connection
+            .prepare("INSERT INTO bet_stakes (game_id, slot_key, uid, stake) VALUES (?, ?, ?, ?)")
+            .bind(bet.gameId, key, bet.uid, stake)
+            .run();
+    }
+    return true;
 }
 
 std::optional<Bet> BetTable::find(Connection& connection, std::int64_t gameId, std::int64_t uid) {
@@ -27,32 +37,42 @@ std::optional<Bet> BetTable::find(Connection& connection, std::int64_t gameId, s
     return fromRow(query);
 }
 
-std::vector<std::int64_t> BetTable::unsettledGames(Connection& connection, std::int64_t upTo) {
+std::optional<std::int64_t> BetTable::oldestUnsettledGame(Connection& connection,
+                                                          std::int64_t upTo) {
     Statement query = connection.prepare(
-        "SELECT DISTINCT game_id FROM bets WHERE win IS NULL AND game_id <= ? ORDER BY game_id");
+        "SELECT MIN(game_id) FROM bets WHERE game_id <= ? AND game_id > "
+        "COALESCE((SELECT MAX(game_id) FROM settled_games), -9223372036854775808)");
     query.bind(upTo);
-    std::vector<std::int64_t> games;
-    while (query.step()) {
-        games.push_back(query.integer(0));
+    if (!query.step() || query.isNull(0)) {
+        return std::nullopt;
     }
-    return games;
+    return query.integer(0);
 }
 
-std::vector<Bet> BetTable::unsettledIn(Connection& connection, std::int64_t gameId) {
-    Statement query = connection.prepare(kColumns + "WHERE game_id = ? AND win IS NULL");
-    query.bind(gameId);
-    std::vector<Bet> bets;
-    while (query.step()) {
-        bets.push_back(fromRow(query));
-    }
-    return bets;
-}
-
-void BetTable::setWin(Connection& connection, std::int64_t gameId, std::int64_t uid,
-                      std::int64_t win) {
-    connection.prepare("UPDATE bets SET win = ? WHERE game_id = ? AND uid = ?")
-        .bind(win, gameId, uid)
+std::int64_t BetTable::settle(Connection& connection, std::int64_t gameId, unsigned number,
+                              std::int64_t now) {
+    connection
+        .prepare(
+            "INSERT INTO settled_games (game_id, settled_at) VALUES (?, ?) "
+            "ON CONFLICT DO NOTHING")
+        .bind(gameId, now)
         .run();
+    if (connection.changes() == 0) {
+        return 0;
+    }
+    connection
+        .prepare(
+            "UPDATE bets SET win = w.amount FROM (SELECT s.uid, SUM(s.stake * p.multiplier) AS "
+            "amount FROM payouts p CROSS JOIN bet_stakes s ON s.game_id = ?1 AND s.slot_key = "
+            "p.slot_key WHERE p.number = ?2 GROUP BY s.uid) w "
+            "WHERE bets.game_id = ?1 AND bets.uid = w.uid AND bets.win IS NULL")
+        .bind(gameId, static_cast<std::int64_t>(number))
+        .run();
+    std::int64_t winners = connection.changes();
+    connection.prepare("UPDATE bets SET win = 0 WHERE game_id = ? AND win IS NULL")
+        .bind(gameId)
+        .run();
+    return winners + connection.changes();
 }
 
 std::optional<Bet> BetTable::oldestHeld(Connection& connection, std::int64_t uid,

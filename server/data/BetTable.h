@@ -5,19 +5,26 @@
 
 #include "server/data/Bet.h"
 #include "server/db/Connection.h"
+#include "server/rules/Stakes.h"
 
 namespace roulette::server {
 
 // One bet per player and game; a win is held on its row until it is taken.
 class BetTable {
   public:
-    // False when the player already has a bet in the game.
-    static bool insert(Connection& connection, const Bet& bet, std::int64_t now);
+    // False when the player already has a bet in the game. The stakes are those of bet.stakes.
+    static bool insert(Connection& connection, const Bet& bet, const Stakes& stakes,
+                       std::int64_t now);
     static std::optional<Bet> find(Connection& connection, std::int64_t gameId, std::int64_t uid);
-    static std::vector<std::int64_t> unsettledGames(Connection& connection, std::int64_t upTo);
-    static std::vector<Bet> unsettledIn(Connection& connection, std::int64_t gameId);
-    static void setWin(Connection& connection, std::int64_t gameId, std::int64_t uid,
-                       std::int64_t win);
+    // The oldest game up to upTo that holds bets and is not settled. Games are settled oldest
+    // first, so only those after the newest settled one are looked at.
+    static std::optional<std::int64_t> oldestUnsettledGame(Connection& connection,
+                                                           std::int64_t upTo);
+    // Marks the game settled and sets the win of each of its bets: the winning stakes from the
+    // payout table, then nothing for the rest. Returns how many bets it settled (none when the
+    // game was settled before, by this process or another).
+    static std::int64_t settle(Connection& connection, std::int64_t gameId, unsigned number,
+                               std::int64_t now);
     // The player's oldest win not yet taken from a game before beforeGame.
     static std::optional<Bet> oldestHeld(Connection& connection, std::int64_t uid,
                                          std::int64_t beforeGame);

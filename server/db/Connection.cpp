@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <mutex>
+
 #include "server/db/DatabaseError.h"
 
 namespace roulette::server {
@@ -10,9 +12,20 @@ namespace {
 
 constexpr int kBusyTimeoutMs = 10000;
 
+// Memory statistics cost a global mutex on every allocation; they must be switched off before
+// SQLite initialises itself.
+void configureLibraryOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        sqlite3_initialize();
+    });
+}
+
 }  // namespace
 
-Connection::Connection(const std::string& path) {
+Connection::Connection(const std::string& path, Role role) {
+    configureLibraryOnce();
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
         std::string message = db_ ? sqlite3_errmsg(db_) : "out of memory";
@@ -23,6 +36,12 @@ Connection::Connection(const std::string& path) {
     exec("PRAGMA journal_mode=WAL");
     exec("PRAGMA synchronous=FULL");
     exec("PRAGMA foreign_keys=ON");
+    if (role == Role::Read) {
+        exec("PRAGMA query_only=ON");
+    } else {
+        // The writer touches every bet of a game at its settlement: room for them all (64 MiB).
+        exec("PRAGMA cache_size=-65536");
+    }
 }
 
 Connection::~Connection() {
@@ -60,6 +79,10 @@ std::int64_t Connection::lastInsertId() const {
 
 int Connection::changes() const {
     return sqlite3_changes(db_);
+}
+
+bool Connection::inTransaction() const {
+    return sqlite3_get_autocommit(db_) == 0;
 }
 
 }  // namespace roulette::server

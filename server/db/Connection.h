@@ -9,17 +9,25 @@
 namespace roulette::server {
 
 // One SQLite connection in WAL mode with synchronous=FULL, and its cache of prepared statements.
+// It is used by one thread at a time, so SQLite's own mutex on it is left out.
 class Connection {
   public:
-    explicit Connection(const std::string& path);
+    enum class Role { Write, Read };
+
+    explicit Connection(const std::string& path, Role role = Role::Write);
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
+    // Runs SQL text of several statements unprepared: for the schema, not for requests.
     void exec(const std::string& sql);
     Statement prepare(const std::string& sql);
+    // Prepares (once) and runs a statement that returns no rows.
+    void run(const std::string& sql) { prepare(sql).run(); }
     std::int64_t lastInsertId() const;
     int changes() const;
+    // False once SQLite has ended the transaction on its own, as it does after some errors.
+    bool inTransaction() const;
 
   private:
     sqlite3* db_ = nullptr;

@@ -18,30 +18,19 @@ void createPrivately(const std::string& path) {
     }
 }
 
+std::unique_ptr<Connection> migratedWriter(const std::string& path) {
+    createPrivately(path);
+    auto connection = std::make_unique<Connection>(path);
+    Schema::migrate(*connection);
+    return connection;
+}
+
 }  // namespace
 
-Database::Database(std::string path) : path_(std::move(path)) {
-    createPrivately(path_);
-    auto first = std::make_unique<Connection>(path_);
-    Schema::migrate(*first);
-    idle_.push_back(std::move(first));
-}
-
-std::unique_ptr<Connection> Database::acquire() {
-    {
-        std::lock_guard lock(poolMutex_);
-        if (!idle_.empty()) {
-            auto connection = std::move(idle_.back());
-            idle_.pop_back();
-            return connection;
-        }
-    }
-    return std::make_unique<Connection>(path_);
-}
-
-void Database::release(std::unique_ptr<Connection> connection) {
-    std::lock_guard lock(poolMutex_);
-    idle_.push_back(std::move(connection));
+Database::Database(std::string path, std::size_t readConnections)
+    : path_(std::move(path)),
+      reads_(path_, readConnections),
+      writer_(std::make_unique<GroupCommitWriter>(migratedWriter(path_))) {
 }
 
 }  // namespace roulette::server

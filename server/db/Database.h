@@ -1,50 +1,51 @@
 #pragma once
 
-#include <memory>
-#include <mutex>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <type_traits>
-#include <vector>
+#include <utility>
 
 #include "server/db/Connection.h"
+#include "server/db/GroupCommitWriter.h"
+#include "server/db/ReadPool.h"
 #include "server/db/Transaction.h"
+#include "server/db/WriteJob.h"
 
 namespace roulette::server {
 
-// The SQLite file behind the server: a pool of connections, each request run as one transaction.
-// Writers of this process queue on a mutex; other processes on the same file wait on SQLite's lock.
+// The SQLite file behind the server. A write runs on the one writer thread, grouped with the
+// writes waiting beside it into one transaction, and returns once that has committed; a read
+// runs on the calling thread in a read transaction of its own on a read-only connection.
 class Database {
   public:
-    explicit Database(std::string path);
+    static constexpr std::size_t kDefaultReadConnections = 64;
 
+    explicit Database(std::string path, std::size_t readConnections = kDefaultReadConnections);
+
+    // Runs fn(Connection&) in the writer's transaction; rethrows what fn threw (having undone
+    // what fn wrote) or what failed the batch. Keep slow work (hashing, parsing) out of fn.
     template <typename Fn>
     auto write(Fn&& fn) {
-        std::lock_guard lock(writeMutex_);
-        return inTransaction(Transaction::Mode::Write, std::forward<Fn>(fn));
+        using Result = std::invoke_result_t<Fn&, Connection&>;
+        if constexpr (std::is_void_v<Result>) {
+            auto body = [&fn](Connection& connection) { fn(connection); };
+            WriteJob job(body);
+            writer_->run(job);
+        } else {
+            std::optional<Result> result;
+            auto body = [&](Connection& connection) { result.emplace(fn(connection)); };
+            WriteJob job(body);
+            writer_->run(job);
+            return std::move(*result);
+        }
     }
 
     template <typename Fn>
     auto read(Fn&& fn) {
-        return inTransaction(Transaction::Mode::Read, std::forward<Fn>(fn));
-    }
-
-  private:
-    class Lease {
-      public:
-        explicit Lease(Database& owner) : owner_(owner), connection_(owner.acquire()) {}
-        ~Lease() { owner_.release(std::move(connection_)); }
-        Connection& connection() { return *connection_; }
-
-      private:
-        Database& owner_;
-        std::unique_ptr<Connection> connection_;
-    };
-
-    template <typename Fn>
-    auto inTransaction(Transaction::Mode mode, Fn&& fn) {
-        Lease lease(*this);
-        Transaction transaction(lease.connection(), mode);
-        if constexpr (std::is_void_v<decltype(fn(lease.connection()))>) {
+        ReadPool::Lease lease = reads_.lease();
+        Transaction transaction(lease.connection(), Transaction::Mode::Read);
+        if constexpr (std::is_void_v<std::invoke_result_t<Fn&, Connection&>>) {
             fn(lease.connection());
             transaction.commit();
         } else {
@@ -54,13 +55,13 @@ class Database {
         }
     }
 
-    std::unique_ptr<Connection> acquire();
-    void release(std::unique_ptr<Connection> connection);
+    std::size_t queuedWrites() const { return writer_->queuedJobs(); }
+    std::uint64_t committedBatches() const { return writer_->committedBatches(); }
 
+  private:
     std::string path_;
-    std::mutex poolMutex_;
-    std::vector<std::unique_ptr<Connection>> idle_;
-    std::mutex writeMutex_;
+    ReadPool reads_;
+    std::unique_ptr<GroupCommitWriter> writer_;
 };
 
 }  // namespace roulette::server

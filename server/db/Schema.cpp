@@ -69,6 +69,36 @@ CREATE TABLE purchases (
 );
 CREATE INDEX purchases_by_player_time ON purchases (uid, credited_at);
 )sql",
+    // Settlement in a few statements per game: what each slot pays per chip when the ball lands
+    // on a number it covers (filled from the slot catalogue at every start); each bet's stakes
+    // as rows by slot, so that a game's winning stakes are found without reading the others;
+    // and the games settled, oldest first, so that no index on unsettled bets has to be kept.
+    R"sql(
+CREATE TABLE payouts (
+    number INTEGER NOT NULL,
+    slot_key TEXT NOT NULL,
+    multiplier INTEGER NOT NULL,
+    PRIMARY KEY (number, slot_key)
+) WITHOUT ROWID;
+CREATE TABLE bet_stakes (
+    game_id INTEGER NOT NULL,
+    slot_key TEXT NOT NULL,
+    uid INTEGER NOT NULL,
+    stake INTEGER NOT NULL,
+    PRIMARY KEY (game_id, slot_key, uid)
+) WITHOUT ROWID;
+INSERT INTO bet_stakes (game_id, slot_key, uid, stake)
+    SELECT b.game_id, s.key, b.uid, s.value FROM bets b, json_each(b.stakes) s;
+CREATE TABLE settled_games (
+    game_id INTEGER PRIMARY KEY,
+    settled_at INTEGER NOT NULL
+);
+INSERT INTO settled_games (game_id, settled_at)
+    SELECT DISTINCT game_id, 0 FROM bets
+    WHERE game_id < COALESCE((SELECT MIN(game_id) FROM bets WHERE win IS NULL),
+                             9223372036854775807);
+DROP INDEX bets_unsettled;
+)sql",
 };
 
 int userVersion(Connection& connection) {
@@ -83,17 +113,19 @@ int Schema::latestVersion() {
     return static_cast<int>(kMigrations.size());
 }
 
-void Schema::migrate(Connection& connection) {
+void Schema::migrate(Connection& connection, int target) {
     Transaction transaction(connection, Transaction::Mode::Write);
     int version = userVersion(connection);
     if (version > latestVersion()) {
         throw DatabaseError("the database has schema version " + std::to_string(version) +
                             ", newer than this server's " + std::to_string(latestVersion()));
     }
-    for (int next = version; next < latestVersion(); ++next) {
+    for (int next = version; next < target; ++next) {
         connection.exec(kMigrations[static_cast<std::size_t>(next)]);
     }
-    connection.exec("PRAGMA user_version = " + std::to_string(latestVersion()));
+    if (version < target) {
+        connection.exec("PRAGMA user_version = " + std::to_string(target));
+    }
     transaction.commit();
 }
 

@@ -8,8 +8,9 @@ namespace roulette::server {
 class Schema {
   public:
     static int latestVersion();
-    // Brings the file up to the latest version; refuses a file made by a newer server.
-    static void migrate(Connection& connection);
+    // Brings the file up to the given version (the latest unless told); refuses a file made by
+    // a newer server.
+    static void migrate(Connection& connection, int version = latestVersion());
 };
 
 }  // namespace roulette::server

@@ -3,7 +3,7 @@
 namespace roulette::server {
 
 Transaction::Transaction(Connection& connection, Mode mode) : connection_(connection) {
-    connection_.exec(mode == Mode::Write ? "BEGIN IMMEDIATE" : "BEGIN");
+    connection_.run(mode == Mode::Write ? "BEGIN IMMEDIATE" : "BEGIN");
 }
 
 Transaction::~Transaction() {
@@ -11,14 +11,16 @@ Transaction::~Transaction() {
         return;
     }
     try {
-        connection_.exec("ROLLBACK");
+        if (connection_.inTransaction()) {
+            connection_.run("ROLLBACK");
+        }
     } catch (...) {
-        // The connection already rolled back on its own.
+        // Nothing was committed; the connection ends the transaction when it is next used.
     }
 }
 
 void Transaction::commit() {
-    connection_.exec("COMMIT");
+    connection_.run("COMMIT");
     open_ = false;
 }
 

@@ -1,5 +1,7 @@
 #include "server/service/GameService.h"
 
+#include <algorithm>
+
 #include "server/core/Refusal.h"
 #include "server/data/BetTable.h"
 #include "server/data/Ledger.h"
@@ -25,13 +27,13 @@ std::int64_t requireGameId(const Form& form) {
 }  // namespace
 
 GameService::GameService(Database& database, const Clock& clock, const GameSchedule& schedule,
-                         const FairDraw& draw)
-    : database_(database), clock_(clock), schedule_(schedule), draw_(draw) {
+                         const DrawCache& draws, Settler& settler)
+    : database_(database), clock_(clock), schedule_(schedule), draws_(draws), settler_(settler) {
 }
 
 Reply GameService::read(const SessionOwner& owner) {
     std::int64_t now = clock_.nowMillis();
-    settleDue(now);
+    settler_.awaitSettled(schedule_.lastDrawnGame(now));
     std::int64_t game = schedule_.currentGame(now);
     return database_.read([&](Connection& connection) {
         auto player = PlayerTable::byUid(connection, owner.uid);
@@ -43,11 +45,11 @@ Reply GameService::read(const SessionOwner& owner) {
         body["roulette_timer"] = schedule_.secondsLeft(now);
         body["balance"] = player->balance;
         body["roulette_history"] = history(game);
-        body["prev_seed"] = draw_.seedHex(game - 1);
+        body["prev_seed"] = draws_.of(game - 1).seedHex;
         body["bidin_current"] = current.has_value();
         if (held) {
             body["prev_gameid"] = std::to_string(held->gameId);
-            body["pwinkey"] = FairDraw::numberKey(draw_.number(held->gameId));
+            body["pwinkey"] = FairDraw::numberKey(draws_.number(held->gameId));
             body["wins_amount"] = *held->win;
             body["total_bet"] = held->total;
             body["take"] = 1;
@@ -55,7 +57,7 @@ Reply GameService::read(const SessionOwner& owner) {
             return reply;
         }
         body["prev_gameid"] = std::to_string(game - 1);
-        body["pwinkey"] = FairDraw::numberKey(draw_.number(game - 1));
+        body["pwinkey"] = FairDraw::numberKey(draws_.number(game - 1));
         body["wins_amount"] = current && current->win ? *current->win : 0;
         body["total_bet"] = current ? current->total : 0;
         body["take"] = 0;
@@ -67,25 +69,25 @@ Reply GameService::read(const SessionOwner& owner) {
 Reply GameService::write(const SessionOwner& owner, const Form& form) {
     BetSubmission submission = BetSubmission::fromForm(form);
     std::int64_t total = submission.stakes.total();
-    return database_.write([&](Connection& connection) {
-        std::int64_t now = clock_.nowMillis();
-        requireOpen(submission.gameId, now);
-        if (total == 0) {
-            Reply reply = Reply::ok("No chips were placed in this game.");
-            reply.body["balance"] = PlayerTable::byUid(connection, owner.uid)->balance;
-            return reply;
-        }
-        Bet bet{submission.gameId,          owner.uid,    total,
-                submission.stakes.toJson(), std::nullopt, false};
-        if (!BetTable::insert(connection, bet, now)) {
-            throw Refusal("Your bet for this game has been accepted already.");
-        }
-        std::int64_t balance = Ledger::post(connection, owner.uid, Ledger::kBet, -total,
-                                            Ledger::kHouse, std::to_string(bet.gameId), now);
-        Reply reply = Reply::ok("Your bet has been accepted.");
-        reply.body["balance"] = balance;
-        return reply;
-    });
+    Bet bet{submission.gameId, owner.uid, total, submission.stakes.toJson(), std::nullopt, false};
+    // Only the database work runs in the writer; the reply is made once it has committed.
+    auto [placed, balance] =
+        database_.write([&](Connection& connection) -> std::pair<bool, std::int64_t> {
+            std::int64_t now = clock_.nowMillis();
+            requireOpen(submission.gameId, now);
+            if (total == 0) {
+                return {false, PlayerTable::byUid(connection, owner.uid)->balance};
+            }
+            if (!BetTable::insert(connection, bet, submission.stakes, now)) {
+                throw Refusal("Your bet for this game has been accepted already.");
+            }
+            return {true, Ledger::post(connection, owner.uid, Ledger::kBet, -total, Ledger::kHouse,
+                                       std::to_string(bet.gameId), now)};
+        });
+    Reply reply =
+        Reply::ok(placed ? "Your bet has been accepted." : "No chips were placed in this game.");
+    reply.body["balance"] = balance;
+    return reply;
 }
 
 Reply GameService::winRead(const SessionOwner& owner, const Form& form) {
@@ -94,7 +96,7 @@ Reply GameService::winRead(const SessionOwner& owner, const Form& form) {
     if (!schedule_.isDrawn(gameId, now)) {
         throw Refusal("The winning number of this game is not drawn yet.");
     }
-    settleDue(now);
+    settler_.awaitSettled(gameId);
     return database_.read([&](Connection& connection) {
         auto bet = BetTable::find(connection, gameId, owner.uid);
         std::int64_t win = bet && bet->win ? *bet->win : 0;
@@ -111,7 +113,7 @@ Reply GameService::winRead(const SessionOwner& owner, const Form& form) {
 
 Reply GameService::take(const SessionOwner& owner, const Form& form) {
     std::int64_t gameId = requireGameId(form);
-    settleDue(clock_.nowMillis());
+    settler_.awaitSettled(std::min(gameId, schedule_.lastDrawnGame(clock_.nowMillis())));
     return database_.write([&](Connection& connection) {
         std::int64_t now = clock_.nowMillis();
         auto bet = BetTable::find(connection, gameId, owner.uid);
@@ -135,41 +137,21 @@ Reply GameService::take(const SessionOwner& owner, const Form& form) {
     });
 }
 
-void GameService::settleDue(std::int64_t now) {
-    std::int64_t upTo = schedule_.lastDrawnGame(now);
-    auto games = database_.read(
-        [&](Connection& connection) { return BetTable::unsettledGames(connection, upTo); });
-    for (std::int64_t game : games) {
-        settle(game);
-    }
-}
-
-std::size_t GameService::settle(std::int64_t gameId) {
-    unsigned number = draw_.number(gameId);
-    return database_.write([&](Connection& connection) {
-        auto bets = BetTable::unsettledIn(connection, gameId);
-        for (const Bet& bet : bets) {
-            BetTable::setWin(connection, gameId, bet.uid,
-                             Stakes::fromJson(bet.stakes).winFor(number));
-        }
-        return bets.size();
-    });
-}
-
 nlohmann::json GameService::history(std::int64_t currentGame) const {
     nlohmann::json keys = nlohmann::json::array();
     for (int back = 1; back <= kHistoryLength; ++back) {
-        keys.push_back(FairDraw::numberKey(draw_.number(currentGame - back)));
+        keys.push_back(FairDraw::numberKey(draws_.number(currentGame - back)));
     }
     return keys;
 }
 
 void GameService::putGame(nlohmann::json& body, std::int64_t gameId, std::int64_t now) const {
+    GameDraw draw = draws_.of(gameId);
     body["gameid"] = std::to_string(gameId);
-    body["seed_hash"] = draw_.seedHashHex(gameId);
+    body["seed_hash"] = draw.seedHashHex;
     if (schedule_.isDrawn(gameId, now)) {
-        body["cwinkey"] = FairDraw::numberKey(draw_.number(gameId));
-        body["seed"] = draw_.seedHex(gameId);
+        body["cwinkey"] = FairDraw::numberKey(draw.number);
+        body["seed"] = draw.seedHex;
     }
 }
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "server/core/Clock.h"
-#include "server/core/FairDraw.h"
+#include "server/core/DrawCache.h"
 #include "server/core/Form.h"
 #include "server/core/GameSchedule.h"
 #include "server/core/Reply.h"
@@ -11,27 +11,24 @@
 #include "server/data/SessionOwner.h"
 #include "server/db/Database.h"
 #include "server/rules/Stakes.h"
+#include "server/service/Settler.h"
 
 namespace roulette::server {
 
-// The timed games: game data, bets, the winning number, settlement and the take of a held win.
+// The timed games: game data, bets, the winning number and the take of a held win. Settlement is
+// the Settler's; these only wait for it when a game they answer about is not settled yet.
 class GameService {
   public:
     static constexpr const char* kCurrentGame = "Current game data";
     static constexpr const char* kHeldWin = "Previous game win but not take";
 
     GameService(Database& database, const Clock& clock, const GameSchedule& schedule,
-                const FairDraw& draw);
+                const DrawCache& draws, Settler& settler);
 
     Reply read(const SessionOwner& owner);
     Reply write(const SessionOwner& owner, const Form& form);
     Reply winRead(const SessionOwner& owner, const Form& form);
     Reply take(const SessionOwner& owner, const Form& form);
-
-    // Settles every game whose number is drawn by now and that still holds unsettled bets.
-    void settleDue(std::int64_t now);
-    // Works out the win of every unsettled bet of the game; returns how many it settled.
-    std::size_t settle(std::int64_t gameId);
 
   private:
     nlohmann::json history(std::int64_t currentGame) const;
@@ -42,7 +39,8 @@ class GameService {
     Database& database_;
     const Clock& clock_;
     const GameSchedule& schedule_;
-    const FairDraw& draw_;
+    const DrawCache& draws_;
+    Settler& settler_;
 };
 
 }  // namespace roulette::server

@@ -11,9 +11,9 @@
 namespace roulette::server::test {
 namespace {
 
-constexpr int kPlayers = 8;
-constexpr int kThreads = 16;
-constexpr int kOperationsPerThread = 120;
+constexpr int kPlayers = 24;
+constexpr int kThreads = 48;
+constexpr int kOperationsPerThread = 200;
 // Time moves with the work rather than with the wall clock, so a fast machine sees as many
 // games as a slow one.
 constexpr std::int64_t kMillisPerOperation = 600;
@@ -98,7 +98,7 @@ class Gambler {
 
 TEST(Conservation, manyPlayersBettingTransferringAndTakingAtOnceNeitherMakeNorLoseChips) {
     TestServer server([](ServerConfig& config) {
-        config.threads = 32;
+        config.threads = 64;
         config.signupGrant = 2000;
     });
     std::vector<TestPlayer> players;
@@ -123,7 +123,8 @@ TEST(Conservation, manyPlayersBettingTransferringAndTakingAtOnceNeitherMakeNorLo
         thread.join();
     }
     server.clock().advance(200'000);
-    server.server().games().settleDue(server.clock().nowMillis());
+    server.server().settler().awaitSettled(
+        server.schedule().lastDrawnGame(server.clock().nowMillis()));
     const std::int64_t lastGame = server.currentGame();
     for (Gambler& gambler : gamblers) {
         gambler.takeEveryGame(firstGame, lastGame);

@@ -3,12 +3,17 @@
 #include <stdlib.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <random>
+#include <regex>
+#include <set>
 #include <thread>
+#include <tuple>
 
 #include "server/support/BetForm.h"
 #include "server/support/LedgerAudit.h"
@@ -18,15 +23,19 @@
 namespace roulette::server::test {
 namespace {
 
-constexpr int kPlayers = 6;
-constexpr int kThreads = 12;
+constexpr int kPlayers = 16;
+// Enough at once that the writer commits them in batches: the kill falls amid one.
+constexpr int kThreads = 32;
 // The kill comes once this many requests were answered OK, while the burst is still going.
-constexpr int kAcceptedBeforeKill = 200;
+constexpr int kAcceptedBeforeKill = 1000;
 
 struct Account {
     std::string pid;
     std::string cookie;
 };
+
+// A transfer whose OK reply came back before the kill: sender, receiver, chips.
+using Answered = std::tuple<std::string, std::string, int>;
 
 class KillAndRestart : public ::testing::Test {
   protected:
@@ -37,14 +46,15 @@ class KillAndRestart : public ::testing::Test {
     }
     void TearDown() override { std::filesystem::remove_all(directory_); }
 
-    std::unique_ptr<ServerProcess> start() {
-        // Hour-long games keep betting open for the whole burst.
+    // Hour-long games by default keep betting open for the whole burst.
+    std::unique_ptr<ServerProcess> start(const std::string& bettingSeconds = "3600",
+                                         const std::string& gameSeconds = "3600") {
         return std::make_unique<ServerProcess>(
             ROULETTE_SERVER_BINARY,
             std::vector<std::string>{"--listen", "127.0.0.1:0", "--db",
                                      (directory_ / "server.db").string(), "--argon2-cost",
-                                     "minimum", "--betting-seconds", "3600", "--game-seconds",
-                                     "3600", "--close-seconds", "1"});
+                                     "minimum", "--betting-seconds", bettingSeconds,
+                                     "--game-seconds", gameSeconds, "--close-seconds", "1"});
     }
 
     static nlohmann::json post(int port, const std::string& path, const httplib::Params& fields,
@@ -85,6 +95,9 @@ TEST_F(KillAndRestart, aKilledServerLeavesNoTornWritesAndServesAgain) {
              {{"run", "true"}, {"userid", accounts[0].pid}}, accounts[0].cookie)["gameid"];
 
     std::atomic<int> accepted{0};
+    std::mutex answeredMutex;
+    std::multiset<Answered> answeredTransfers;
+    std::set<std::string> answeredBets;
     std::mutex progressMutex;
     std::condition_variable progress;
     int running = kThreads;
@@ -98,14 +111,23 @@ TEST_F(KillAndRestart, aKilledServerLeavesNoTornWritesAndServesAgain) {
                              BetForm::fields(me.pid, std::stoll(game), {{"red", 50}}), me.cookie);
             } else {
                 const Account& other = accounts[random() % kPlayers];
+                int points = 1 + static_cast<int>(random() % 50);
                 reply = post(port, "roulette/transfer_chips.php",
                              {{"sender", me.pid},
                               {"receiver", other.pid},
-                              {"points", std::to_string(1 + random() % 50)}},
+                              {"points", std::to_string(points)}},
                              me.cookie);
+                if (reply.is_object() && reply.value("Status", "") == "OK") {
+                    std::lock_guard lock(answeredMutex);
+                    answeredTransfers.emplace(me.pid, other.pid, points);
+                }
             }
             if (reply.is_null()) {
                 return;  // the server is gone
+            }
+            if (i == 0 && reply.value("Status", "") == "OK") {
+                std::lock_guard lock(answeredMutex);
+                answeredBets.insert(me.pid);
             }
             if (reply.value("Status", "") == "OK" && ++accepted == kAcceptedBeforeKill) {
                 std::lock_guard lock(progressMutex);
@@ -140,6 +162,28 @@ TEST_F(KillAndRestart, aKilledServerLeavesNoTornWritesAndServesAgain) {
     }
     EXPECT_GE(audit.scalar("SELECT COUNT(*) FROM ledger WHERE kind = 'transfer'"), 100);
 
+    // Every answer meant durable: nothing answered OK before the kill is missing after it.
+    std::map<Answered, int> answeredCount;
+    for (const Answered& transfer : answeredTransfers) {
+        ++answeredCount[transfer];
+    }
+    for (const auto& [transfer, count] : answeredCount) {
+        const auto& [sender, receiver, points] = transfer;
+        std::int64_t kept = audit.scalar(
+            "SELECT COUNT(*) FROM ledger l JOIN players p ON p.uid = l.uid WHERE p.pid = '" +
+            sender + "' AND l.kind = 'transfer' AND l.amount = -" + std::to_string(points) +
+            " AND l.counterparty = '" + receiver + "'");
+        EXPECT_GE(kept, count) << sender << " to " << receiver << ": " << points;
+    }
+    for (const std::string& pid : answeredBets) {
+        EXPECT_EQ(audit.scalar("SELECT COUNT(*) FROM bets b JOIN players p ON p.uid = b.uid "
+                               "WHERE p.pid = '" +
+                               pid + "' AND b.game_id = " + game),
+                  1)
+            << pid;
+    }
+    EXPECT_FALSE(answeredBets.empty());
+
     Account again = join(server->port(), "player0");
     auto balance =
         post(server->port(), "roulette/refresh_chips.php", {{"username", again.pid}}, again.cookie);
@@ -147,6 +191,76 @@ TEST_F(KillAndRestart, aKilledServerLeavesNoTornWritesAndServesAgain) {
     EXPECT_EQ(balance["balance"],
               audit.scalar("SELECT balance FROM players WHERE pid = '" + again.pid + "'"));
     EXPECT_EQ(server->terminate(), 0);
+}
+
+// Two server processes on one file, with games of three seconds on the real clock: each game's
+// bets are settled once, by whichever process comes first, and each says so in one line.
+TEST_F(KillAndRestart, twoProcessesOnOneFileSettleEachGameOnceAndSaySo) {
+    constexpr int kBettors = 4;
+    std::vector<std::unique_ptr<ServerProcess>> servers;
+    servers.push_back(start("2", "3"));
+    servers.push_back(start("2", "3"));
+    std::map<std::int64_t, int> betsOfGame;
+    std::map<std::int64_t, Account> bettorOfGame;
+    for (int i = 0; i < kBettors; ++i) {
+        Account me = join(servers[0]->port(), "bettor" + std::to_string(i));
+        int port = servers[static_cast<std::size_t>(i % 2)]->port();
+        bool placed = false;
+        for (int attempt = 0; attempt < 100 && !placed; ++attempt) {
+            auto data = post(port, "roulette/flashreader/roulette_read.php",
+                             {{"run", "true"}, {"userid", me.pid}}, me.cookie);
+            std::int64_t game = data.is_object() ? std::stoll(data.value("gameid", "0")) : 0;
+            auto reply = post(port, "roulette/flashreader/roulette_write.php",
+                              BetForm::fields(me.pid, game, {{"red", 10}}), me.cookie);
+            placed = reply.is_object() && reply.value("Status", "") == "OK";
+            if (placed) {
+                ++betsOfGame[game];
+                bettorOfGame[game] = me;
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            }
+        }
+        ASSERT_TRUE(placed);
+    }
+    // A win read of each game from both processes returns once both settlers are past it.
+    for (const auto& [game, bettor] : bettorOfGame) {
+        for (const auto& server : servers) {
+            nlohmann::json reply = nlohmann::json::object();
+            for (int attempt = 0; attempt < 100 && reply.value("Status", "") != "OK"; ++attempt) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                reply = post(
+                    server->port(), "roulette/flashreader/roulette_winread.php",
+                    {{"run", "true"}, {"userid", bettor.pid}, {"gameid", std::to_string(game)}},
+                    bettor.cookie);
+                if (!reply.is_object()) {
+                    reply = nlohmann::json::object();
+                }
+            }
+            EXPECT_EQ(reply.value("bidin_current", false), true) << reply.dump();
+        }
+    }
+    for (const auto& server : servers) {
+        EXPECT_EQ(server->terminate(), 0);
+    }
+
+    std::map<std::int64_t, int> settled;
+    const std::regex line(R"(settled game (\d+): (\d+) bets in \d+\.\d ms)");
+    for (const auto& server : servers) {
+        for (const std::string& text : server->lines()) {
+            if (text.rfind("settled ", 0) != 0) {
+                continue;
+            }
+            std::smatch match;
+            ASSERT_TRUE(std::regex_match(text, match, line)) << text;
+            settled[std::stoll(match[1])] += std::stoi(match[2]);
+        }
+    }
+    EXPECT_EQ(settled, betsOfGame);
+    LedgerAudit audit((directory_ / "server.db").string());
+    EXPECT_EQ(audit.scalar("SELECT COUNT(*) FROM bets WHERE win IS NULL"), 0);
+    for (const std::string& problem : audit.problems()) {
+        ADD_FAILURE() << problem;
+    }
 }
 
 }  // namespace

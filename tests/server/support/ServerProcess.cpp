@@ -4,7 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cstdio>
+#include <algorithm>
 #include <stdexcept>
 
 namespace roulette::server::test {
@@ -28,7 +28,7 @@ ServerProcess::ServerProcess(const std::string& binary, const std::vector<std::s
         _exit(127);
     }
     close(out[1]);
-    FILE* stream = fdopen(out[0], "r");
+    std::FILE* stream = fdopen(out[0], "r");
     char line[256];
     while (port_ == 0 && std::fgets(line, sizeof line, stream) != nullptr) {
         std::string text(line);
@@ -37,7 +37,7 @@ ServerProcess::ServerProcess(const std::string& binary, const std::vector<std::s
             port_ = std::stoi(text.substr(text.rfind(':') + 1));
         }
     }
-    std::fclose(stream);
+    reader_ = std::thread([this, stream] { readOutput(stream); });
     if (port_ == 0) {
         terminate();
         throw std::runtime_error(binary + " did not say it was ready");
@@ -48,12 +48,14 @@ ServerProcess::~ServerProcess() {
     if (pid_ > 0) {
         terminate();
     }
+    endOutput();
 }
 
 void ServerProcess::killHard() {
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
     pid_ = -1;
+    endOutput();
 }
 
 int ServerProcess::terminate() {
@@ -61,7 +63,48 @@ int ServerProcess::terminate() {
     kill(pid_, SIGTERM);
     waitpid(pid_, &status, 0);
     pid_ = -1;
+    endOutput();
     return status;
+}
+
+std::string ServerProcess::awaitLine(const std::string& prefix) {
+    auto starts = [&](const std::string& line) { return line.rfind(prefix, 0) == 0; };
+    std::unique_lock lock(mutex_);
+    std::vector<std::string>::iterator found;
+    printed_.wait(lock, [&] {
+        found = std::find_if(lines_.begin(), lines_.end(), starts);
+        return found != lines_.end() || ended_;
+    });
+    return found != lines_.end() ? *found : std::string();
+}
+
+std::vector<std::string> ServerProcess::lines() const {
+    std::lock_guard lock(mutex_);
+    return lines_;
+}
+
+void ServerProcess::readOutput(std::FILE* stream) {
+    char line[256];
+    while (std::fgets(line, sizeof line, stream) != nullptr) {
+        std::string text(line);
+        if (!text.empty() && text.back() == '\n') {
+            text.pop_back();
+        }
+        std::lock_guard lock(mutex_);
+        lines_.push_back(std::move(text));
+        printed_.notify_all();
+    }
+    std::fclose(stream);
+    std::lock_guard lock(mutex_);
+    ended_ = true;
+    printed_.notify_all();
+}
+
+// The child is gone, so its end of the pipe is closed and the reader sees the end.
+void ServerProcess::endOutput() {
+    if (reader_.joinable()) {
+        reader_.join();
+    }
 }
 
 }  // namespace roulette::server::test

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "server/db/Connection.h"
+#include "server/db/WriteJob.h"
+
+namespace roulette::server {
+
+// The one writer of this process. It takes every write waiting at once and runs them in a single
+// transaction with a single sync: each in a savepoint of its own, so one that throws undoes only
+// its own changes. Callers are answered once the whole batch has committed, so an answer still
+// means durable; when the commit fails, every job of the batch gets the error and nothing of it
+// is kept. Other processes on the file take turns with it through SQLite's write lock.
+class GroupCommitWriter {
+  public:
+    explicit GroupCommitWriter(std::unique_ptr<Connection> connection);
+    // Runs what is still queued, answers it, and stops.
+    ~GroupCommitWriter();
+    GroupCommitWriter(const GroupCommitWriter&) = delete;
+    GroupCommitWriter& operator=(const GroupCommitWriter&) = delete;
+
+    // Queues the job and blocks until its batch has committed or failed.
+    void run(WriteJob& job);
+
+    std::size_t queuedJobs() const;
+    std::uint64_t committedBatches() const { return committedBatches_.load(); }
+
+  private:
+    void loop();
+    void commit(const std::vector<WriteJob*>& batch);
+    void runInSavepoint(WriteJob& job);
+
+    std::unique_ptr<Connection> connection_;
+    mutable std::mutex queueMutex_;
+    std::condition_variable queued_;
+    std::vector<WriteJob*> queue_;
+    bool stopping_ = false;
+    std::atomic<std::uint64_t> committedBatches_{0};
+    std::thread thread_;
+};
+
+}  // namespace roulette::server

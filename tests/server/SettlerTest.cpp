@@ -1,0 +1,272 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <future>
+#include <map>
+#include <random>
+#include <thread>
+
+#include "server/data/BetTable.h"
+#include "server/data/PlayerTable.h"
+#include "server/db/Schema.h"
+#include "server/support/BetForm.h"
+#include "server/support/LedgerAudit.h"
+#include "server/support/TestServer.h"
+#include "table/SlotCatalogue.h"
+
+namespace roulette::server::test {
+namespace {
+
+const std::string kRead = "roulette/flashreader/roulette_read.php";
+const std::string kWrite = "roulette/flashreader/roulette_write.php";
+const std::string kWinRead = "roulette/flashreader/roulette_winread.php";
+const std::string kTake = "roulette/flashreader/roulette_take.php";
+
+httplib::Params gameFields(const TestPlayer& player, std::int64_t game) {
+    return {{"run", "true"}, {"userid", player.pid}, {"gameid", std::to_string(game)}};
+}
+
+// One to eight slots of any kind, the board-only splits included, in multiples of 5.
+Stakes randomStakes(std::mt19937& random) {
+    std::vector<const BetSlot*> slots;
+    for (const BetSlot& slot : SlotCatalogue::wireSlots()) {
+        slots.push_back(&slot);
+    }
+    for (const BetSlot& slot : SlotCatalogue::boardOnlySlots()) {
+        slots.push_back(&slot);
+    }
+    std::shuffle(slots.begin(), slots.end(), random);
+    Stakes stakes;
+    for (std::size_t i = 0, n = 1 + random() % 8; i < n; ++i) {
+        stakes.add(slots[i]->key, 5 * (1 + static_cast<std::int64_t>(random() % 40)));
+    }
+    return stakes;
+}
+
+TEST(Settler, tenThousandBetsOnEveryNumberWinExactlyWhatEachPaysWorkedOutByItself) {
+    constexpr int kPlayers = 264;  // x 38 games: 10,032 bets
+    TestServer server;
+    std::map<unsigned, std::int64_t> gameOfNumber;
+    for (std::int64_t game = server.currentGame() + 1; gameOfNumber.size() < 38; ++game) {
+        gameOfNumber.emplace(server.server().draw().number(game), game);
+    }
+    std::mt19937 random(7);
+    std::map<std::pair<std::int64_t, std::int64_t>, std::int64_t> expected;
+    server.server().database().write([&](Connection& connection) {
+        std::vector<std::int64_t> uids;
+        for (int i = 0; i < kPlayers; ++i) {
+            uids.push_back(
+                PlayerTable::insert(connection, "p" + std::to_string(i), "-", "9876543210", 0)
+                    ->uid);
+        }
+        for (const auto& [number, game] : gameOfNumber) {
+            for (std::int64_t uid : uids) {
+                Stakes stakes = randomStakes(random);
+                BetTable::insert(connection,
+                                 {game, uid, stakes.total(), stakes.toJson(), std::nullopt, false},
+                                 stakes, 0);
+                expected[{game, uid}] = stakes.winFor(number);
+            }
+        }
+    });
+    std::int64_t lastGame = 0;
+    for (const auto& [number, game] : gameOfNumber) {
+        lastGame = std::max(lastGame, game);
+    }
+
+    server.moveTo(lastGame, 5);
+    server.server().settler().awaitSettled(lastGame);
+
+    auto wins = server.server().database().read([](Connection& connection) {
+        std::map<std::pair<std::int64_t, std::int64_t>, std::optional<std::int64_t>> all;
+        Statement query = connection.prepare("SELECT game_id, uid, win FROM bets");
+        while (query.step()) {
+            all[{query.integer(0), query.integer(1)}] =
+                query.isNull(2) ? std::nullopt : std::optional(query.integer(2));
+        }
+        return all;
+    });
+    ASSERT_EQ(wins.size(), expected.size());
+    int wrong = 0;
+    for (const auto& [bet, win] : expected) {
+        if (wins[bet] != win && ++wrong <= 10) {
+            ADD_FAILURE() << "game " << bet.first << " player " << bet.second << ": "
+                          << wins[bet].value_or(-1) << " instead of " << win;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST(Settler, aFileOfTheFormerSchemaKeepsItsSettledGamesAndSettlesTheRestOnce) {
+    std::string pattern = std::filesystem::temp_directory_path() / "roulette-former-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    std::filesystem::path directory = pattern;
+    std::string path = (directory / "server.db").string();
+    ManualClock clock(TestServer::kStartMs);
+    ServerConfig config;
+    config.port = 0;
+    config.databasePath = path;
+    config.passwordCost = PasswordCost::minimum();
+    GameSchedule schedule(config.timing);
+    const std::int64_t settledGame = schedule.currentGame(TestServer::kStartMs) - 3;
+    const std::int64_t openGame = settledGame + 1;
+    const Stakes stakes = Stakes::fromJson(R"({"red":10,"pt3":5,"split_2_37":5})");
+    {
+        Connection former(path);
+        Schema::migrate(former, 1);
+        former.exec(
+            "INSERT INTO players (uid, pid, user_name, password_hash, mobile, balance, "
+            "created_at) VALUES (1, 'RP100001', 'former', '-', '9876543210', 100, 0)");
+        former.prepare("INSERT INTO bets VALUES (?, 1, 20, ?, 0, 70, 5)")
+            .bind(settledGame, stakes.toJson())
+            .run();
+        former.prepare("INSERT INTO bets VALUES (?, 1, 20, ?, 0, NULL, NULL)")
+            .bind(openGame, stakes.toJson())
+            .run();
+    }
+
+    std::promise<SettledGame> settled;
+    config.onSettled = [&](const SettledGame& game) { settled.set_value(game); };
+    {
+        RouletteServer server(config, clock);
+        SettledGame game = settled.get_future().get();
+        EXPECT_EQ(game.gameId, openGame);
+        EXPECT_EQ(game.bets, 1);
+        server.settler().awaitSettled(openGame);
+        std::int64_t expected = stakes.winFor(server.draw().number(openGame));
+        LedgerAudit audit(path);
+        EXPECT_EQ(audit.scalar("PRAGMA user_version"), Schema::latestVersion());
+        EXPECT_EQ(
+            audit.scalar("SELECT win FROM bets WHERE game_id = " + std::to_string(settledGame)),
+            70);
+        EXPECT_EQ(audit.scalar("SELECT win FROM bets WHERE game_id = " + std::to_string(openGame)),
+                  expected);
+        EXPECT_EQ(audit.scalar("SELECT COUNT(*) FROM bet_stakes"), 6);
+        EXPECT_EQ(audit.scalar("SELECT COUNT(*) FROM settled_games"), 2);
+    }
+    std::filesystem::remove_all(directory);
+}
+
+// Players with a bet each on one game, whose number is covered by every other player's bet.
+class SettledOnce : public ::testing::Test {
+  protected:
+    void placeBets(TestServer& server, int count) {
+        game_ = server.currentGame() + 1;
+        number_ = server.server().draw().number(game_);
+        server.moveTo(game_, 40);
+        for (int i = 0; i < count; ++i) {
+            players_.push_back(server.registerAndLogin("bettor" + std::to_string(i)));
+            std::string key = i % 2 == 0 ? "pt" + std::to_string(number_)
+                                         : "pt" + std::to_string((number_ + 1) % 38);
+            auto reply =
+                server.post(kWrite, BetForm::fields(players_.back().pid, game_, {{key, 10}}),
+                            players_.back().cookie);
+            ASSERT_EQ(reply["Status"], "OK") << reply.dump();
+        }
+    }
+    static std::int64_t unsettled(TestServer& server) {
+        return LedgerAudit(server.databasePath().string())
+            .scalar("SELECT COUNT(*) FROM bets WHERE win IS NULL");
+    }
+
+    std::int64_t game_ = 0;
+    unsigned number_ = 0;
+    std::vector<TestPlayer> players_;
+};
+
+TEST_F(SettledOnce, byTwoServersOnOneFileSettlingTheSameGameAtOnce) {
+    constexpr int kBettors = 12;
+    std::atomic<std::int64_t> settledHere{0};
+    std::atomic<std::int64_t> settledThere{0};
+    TestServer server([&](ServerConfig& config) {
+        config.onSettled = [&](const SettledGame& game) { settledHere += game.bets; };
+    });
+    ServerConfig config = server.server().config();
+    config.port = 0;
+    config.onSettled = [&](const SettledGame& game) { settledThere += game.bets; };
+    RouletteServer second(config, server.clock());
+    placeBets(server, kBettors);
+
+    server.moveTo(game_, 5);
+    std::thread here([&] { server.server().settler().settleThrough(game_); });
+    std::thread there([&] { second.settler().settleThrough(game_); });
+    here.join();
+    there.join();
+    server.server().settler().awaitSettled(game_);
+    second.settler().awaitSettled(game_);
+
+    EXPECT_EQ(settledHere + settledThere, kBettors);
+    EXPECT_EQ(unsettled(server), 0);
+    server.moveTo(game_ + 1, 75);
+    for (std::size_t i = 0; i < players_.size(); ++i) {
+        auto taken = server.post(kTake, gameFields(players_[i], game_), players_[i].cookie);
+        EXPECT_EQ(taken["Status"], i % 2 == 0 ? "OK" : "fail") << taken.dump();
+        if (i % 2 == 0) {
+            EXPECT_EQ(taken["balance"], 5000 - 10 + 360);
+        }
+    }
+    LedgerAudit audit(server.databasePath().string());
+    EXPECT_EQ(audit.scalar("SELECT COUNT(*) FROM settled_games"), 1);
+    for (const std::string& problem : audit.problems()) {
+        ADD_FAILURE() << problem;
+    }
+}
+
+TEST_F(SettledOnce, byTheServersOwnTimerWithoutAnyRequest) {
+    std::promise<SettledGame> settled;
+    TestServer server([&](ServerConfig& config) {
+        config.onSettled = [&](const SettledGame& game) { settled.set_value(game); };
+    });
+    placeBets(server, 3);
+    server.moveTo(game_, 9);
+    SettledGame game = settled.get_future().get();
+    EXPECT_EQ(game.gameId, game_);
+    EXPECT_EQ(game.bets, 3);
+    EXPECT_EQ(unsettled(server), 0);
+}
+
+TEST_F(SettledOnce, atTheStartOfAServerAfterTheGameWasLeftUnsettled) {
+    TestServer server;
+    placeBets(server, 4);
+    server.server().settler().pause();
+    server.moveTo(game_, 5);
+    EXPECT_EQ(unsettled(server), 4);
+
+    std::promise<SettledGame> settled;
+    ServerConfig config = server.server().config();
+    config.onSettled = [&](const SettledGame& game) { settled.set_value(game); };
+    RouletteServer restarted(config, server.clock());
+    SettledGame game = settled.get_future().get();
+    EXPECT_EQ(game.gameId, game_);
+    EXPECT_EQ(game.bets, 4);
+    EXPECT_EQ(unsettled(server), 0);
+    server.server().settler().resume();
+}
+
+TEST_F(SettledOnce, neverByAReadWhichWaitsForTheSettlerInstead) {
+    TestServer server;
+    placeBets(server, 1);
+    const TestPlayer& player = players_.front();
+    server.server().settler().pause();
+    server.moveTo(game_, 5);
+    auto winRead = std::async(std::launch::async, [&] {
+        return server.post(kWinRead, gameFields(player, game_), player.cookie);
+    });
+    auto read = std::async(std::launch::async, [&] {
+        return server.post(kRead, {{"run", "true"}, {"userid", player.pid}}, player.cookie);
+    });
+    EXPECT_EQ(winRead.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
+    EXPECT_EQ(unsettled(server), 1);
+
+    server.server().settler().resume();
+    auto result = winRead.get();
+    EXPECT_EQ(result["cur_m_win_point"], 360);
+    EXPECT_EQ(result["current_win_status"], "Win");
+    EXPECT_EQ(read.get()["wins_amount"], 360);
+}
+
+}  // namespace
+}  // namespace roulette::server::test
