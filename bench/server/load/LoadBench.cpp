@@ -206,13 +206,20 @@ void LoadBench::readRows(PlayerLoad& load, const std::vector<Account>& players,
     for (int connections : sizes_.manyConnections) {
         auto [many, manyNginx] = measure(connections, sizes_.readSeconds);
         double p99 = many.latency.quantile(0.99);
-        bool atGoal = connections >= 1'000 || connections == sizes_.manyConnections[1];
-        table_.add({"Game reads at " + number(connections) + " connections", readFigure(many),
-                    manyNginx ? "nginx " + readFigure(*manyNginx) : "n/a",
+        double worst = many.worstWaits.quantile(0.99);
+        auto withWorst = [](const LoadResult& result) {
+            return readFigure(result) + "; 99 % of players never waited over " +
+                   Fmt::format(result.worstWaits.quantile(0.99));
+        };
+        bool atGoal = connections == sizes_.manyConnections[1];
+        table_.add({"Game reads at " + number(connections) + " connections", withWorst(many),
+                    manyNginx ? "nginx " + withWorst(*manyNginx) : "n/a",
                     manyNginx
                         ? ReportTable::ratio(p99, manyNginx->latency.quantile(0.99)) + " (p99)"
                         : "n/a",
-                    atGoal ? ReportTable::verdict(p99 <= kReadGoalMs, "p99 <= 10 ms")
+                    atGoal ? ReportTable::verdict(p99 <= kReadGoalMs && worst <= kReadGoalMs,
+                                                  "p99 <= 10 ms, for requests and for each "
+                                                  "player's slowest")
                            : "(goal at the larger count)"});
     }
 }

@@ -14,6 +14,7 @@ struct LoadResult {
     std::size_t accepted = 0;  // replies with Status OK
     std::size_t skipped = 0;   // not sent: the account had bet in that game already
     LatencySample latency;
+    LatencySample worstWaits;  // each connection's slowest request, where a phase keeps them
     RefusalTally refusals;
     BetBook book;
 

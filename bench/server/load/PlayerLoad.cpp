@@ -168,6 +168,11 @@ LoadResult PlayerLoad::closedLoop(const std::vector<std::string>& requests, std:
     LoadResult total;
     for (const LoadResult& result : results) {
         total.merge(result);
+        if (result.unanswered() > 0) {
+            total.worstWaits.addUnanswered();
+        } else if (result.latency.count() > 0) {
+            total.worstWaits.add(result.latency.max());
+        }
     }
     total.seconds = millisSince(start) / 1000;
     return total;
