@@ -85,6 +85,9 @@ LoadBench::LoadBench(std::filesystem::path serverProgram, std::filesystem::path 
 }
 
 ReportTable LoadBench::run() {
+    table_.note("Machine: " + std::to_string(std::thread::hardware_concurrency()) +
+                " hardware threads; load generator: " + std::to_string(clientThreads_) +
+                " threads; server: " + serverProgram_.string() + ".");
     syncsPerSecond_ = DiskSyncRate::measure(directory_, 1.0);
     table_.note("Disk under " + directory_.string() + ": " + number(syncsPerSecond_) +
                 " fsyncs/s of a small file (the baseline of the bet rows: one durable commit "
@@ -326,7 +329,6 @@ void LoadBench::hostileRows(PlayerLoad& load, const Account& player) {
 void LoadBench::killRow(PlayerLoad& load, const std::vector<Account>& players,
                         ServerUnderTest& server) {
     progress("Bets across a kill -9 and a restart...");
-    std::size_t connections = 50;
     auto killAfter =
         std::chrono::duration_cast<Millis>(std::chrono::duration<double>(sizes_.killSeconds / 2));
     std::thread killer([&] {
@@ -334,10 +336,10 @@ void LoadBench::killRow(PlayerLoad& load, const std::vector<Account>& players,
         server.kill9();
     });
     std::size_t perGame =
-        std::size_t(sizes_.killBetsPerSecond) * std::size_t(server.timing().gameSeconds);
+        std::size_t(sizes_.betsPerSecond) * std::size_t(server.timing().gameSeconds);
     std::vector<Account> bettors(players.begin(),
                                  players.begin() + long(std::min(players.size(), perGame)));
-    LoadResult result = load.openBets(bettors, connections, sizes_.killBetsPerSecond,
+    LoadResult result = load.openBets(bettors, sizes_.betConnections, sizes_.betsPerSecond,
                                       sizes_.killSeconds, server.timing());
     killer.join();
     auto restart = Clock::now();
@@ -352,7 +354,8 @@ void LoadBench::killRow(PlayerLoad& load, const std::vector<Account>& players,
             allKept = finding.passed;
         }
     }
-    table_.add({"Bets at " + number(sizes_.killBetsPerSecond) + "/s across kill -9 and restart",
+    table_.add({"Bets offered at " + number(sizes_.betsPerSecond) + "/s from " +
+                    number(double(sizes_.betConnections)) + " players across kill -9 and restart",
                 number(double(result.book.count(BetOutcome::Accepted))) + " accepted, " +
                     number(double(result.book.count(BetOutcome::Unanswered))) +
                     " without a reply; restart took " + Fmt::format(restartMs),

@@ -126,15 +126,15 @@ asio::awaitable<HttpReply> LoadConnection::exchange(const std::string& request, 
         co_await asio::async_write(socket_, asio::buffer(request),
                                    asio::redirect_error(asio::use_awaitable, error));
         HttpReply reply;
-        bool nothingRead = buffer_.empty();
         if (!error) {
             reply = co_await readReply();
-            nothingRead = nothingRead && !reply.received;
         }
         disarm();
         if (reply.received) {
             co_return reply;
         }
+        // A failed read leaves what it got of the reply in the buffer.
+        bool nothingRead = buffer_.empty();
         bool timedOut = !socket_.is_open();
         close();
         if (timedOut || !reused || !retryStale || !nothingRead) {

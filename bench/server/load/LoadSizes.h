@@ -23,8 +23,7 @@ struct LoadSizes {
     std::size_t slowBodies = 300;
     std::size_t idleHostile = 2'000;
     double probeSeconds = 3;
-    double killBetsPerSecond = 500;
-    double killSeconds = 3;
+    double killSeconds = 3;  // bets at the rate above across a kill -9 halfway
 
     static LoadSizes quick() {
         LoadSizes sizes;
@@ -42,7 +41,6 @@ struct LoadSizes {
         sizes.slowBodies = 100;
         sizes.idleHostile = 500;
         sizes.probeSeconds = 2;
-        sizes.killBetsPerSecond = 200;
         sizes.killSeconds = 2;
         return sizes;
     }

@@ -17,7 +17,8 @@ std::string ReportTable::ratio(double figure, double baseline) {
         return "n/a";
     }
     char text[32];
-    std::snprintf(text, sizeof text, "%.3gx", figure / baseline);
+    double ratio = figure / baseline;
+    std::snprintf(text, sizeof text, ratio >= 100 ? "%.0fx" : "%.3gx", ratio);
     return text;
 }
 
