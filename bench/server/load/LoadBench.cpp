@@ -127,7 +127,11 @@ void LoadBench::readRows(PlayerLoad& load, const std::vector<Account>& players,
                          const std::string& readReply) {
     std::optional<NginxBaseline> nginx;
     if (auto program = NginxBaseline::find()) {
-        nginx.emplace(*program, directory_ / "nginx", readReply);
+        try {
+            nginx.emplace(*program, directory_ / "nginx", readReply);
+        } catch (const std::exception& error) {
+            table_.note(std::string(error.what()) + ": the nginx baselines are skipped.");
+        }
     } else {
         table_.note(
             "nginx is not installed: the nginx baselines are skipped "
@@ -211,7 +215,7 @@ void LoadBench::readRows(PlayerLoad& load, const std::vector<Account>& players,
         double p99 = many.latency.quantile(0.99);
         double worst = many.worstWaits.quantile(0.99);
         auto withWorst = [](const LoadResult& result) {
-            return readFigure(result) + "; 99 % of players never waited over " +
+            return readFigure(result) + "; p99 of each player's slowest " +
                    Fmt::format(result.worstWaits.quantile(0.99));
         };
         bool atGoal = connections == sizes_.manyConnections[1];
