@@ -14,8 +14,9 @@
 
 namespace roulette::server::load {
 
-// A program started by the benchmark: its standard output is collected line by line, its
-// standard error goes to a file. Stopped (SIGTERM, then SIGKILL) when destroyed.
+// A program started by the benchmark (argv[0] a full path): its standard output is collected
+// line by line, its standard error goes to a file. Stopped (SIGTERM, then SIGKILL) when
+// destroyed, and sent SIGTERM when the thread that started it ends.
 class ChildProcess {
   public:
     ChildProcess(const std::vector<std::string>& argv, const std::filesystem::path& stderrFile);
