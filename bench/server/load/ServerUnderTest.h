@@ -1,0 +1,43 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "ChildProcess.h"
+#include "GameClock.h"
+
+namespace roulette::server::load {
+
+// The real roulette-server on a database of the run's own, on a free loopback port.
+class ServerUnderTest {
+  public:
+    ServerUnderTest(std::filesystem::path program, std::filesystem::path database, GameClock timing,
+                    std::int64_t signupGrant);
+
+    // (Re)starts the server on the same database; throws when it does not get ready.
+    void start();
+    void kill9() {
+        process_->kill(9);
+        process_->stop();
+    }
+    int stop() { return process_->stop(); }
+    int port() const { return port_; }
+    const GameClock& timing() const { return timing_; }
+    const std::filesystem::path& database() const { return database_; }
+    // The time that the server printed for settling a game, once it has.
+    std::optional<double> settlementMs(std::int64_t gameId, std::size_t& bets,
+                                       std::chrono::milliseconds wait);
+
+  private:
+    std::filesystem::path program_;
+    std::filesystem::path database_;
+    GameClock timing_;
+    std::int64_t signupGrant_;
+    int port_ = 0;
+    int starts_ = 0;
+    std::unique_ptr<ChildProcess> process_;
+};
+
+}  // namespace roulette::server::load
