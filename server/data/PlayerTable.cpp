@@ -1,5 +1,7 @@
 #include "server/data/PlayerTable.h"
 
+#include "server/rules/NameRule.h"
+
 namespace roulette::server {
 
 namespace {
@@ -17,9 +19,9 @@ std::optional<Player> PlayerTable::insert(Connection& connection, std::string_vi
     }
     connection
         .prepare(
-            "INSERT INTO players (user_name, password_hash, mobile, balance, created_at) "
-            "VALUES (?, ?, ?, 0, ?)")
-        .bind(userName, passwordHash, mobile, now)
+            "INSERT INTO players (user_name, name_key, password_hash, mobile, balance, "
+            "created_at) VALUES (?, ?, ?, ?, 0, ?)")
+        .bind(userName, NameRule::caseKey(userName), passwordHash, mobile, now)
         .run();
     std::int64_t uid = connection.lastInsertId();
     connection.prepare("UPDATE players SET pid = ? WHERE uid = ?").bind(pidFor(uid), uid).run();
@@ -27,8 +29,11 @@ std::optional<Player> PlayerTable::insert(Connection& connection, std::string_vi
 }
 
 std::optional<Player> PlayerTable::byName(Connection& connection, std::string_view userName) {
-    Statement query = connection.prepare(kColumns + "WHERE user_name = ?");
-    query.bind(userName);
+    // The exact spelling first: older accounts may share a key that they did not share before.
+    Statement query = connection.prepare(kColumns +
+                                         "WHERE name_key = ?1 OR user_name = ?2 "
+                                         "ORDER BY user_name = ?2 COLLATE BINARY DESC LIMIT 1");
+    query.bind(NameRule::caseKey(userName), userName);
     return one(query);
 }
 

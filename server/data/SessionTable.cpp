@@ -20,11 +20,18 @@ std::optional<SessionOwner> SessionTable::find(Connection& connection, std::stri
     if (!query.step()) {
         return std::nullopt;
     }
-    return SessionOwner{query.integer(0), query.text(1), query.text(2)};
+    return SessionOwner{query.integer(0), query.text(1), query.text(2), std::string(tokenHash)};
 }
 
 void SessionTable::remove(Connection& connection, std::string_view tokenHash) {
     connection.prepare("DELETE FROM sessions WHERE token_hash = ?").bind(tokenHash).run();
+}
+
+void SessionTable::removeOthersOf(Connection& connection, std::int64_t uid,
+                                  std::string_view keptTokenHash) {
+    connection.prepare("DELETE FROM sessions WHERE uid = ? AND token_hash <> ?")
+        .bind(uid, keptTokenHash)
+        .run();
 }
 
 void SessionTable::purgeExpired(Connection& connection, std::int64_t now) {

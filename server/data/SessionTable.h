@@ -16,6 +16,9 @@ class SessionTable {
     static std::optional<SessionOwner> find(Connection& connection, std::string_view tokenHash,
                                             std::int64_t now);
     static void remove(Connection& connection, std::string_view tokenHash);
+    // Ends every session of the player but the one kept.
+    static void removeOthersOf(Connection& connection, std::int64_t uid,
+                               std::string_view keptTokenHash);
     static void purgeExpired(Connection& connection, std::int64_t now);
 };
 

@@ -73,6 +73,26 @@ Statement Connection::prepare(const std::string& sql) {
     return Statement(db_, found->second);
 }
 
+void Connection::defineFunction(const char* name, TextFunction function) {
+    auto call = [](sqlite3_context* context, int, sqlite3_value** arguments) {
+        auto text = reinterpret_cast<const char*>(sqlite3_value_text(arguments[0]));
+        if (text == nullptr) {
+            sqlite3_result_null(context);
+            return;
+        }
+        auto function = reinterpret_cast<TextFunction>(sqlite3_user_data(context));
+        std::string result = function(
+            std::string_view(text, static_cast<std::size_t>(sqlite3_value_bytes(arguments[0]))));
+        sqlite3_result_text(context, result.data(), static_cast<int>(result.size()),
+                            SQLITE_TRANSIENT);
+    };
+    if (sqlite3_create_function_v2(db_, name, 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                   reinterpret_cast<void*>(function), call, nullptr, nullptr,
+                                   nullptr) != SQLITE_OK) {
+        throw DatabaseError(std::string("SQLite: ") + sqlite3_errmsg(db_));
+    }
+}
+
 std::int64_t Connection::lastInsertId() const {
     return sqlite3_last_insert_rowid(db_);
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "server/db/Statement.h"
@@ -24,6 +25,9 @@ class Connection {
     Statement prepare(const std::string& sql);
     // Prepares (once) and runs a statement that returns no rows.
     void run(const std::string& sql) { prepare(sql).run(); }
+    // A deterministic SQL function of one text, for migrations that need the server's own rules.
+    using TextFunction = std::string (*)(std::string_view);
+    void defineFunction(const char* name, TextFunction function);
     std::int64_t lastInsertId() const;
     int changes() const;
     // False once SQLite has ended the transaction on its own, as it does after some errors.

@@ -5,6 +5,7 @@
 
 #include "server/db/DatabaseError.h"
 #include "server/db/Transaction.h"
+#include "server/rules/NameRule.h"
 
 namespace roulette::server {
 
@@ -99,6 +100,22 @@ INSERT INTO settled_games (game_id, settled_at)
                              9223372036854775807);
 DROP INDEX bets_unsettled;
 )sql",
+    // User names unique over every letter case a name may hold, not only A-Z. Names registered
+    // before that differ only beyond ASCII case keep signing in by their own spelling. Failed
+    // logins counted here, so that every server on the file sees the same counts.
+    R"sql(
+ALTER TABLE players ADD COLUMN name_key TEXT;
+UPDATE players SET name_key = name_case_key(user_name);
+UPDATE players SET name_key = name_key || ' #' || uid
+    WHERE uid NOT IN (SELECT MIN(uid) FROM players GROUP BY name_key);
+CREATE UNIQUE INDEX players_by_name_key ON players (name_key);
+CREATE TABLE login_failures (
+    key TEXT PRIMARY KEY,
+    failures INTEGER NOT NULL,
+    last_at INTEGER NOT NULL
+) WITHOUT ROWID;
+CREATE INDEX login_failures_by_time ON login_failures (last_at);
+)sql",
 };
 
 int userVersion(Connection& connection) {
@@ -120,6 +137,7 @@ void Schema::migrate(Connection& connection, int target) {
         throw DatabaseError("the database has schema version " + std::to_string(version) +
                             ", newer than this server's " + std::to_string(latestVersion()));
     }
+    connection.defineFunction("name_case_key", &NameRule::caseKey);
     for (int next = version; next < target; ++next) {
         connection.exec(kMigrations[static_cast<std::size_t>(next)]);
     }

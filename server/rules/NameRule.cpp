@@ -1,6 +1,10 @@
 #include "server/rules/NameRule.h"
 
+#include <locale.h>
+#include <wctype.h>
+
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 namespace roulette::server {
@@ -49,7 +53,55 @@ std::optional<std::vector<char32_t>> decode(std::string_view text) {
     return out;
 }
 
+locale_t unicodeCtype() {
+    static const locale_t ctype = newlocale(LC_CTYPE_MASK, "C.UTF-8", locale_t{});
+    if (ctype == locale_t{}) {
+        throw std::runtime_error("the C.UTF-8 locale is missing: names cannot be compared");
+    }
+    return ctype;
+}
+
+// Lower case of the upper case, so that letters with one case mapping only (long s) meet too.
+char32_t foldCase(char32_t c) {
+    locale_t ctype = unicodeCtype();
+    auto wide = static_cast<wint_t>(c);
+    return static_cast<char32_t>(towlower_l(towupper_l(wide, ctype), ctype));
+}
+
+void appendUtf8(std::string& out, char32_t c) {
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+}
+
 }  // namespace
+
+std::string NameRule::caseKey(std::string_view utf8) {
+    std::string key;
+    auto chars = decode(utf8);
+    if (!chars) {
+        for (char c : utf8) {
+            key.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+        }
+        return key;
+    }
+    for (char32_t c : *chars) {
+        appendUtf8(key, foldCase(c));
+    }
+    return key;
+}
 
 bool NameRule::isValid(std::string_view utf8) {
     auto chars = decode(utf8);

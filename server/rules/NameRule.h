@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace roulette::server {
@@ -12,6 +13,9 @@ class NameRule {
     // The rule, less the characters that the client's user-name field refuses.
     static bool isValidUserName(std::string_view utf8);
     static bool isValidMobile(std::string_view text);
+    // The spelling that two names share exactly when they differ only in letter case, for every
+    // letter a name may hold ("ZoËab" and "zoëab" alike). Malformed UTF-8 folds ASCII only.
+    static std::string caseKey(std::string_view utf8);
 };
 
 }  // namespace roulette::server

@@ -4,59 +4,59 @@
 
 namespace roulette::server {
 
-namespace {
-
-constexpr std::size_t kPruneAbove = 10000;
-
-}  // namespace
-
-LoginThrottle::LoginThrottle(Policy policy) : policy_(policy) {
-}
-
-std::int64_t LoginThrottle::waitMillis(const std::string& key, std::int64_t now) const {
-    std::lock_guard lock(mutex_);
-    auto found = failures_.find(key);
-    if (found == failures_.end()) {
+std::int64_t LoginThrottle::waitMillis(Connection& connection, std::string_view key,
+                                       std::int64_t now) const {
+    Statement query =
+        connection.prepare("SELECT failures, last_at FROM login_failures WHERE key = ?");
+    query.bind(key);
+    if (!query.step()) {
         return 0;
     }
-    return std::max<std::int64_t>(0, found->second.last + delayAfter(found->second.count) - now);
-}
-
-void LoginThrottle::recordFailure(const std::string& key, std::int64_t now) {
-    std::lock_guard lock(mutex_);
-    if (failures_.size() > kPruneAbove) {
-        forgetOld(now);
+    std::int64_t failures = query.integer(0);
+    std::int64_t last = query.integer(1);
+    if (now - last > policy_.maxDelayMs) {
+        return 0;
     }
-    Failures& entry = failures_[key];
-    // A key quiet for longer than the longest wait starts afresh, so that the typos of everyone
-    // behind one address do not add up over the server's lifetime.
-    if (now - entry.last > policy_.maxDelayMs) {
-        entry.count = 0;
-    }
-    entry.count += 1;
-    entry.last = now;
+    return std::max<std::int64_t>(0, last + delayAfter(failures) - now);
 }
 
-void LoginThrottle::recordSuccess(const std::string& key) {
-    std::lock_guard lock(mutex_);
-    failures_.erase(key);
+void LoginThrottle::countTry(Connection& connection, std::string_view key, std::int64_t now) const {
+    connection
+        .prepare(
+            "INSERT INTO login_failures (key, failures, last_at) VALUES (?1, 1, ?2) "
+            "ON CONFLICT (key) DO UPDATE SET "
+            "failures = CASE WHEN ?2 - last_at > ?3 THEN 1 ELSE failures + 1 END, last_at = ?2")
+        .bind(key, now, policy_.maxDelayMs)
+        .run();
 }
 
-std::int64_t LoginThrottle::delayAfter(int count) const {
-    int over = count - policy_.freeFailures;
-    if (over <= 0) {
+void LoginThrottle::clear(Connection& connection, std::string_view key) const {
+    connection.prepare("DELETE FROM login_failures WHERE key = ?").bind(key).run();
+}
+
+void LoginThrottle::takeBackTry(Connection& connection, std::string_view key) const {
+    connection
+        .prepare("UPDATE login_failures SET failures = failures - 1 WHERE key = ? AND failures > 0")
+        .bind(key)
+        .run();
+}
+
+void LoginThrottle::forgetQuiet(Connection& connection, std::int64_t now) const {
+    connection.prepare("DELETE FROM login_failures WHERE last_at < ?")
+        .bind(now - policy_.maxDelayMs)
+        .run();
+}
+
+// No wait while fewer than freeFailures tries have failed; after that each wait doubles.
+std::int64_t LoginThrottle::delayAfter(std::int64_t failures) const {
+    if (failures < policy_.freeFailures) {
         return 0;
     }
     std::int64_t delay = policy_.baseDelayMs;
-    for (int i = 1; i < over && delay < policy_.maxDelayMs; ++i) {
+    for (std::int64_t i = policy_.freeFailures; i < failures && delay < policy_.maxDelayMs; ++i) {
         delay *= 2;
     }
     return std::min(delay, policy_.maxDelayMs);
-}
-
-void LoginThrottle::forgetOld(std::int64_t now) {
-    std::erase_if(failures_,
-                  [&](const auto& item) { return now - item.second.last > policy_.maxDelayMs; });
 }
 
 }  // namespace roulette::server

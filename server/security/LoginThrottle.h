@@ -1,15 +1,17 @@
 #pragma once
 
 #include <cstdint>
-#include <mutex>
-#include <string>
-#include <unordered_map>
+#include <string_view>
+
+#include "server/db/Connection.h"
 
 namespace roulette::server {
 
-// Slows down guessing: after freeFailures failed logins under one key (a user name, an address),
-// each further try must wait twice as long as the last, up to maxDelayMs. A success clears the key,
-// and so does a quiet spell longer than maxDelayMs.
+// Slows down guessing: after freeFailures failed tries under one key, each further try must wait
+// twice as long as the last, from baseDelayMs up to maxDelayMs. A key quiet for longer than
+// maxDelayMs starts afresh. The counts live in the database, so that every server on the file
+// sees the same ones, and a try is counted as failed the moment it is let through: tries sent
+// at once cannot all pass one check. A try that turns out right is then taken back.
 class LoginThrottle {
   public:
     struct Policy {
@@ -18,25 +20,23 @@ class LoginThrottle {
         std::int64_t maxDelayMs;
     };
 
-    explicit LoginThrottle(Policy policy);
+    explicit LoginThrottle(Policy policy) : policy_(policy) {}
 
     // Milliseconds until the key may try again; 0 when it may now.
-    std::int64_t waitMillis(const std::string& key, std::int64_t now) const;
-    void recordFailure(const std::string& key, std::int64_t now);
-    void recordSuccess(const std::string& key);
+    std::int64_t waitMillis(Connection& connection, std::string_view key, std::int64_t now) const;
+    // A try let through now, counted as failed until taken back.
+    void countTry(Connection& connection, std::string_view key, std::int64_t now) const;
+    // The try was right: it is not counted, and nor is any failure before it.
+    void clear(Connection& connection, std::string_view key) const;
+    // The try was right, but earlier failures under the key still count.
+    void takeBackTry(Connection& connection, std::string_view key) const;
+    // Forgets the keys that have been quiet long enough to start afresh.
+    void forgetQuiet(Connection& connection, std::int64_t now) const;
 
   private:
-    struct Failures {
-        int count = 0;
-        std::int64_t last = 0;
-    };
-
-    std::int64_t delayAfter(int count) const;
-    void forgetOld(std::int64_t now);
+    std::int64_t delayAfter(std::int64_t failures) const;
 
     Policy policy_;
-    mutable std::mutex mutex_;
-    std::unordered_map<std::string, Failures> failures_;
 };
 
 }  // namespace roulette::server

@@ -15,13 +15,6 @@ namespace {
 
 const std::string kBadLogin = "Invalid username or password.";
 
-std::string lowerAscii(std::string text) {
-    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) {
-        return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    });
-    return text;
-}
-
 std::int64_t mobileNumber(const std::string& mobile) {
     return mobile.empty() ? 0 : std::stoll(mobile);
 }
@@ -71,23 +64,23 @@ Reply AccountService::registerPlayer(const Form& form) {
 Reply AccountService::login(const Form& form, const std::string& address) {
     const std::string& userName = form.required("username");
     const std::string& password = form.required("password");
-    std::string userKey = "user:" + lowerAscii(userName);
+    // Per name and address: guesses from elsewhere never lock the player out.
+    std::string userKey = "login:" + NameRule::caseKey(userName) + " from " + address;
     std::string addressKey = "address:" + address;
-    refuseWhileThrottled(userKey, addressKey, clock_.nowMillis());
+    admitLogin(userKey, addressKey);
 
     auto player = database_.read(
         [&](Connection& connection) { return PlayerTable::byName(connection, userName); });
     bool valid = hasher_.verify(player ? player->passwordHash : unknownUserHash_, password);
     if (!player || !valid) {
-        userThrottle_.recordFailure(userKey, clock_.nowMillis());
-        addressThrottle_.recordFailure(addressKey, clock_.nowMillis());
         throw Refusal(kBadLogin);
     }
-    userThrottle_.recordSuccess(userKey);
 
     std::string token = SessionToken::generate();
     database_.write([&](Connection& connection) {
         std::int64_t now = clock_.nowMillis();
+        userThrottle_.clear(connection, userKey);
+        addressThrottle_.takeBackTry(connection, addressKey);
         SessionTable::purgeExpired(connection, now);
         SessionTable::insert(connection, SessionToken::hashOf(token), player->uid, now,
                              now + config_.sessionLifetimeMs);
@@ -112,7 +105,7 @@ Reply AccountService::logout(const Form& form, const std::optional<std::string>&
     std::string tokenHash = SessionToken::hashOf(*sessionToken);
     return database_.write([&](Connection& connection) {
         auto owner = SessionTable::find(connection, tokenHash, clock_.nowMillis());
-        if (owner && lowerAscii(owner->userName) != lowerAscii(userName)) {
+        if (owner && NameRule::caseKey(owner->userName) != NameRule::caseKey(userName)) {
             throw Refusal("This session belongs to another player.");
         }
         SessionTable::remove(connection, tokenHash);
@@ -135,24 +128,32 @@ Reply AccountService::profile(const SessionOwner& owner) {
 Reply AccountService::changePassword(const SessionOwner& owner, const Form& form) {
     const std::string& oldPassword = form.required("opassword");
     const std::string& newPassword = form.required("npassword");
-    std::string key = "user:" + lowerAscii(owner.userName);
-    if (userThrottle_.waitMillis(key, clock_.nowMillis()) > 0) {
-        throw Refusal("Too many wrong passwords. Please try again later.");
-    }
+    std::string key = "password:" + std::to_string(owner.uid);
+    database_.write([&](Connection& connection) {
+        std::int64_t now = clock_.nowMillis();
+        if (userThrottle_.waitMillis(connection, key, now) > 0) {
+            throw Refusal("Too many wrong passwords. Please try again later.");
+        }
+        userThrottle_.countTry(connection, key, now);
+    });
     auto player = database_.read(
         [&](Connection& connection) { return PlayerTable::byUid(connection, owner.uid); });
     if (!hasher_.verify(player->passwordHash, oldPassword)) {
-        userThrottle_.recordFailure(key, clock_.nowMillis());
         throw Refusal("Old password is incorrect.");
     }
     if (!NameRule::isValid(newPassword)) {
+        database_.write([&](Connection& connection) { userThrottle_.clear(connection, key); });
         throw Refusal(
             "The new password must start with a letter and have 5 to 21 letters, digits, "
             "full stops, apostrophes or underscores.");
     }
     std::string hash = hasher_.hash(newPassword);
-    database_.write(
-        [&](Connection& connection) { PlayerTable::setPasswordHash(connection, owner.uid, hash); });
+    database_.write([&](Connection& connection) {
+        userThrottle_.clear(connection, key);
+        PlayerTable::setPasswordHash(connection, owner.uid, hash);
+        // Whoever else held the old password is signed out with it.
+        SessionTable::removeOthersOf(connection, owner.uid, owner.tokenHash);
+    });
     return Reply::ok("Your password has been changed.");
 }
 
@@ -176,14 +177,19 @@ std::string AccountService::sessionCookie(const std::string& token) const {
            "; HttpOnly; SameSite=Strict";
 }
 
-void AccountService::refuseWhileThrottled(const std::string& userKey, const std::string& addressKey,
-                                          std::int64_t now) const {
-    std::int64_t wait = std::max(userThrottle_.waitMillis(userKey, now),
-                                 addressThrottle_.waitMillis(addressKey, now));
-    if (wait > 0) {
-        throw Refusal("Too many failed logins. Please try again in " +
-                      std::to_string((wait + 999) / 1000) + " seconds.");
-    }
+void AccountService::admitLogin(const std::string& userKey, const std::string& addressKey) {
+    database_.write([&](Connection& connection) {
+        std::int64_t now = clock_.nowMillis();
+        std::int64_t wait = std::max(userThrottle_.waitMillis(connection, userKey, now),
+                                     addressThrottle_.waitMillis(connection, addressKey, now));
+        if (wait > 0) {
+            throw Refusal("Too many failed logins. Please try again in " +
+                          std::to_string((wait + 999) / 1000) + " seconds.");
+        }
+        userThrottle_.forgetQuiet(connection, now);
+        userThrottle_.countTry(connection, userKey, now);
+        addressThrottle_.countTry(connection, addressKey, now);
+    });
 }
 
 }  // namespace roulette::server

@@ -34,8 +34,9 @@ class AccountService {
 
   private:
     std::string sessionCookie(const std::string& token) const;
-    void refuseWhileThrottled(const std::string& userKey, const std::string& addressKey,
-                              std::int64_t now) const;
+    // Refuses a login while its name at its address, or the address, must wait; otherwise counts
+    // the try as failed until it proves right.
+    void admitLogin(const std::string& userKey, const std::string& addressKey);
 
     Database& database_;
     const Clock& clock_;

@@ -92,7 +92,6 @@ TEST_F(AccountEndpoints, wrongPasswordsAreRefusedThenSlowedDown) {
         EXPECT_EQ(reply["Status"], "fail");
         EXPECT_EQ(reply["Msg"], "Invalid username or password.");
     }
-    EXPECT_EQ(attempt("Wrong12")["Msg"], "Invalid username or password.");
     auto slowed = attempt("Secret1");
     EXPECT_EQ(slowed["Status"], "fail");
     EXPECT_NE(slowed["Msg"].get<std::string>().find("Too many failed logins"), std::string::npos);
@@ -108,15 +107,32 @@ TEST_F(AccountEndpoints, failuresFromOneAddressSlowItDownOnlyUntilAQuietSpell) {
     auto login = [&](const std::string& userName, const std::string& password) {
         return server_.post(kLogin, {{"username", userName}, {"password", password}});
     };
-    for (int i = 0; i <= 20; ++i) {
+    for (int i = 0; i < 20; ++i) {
         EXPECT_EQ(login("nobody" + std::to_string(i), "Secret1")["Msg"],
                   "Invalid username or password.");
     }
     EXPECT_EQ(login("ivana", "Secret1")["Status"], "fail");
 
     server_.clock().advance(6 * 60 * 1000);
-    EXPECT_EQ(login("nobody21", "Secret1")["Msg"], "Invalid username or password.");
+    EXPECT_EQ(login("nobody20", "Secret1")["Msg"], "Invalid username or password.");
     EXPECT_EQ(login("ivana", "Secret1")["Status"], "OK");
+}
+
+TEST_F(AccountEndpoints, aPasswordChangeEndsEveryOtherSessionOfThePlayer) {
+    TestPlayer phone = server_.registerAndLogin("fiona");
+    TestPlayer tablet = server_.logIn("fiona");
+    TestPlayer other = server_.registerAndLogin("gusto");
+    auto read = [&](const TestPlayer& player) {
+        return server_.post(kRead, {{"run", "true"}, {"userid", player.pid}}, player.cookie);
+    };
+    auto changed = server_.post(
+        "roulette/pwd_update.php",
+        {{"userid", phone.pid}, {"opassword", "Secret1"}, {"npassword", "Newer12"}}, phone.cookie);
+    ASSERT_EQ(changed["status"], "OK") << changed.dump();
+
+    EXPECT_EQ(read(phone)["Status"], "OK");
+    EXPECT_EQ(read(tablet)["Msg"], "Your session has ended. Please log in again.");
+    EXPECT_EQ(read(other)["Status"], "OK");
 }
 
 TEST_F(AccountEndpoints, logoutEndsOnlyTheSessionOfTheNamedPlayer) {

@@ -83,6 +83,10 @@ TestPlayer TestServer::registerAndLogin(const std::string& userName, const std::
         post("roulette/registration.php",
              {{"username", userName}, {"password", password}, {"mobile", "9876543210"}});
     EXPECT_EQ(registered["Status"], "OK") << registered.dump();
+    return logIn(userName, password);
+}
+
+TestPlayer TestServer::logIn(const std::string& userName, const std::string& password) {
     LoopbackClient client(port_);
     auto result = client.Post("/roulette/login.php",
                               httplib::Params{{"username", userName}, {"password", password}});

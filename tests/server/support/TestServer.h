@@ -43,6 +43,8 @@ class TestServer {
 
     TestPlayer registerAndLogin(const std::string& userName,
                                 const std::string& password = "Secret1");
+    // Another session of a registered player.
+    TestPlayer logIn(const std::string& userName, const std::string& password = "Secret1");
 
   private:
     std::filesystem::path directory_;
