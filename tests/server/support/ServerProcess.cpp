@@ -4,7 +4,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <stdexcept>
 
 namespace roulette::server::test {
@@ -52,6 +51,9 @@ ServerProcess::~ServerProcess() {
 }
 
 void ServerProcess::killHard() {
+    if (pid_ <= 0) {
+        return;  // kill(-1) would signal every process of the user
+    }
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
     pid_ = -1;
@@ -60,22 +62,14 @@ void ServerProcess::killHard() {
 
 int ServerProcess::terminate() {
     int status = 0;
+    if (pid_ <= 0) {
+        return status;
+    }
     kill(pid_, SIGTERM);
     waitpid(pid_, &status, 0);
     pid_ = -1;
     endOutput();
     return status;
-}
-
-std::string ServerProcess::awaitLine(const std::string& prefix) {
-    auto starts = [&](const std::string& line) { return line.rfind(prefix, 0) == 0; };
-    std::unique_lock lock(mutex_);
-    std::vector<std::string>::iterator found;
-    printed_.wait(lock, [&] {
-        found = std::find_if(lines_.begin(), lines_.end(), starts);
-        return found != lines_.end() || ended_;
-    });
-    return found != lines_.end() ? *found : std::string();
 }
 
 std::vector<std::string> ServerProcess::lines() const {
@@ -92,12 +86,8 @@ void ServerProcess::readOutput(std::FILE* stream) {
         }
         std::lock_guard lock(mutex_);
         lines_.push_back(std::move(text));
-        printed_.notify_all();
     }
     std::fclose(stream);
-    std::lock_guard lock(mutex_);
-    ended_ = true;
-    printed_.notify_all();
 }
 
 // The child is gone, so its end of the pipe is closed and the reader sees the end.

@@ -2,7 +2,6 @@
 
 #include <sys/types.h>
 
-#include <condition_variable>
 #include <cstdio>
 #include <mutex>
 #include <string>
@@ -25,9 +24,7 @@ class ServerProcess {
     // SIGTERM and the exit status.
     int terminate();
 
-    // Waits for a line of standard output that starts with prefix; empty once the output ended
-    // without one.
-    std::string awaitLine(const std::string& prefix);
+    // The lines printed after the ready line so far; all of them once the server has ended.
     std::vector<std::string> lines() const;
 
   private:
@@ -37,9 +34,7 @@ class ServerProcess {
     pid_t pid_ = -1;
     int port_ = 0;
     mutable std::mutex mutex_;
-    std::condition_variable printed_;
     std::vector<std::string> lines_;
-    bool ended_ = false;
     std::thread reader_;
 };
 
