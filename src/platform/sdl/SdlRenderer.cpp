@@ -78,6 +78,52 @@ void SdlRenderer::drawStage(const Stage& stage, int outputWidth, int outputHeigh
     drawNode(stage.root(), toPixels, 1.0);
 }
 
+// Fills area with the draw colour, then draws inside it only.
+template <class Draw>
+void SdlRenderer::redrawArea(const SDL_Rect& area, Draw draw) {
+    setClip(area);
+    SDL_RenderFillRect(renderer_, &area);
+    viewport_ = {static_cast<double>(area.x), static_cast<double>(area.y),
+                 static_cast<double>(area.w), static_cast<double>(area.h)};
+    draw();
+    setClip(std::nullopt);
+}
+
+void SdlRenderer::drawStageArea(const Stage& stage, int outputWidth, int outputHeight,
+                                const SDL_Rect& area) {
+    SDL_Rect inside = intersection(area, {0, 0, outputWidth, outputHeight});
+    if (inside.w <= 0 || inside.h <= 0) {
+        return;
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    redrawArea(inside, [&] {
+        Affine toPixels =
+            Affine::scaling(outputWidth / stage.width(), outputHeight / stage.height());
+        drawNode(stage.root(), toPixels, 1.0);
+    });
+}
+
+void SdlRenderer::redrawImage(Image& image, const Node& node, double scale, const Rect& area) {
+    auto* sdlImage = dynamic_cast<SdlImage*>(&image);
+    SDL_Rect wanted = outwardRect(area);
+    SDL_Rect inside = intersection(wanted, {0, 0, image.width(), image.height()});
+    if (sdlImage == nullptr || inside.w <= 0 || inside.h <= 0) {
+        return;
+    }
+    TargetScope scope(renderer_, sdlImage->texture());
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    redrawArea(inside, [&] { drawSubtree(node, Affine::scaling(scale, scale), 1.0); });
+}
+
+SDL_Rect SdlRenderer::outwardRect(const Rect& rect) {
+    int left = static_cast<int>(std::floor(rect.x));
+    int top = static_cast<int>(std::floor(rect.y));
+    return {left, top, static_cast<int>(std::ceil(rect.right())) - left,
+            static_cast<int>(std::ceil(rect.bottom())) - top};
+}
+
 SDL_Surface* SdlRenderer::captureStage(const Stage& stage, int width, int height) {
     std::shared_ptr<Image> image = makeTarget(width, height);
     if (!image) {
@@ -128,6 +174,14 @@ std::shared_ptr<Image> SdlRenderer::makeTarget(int width, int height) {
     return std::make_shared<SdlImage>(texture, width, height, life_);
 }
 
+std::shared_ptr<Image> SdlRenderer::reusable(std::shared_ptr<Image> image, int width, int height) {
+    if (!image || image->width() != std::max(width, 1) || image->height() != std::max(height, 1) ||
+        dynamic_cast<SdlImage*>(image.get()) == nullptr) {
+        return makeTarget(width, height);
+    }
+    return image;
+}
+
 std::shared_ptr<Image> SdlRenderer::renderToImage(const Node& node, double scale, int width,
                                                   int height) {
     std::shared_ptr<Image> image = makeTarget(width, height);
@@ -143,10 +197,11 @@ std::shared_ptr<Image> SdlRenderer::renderToImage(const Node& node, double scale
 }
 
 std::shared_ptr<Image> SdlRenderer::copyRect(const Image& source, const Rect& rect,
-                                             std::uint32_t outsideRgb) {
+                                             std::uint32_t outsideRgb,
+                                             std::shared_ptr<Image> reuse) {
     const auto* sdlSource = dynamic_cast<const SdlImage*>(&source);
     SDL_Rect wanted = toSdlRect(rect);
-    std::shared_ptr<Image> image = makeTarget(wanted.w, wanted.h);
+    std::shared_ptr<Image> image = reusable(std::move(reuse), wanted.w, wanted.h);
     if (!image || sdlSource == nullptr) {
         return image;
     }
@@ -167,11 +222,7 @@ std::shared_ptr<Image> SdlRenderer::renderRect(const Node& node, double scale, i
                                                std::uint32_t outsideRgb,
                                                std::shared_ptr<Image> reuse) {
     SDL_Rect wanted = toSdlRect(rect);
-    std::shared_ptr<Image> image = reuse;
-    if (!image || image->width() != wanted.w || image->height() != wanted.h ||
-        dynamic_cast<SdlImage*>(image.get()) == nullptr) {
-        image = makeTarget(wanted.w, wanted.h);
-    }
+    std::shared_ptr<Image> image = reusable(std::move(reuse), wanted.w, wanted.h);
     if (!image) {
         return nullptr;
     }
@@ -254,7 +305,8 @@ void SdlRenderer::drawContent(const Node& node, const Affine& toPixels, double a
     if (const auto& image = node.image()) {
         double w = node.width() > 0 ? node.width() : image->width();
         double h = node.height() > 0 ? node.height() : image->height();
-        if (auto* sdlImage = dynamic_cast<const SdlImage*>(image.get())) {
+        auto* sdlImage = dynamic_cast<const SdlImage*>(image.get());
+        if (sdlImage != nullptr && onTarget(toPixels, {0, 0, w, h})) {
             drawTexture(sdlImage->texture(), toPixels, {0, 0, w, h}, alpha);
         }
         return;
@@ -278,7 +330,7 @@ void SdlRenderer::drawContent(const Node& node, const Affine& toPixels, double a
 
 void SdlRenderer::drawText(const TextField& field, const Affine& toPixels, double alpha) {
     Rect box{0, 0, field.width(), field.height()};
-    if (!onTarget(toPixels, box)) {
+    if (!onTarget(toPixels, field.contentBounds())) {
         return;
     }
     const TextStyle& style = field.style();
@@ -304,15 +356,20 @@ void SdlRenderer::drawText(const TextField& field, const Affine& toPixels, doubl
     } else if (style.multiline && style.align != TextAlign::Left) {
         left = kTextGutter + (inner - lineW) / (style.align == TextAlign::Center ? 2 : 1);
     }
+    Rect drawn;
     if (line.texture != nullptr) {
-        drawTexture(line.texture, toPixels, {left, kTextGutter, lineW, lineH}, alpha, style.color);
+        drawn = {left, kTextGutter, lineW, lineH};
+        drawTexture(line.texture, toPixels, drawn, alpha, style.color);
     }
     if (field.focused() && field.input() && !style.multiline) {
         std::string before = shown.substr(0, Utf8::offsetOf(shown, field.caret()));
         double caretX = left + texts_.measure(before, pixelSize, style.bold) / pixelScale;
         double caretH = line.height > 0 ? lineH : style.size * 1.2;
-        fillRect(toPixels, {caretX, kTextGutter, 1.0, caretH}, style.color, alpha);
+        Rect caret{caretX, kTextGutter, 1.0, caretH};
+        fillRect(toPixels, caret, style.color, alpha);
+        drawn = drawn.united(caret);
     }
+    field.noteDrawnContent(drawn);
 }
 
 void SdlRenderer::drawTexture(SDL_Texture* texture, const Affine& m, const Rect& local,

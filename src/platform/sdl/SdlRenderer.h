@@ -30,6 +30,11 @@ class SdlRenderer : public ImageRenderer {
 
     // The stage stretched over the current target of outputWidth x outputHeight pixels.
     void drawStage(const Stage& stage, int outputWidth, int outputHeight);
+    // Only the area (pixels) of the target brought up to date: the same pixels there as
+    // drawStage gives, the rest left as it was.
+    void drawStageArea(const Stage& stage, int outputWidth, int outputHeight, const SDL_Rect& area);
+    // The smallest whole-pixel rectangle that covers rect.
+    static SDL_Rect outwardRect(const Rect& rect);
     // The stage drawn into a new ARGB8888 surface (the caller frees it), or nullptr.
     SDL_Surface* captureStage(const Stage& stage, int width, int height);
     // The pixels of an image made here, ARGB8888, row by row.
@@ -37,8 +42,9 @@ class SdlRenderer : public ImageRenderer {
 
     std::shared_ptr<Image> renderToImage(const Node& node, double scale, int width,
                                          int height) override;
-    std::shared_ptr<Image> copyRect(const Image& source, const Rect& rect,
-                                    std::uint32_t outsideRgb) override;
+    void redrawImage(Image& image, const Node& node, double scale, const Rect& area) override;
+    std::shared_ptr<Image> copyRect(const Image& source, const Rect& rect, std::uint32_t outsideRgb,
+                                    std::shared_ptr<Image> reuse = nullptr) override;
     std::shared_ptr<Image> renderRect(const Node& node, double scale, int width, int height,
                                       const Rect& rect, std::uint32_t outsideRgb,
                                       std::shared_ptr<Image> reuse = nullptr) override;
@@ -48,6 +54,9 @@ class SdlRenderer : public ImageRenderer {
 
   private:
     std::shared_ptr<Image> makeTarget(int width, int height);
+    std::shared_ptr<Image> reusable(std::shared_ptr<Image> image, int width, int height);
+    template <class Draw>
+    void redrawArea(const SDL_Rect& area, Draw draw);
     void drawNode(const Node& node, const Affine& parentToPixels, double alpha);
     void drawSubtree(const Node& node, const Affine& toPixels, double alpha);
     void drawContent(const Node& node, const Affine& toPixels, double alpha);

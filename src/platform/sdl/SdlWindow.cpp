@@ -1,28 +1,85 @@
 #include "platform/sdl/SdlWindow.h"
 
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <iostream>
 
 namespace roulette {
 
-SdlWindow::SdlWindow(const std::string& title, int width, int height) {
+namespace {
+
+bool gpuReachable() {
+#if defined(__ANDROID__)
+    return true;
+#else
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+        if (entry.path().filename().string().starts_with("renderD")) {
+            return true;
+        }
+    }
+    return false;
+#endif
+}
+
+bool wantsSoftware(RendererChoice choice) {
+    if (std::getenv("ROULETTE_SOFTWARE_RENDERER") != nullptr) {
+        return true;
+    }
+    switch (choice) {
+        case RendererChoice::Software:
+            return true;
+        case RendererChoice::Gpu:
+            return false;
+        case RendererChoice::Auto:
+            break;
+    }
+    return !gpuReachable();
+}
+
+}  // namespace
+
+std::optional<RendererChoice> rendererChoiceNamed(std::string_view name) {
+    if (name == "auto") {
+        return RendererChoice::Auto;
+    }
+    if (name == "software") {
+        return RendererChoice::Software;
+    }
+    if (name == "gpu") {
+        return RendererChoice::Gpu;
+    }
+    return std::nullopt;
+}
+
+SdlWindow::SdlWindow(const std::string& title, int width, int height, RendererChoice choice) {
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window_ == nullptr) {
         std::cerr << "roulette: cannot open a window: " << SDL_GetError() << '\n';
         return;
     }
-    bool software = std::getenv("ROULETTE_SOFTWARE_RENDERER") != nullptr;
-    if (!software) {
+    if (!wantsSoftware(choice)) {
         renderer_ =
             SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
     }
     if (renderer_ == nullptr) {
-        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+        createSoftwareRenderer();
     }
     if (renderer_ == nullptr) {
         std::cerr << "roulette: cannot draw in the window: " << SDL_GetError() << '\n';
     }
+}
+
+// The window's surface as SDL's video driver gives it (X11: shared memory), not a texture of
+// an OpenGL renderer behind it, which would send the whole window each frame.
+void SdlWindow::createSoftwareRenderer() {
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    SDL_RendererInfo info{};
+    drawsOnSurface_ = renderer_ != nullptr && SDL_GetRendererInfo(renderer_, &info) == 0 &&
+                      std::strcmp(info.name, "software") == 0;
 }
 
 SdlWindow::~SdlWindow() {
