@@ -53,6 +53,21 @@ SDL_Rect intersection(const SDL_Rect& a, const SDL_Rect& b) {
     return out;
 }
 
+bool upright(const Affine& m) {
+    return m.axisAligned() && m.a > 0 && m.d > 0;
+}
+
+// The whole pixels an upright rectangle covers once its edges are rounded to the nearest:
+// pictures are rasterised at that size and copied one to one, so that no pixel depends on
+// what else is drawn or where the drawing is clipped.
+SDL_Rect snapped(const Affine& m, const Rect& local) {
+    auto edge = [](double v) { return static_cast<int>(std::lround(v)); };
+    int left = edge(m.a * local.x + m.tx);
+    int top = edge(m.d * local.y + m.ty);
+    return {left, top, edge(m.a * local.right() + m.tx) - left,
+            edge(m.d * local.bottom() + m.ty) - top};
+}
+
 SDL_Rect toSdlRect(const Rect& rect) {
     int x = static_cast<int>(std::floor(rect.x));
     int y = static_cast<int>(std::floor(rect.y));
@@ -318,6 +333,11 @@ void SdlRenderer::drawContent(const Node& node, const Affine& toPixels, double a
     if (const std::string* picture = node.lookPicture()) {
         int pw = pixels(box.w * std::hypot(toPixels.a, toPixels.b));
         int ph = pixels(box.h * std::hypot(toPixels.c, toPixels.d));
+        if (upright(toPixels)) {
+            SDL_Rect shown = snapped(toPixels, box);
+            pw = std::max(1, shown.w);
+            ph = std::max(1, shown.h);
+        }
         if (SDL_Texture* texture = pictures_.get(*picture, pw, ph)) {
             drawTexture(texture, toPixels, box, alpha);
             return;
@@ -375,12 +395,19 @@ void SdlRenderer::drawText(const TextField& field, const Affine& toPixels, doubl
 void SdlRenderer::drawTexture(SDL_Texture* texture, const Affine& m, const Rect& local,
                               double alpha, std::uint32_t tint) {
     SDL_Color c = colorOf(tint, alpha);
-    if (m.axisAligned() && m.a > 0 && m.d > 0) {
+    if (upright(m)) {
+        int textureW = 0;
+        int textureH = 0;
+        SDL_QueryTexture(texture, nullptr, nullptr, &textureW, &textureH);
+        SDL_SetTextureAlphaMod(texture, c.a);
+        SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+        if (SDL_Rect whole = snapped(m, local); whole.w == textureW && whole.h == textureH) {
+            SDL_RenderCopy(renderer_, texture, nullptr, &whole);
+            return;
+        }
         SDL_FRect to{static_cast<float>(m.a * local.x + m.tx),
                      static_cast<float>(m.d * local.y + m.ty), static_cast<float>(m.a * local.w),
                      static_cast<float>(m.d * local.h)};
-        SDL_SetTextureAlphaMod(texture, c.a);
-        SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
         SDL_RenderCopyF(renderer_, texture, nullptr, &to);
         return;
     }
