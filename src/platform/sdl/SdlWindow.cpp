@@ -23,6 +23,29 @@ bool gpuReachable() {
 #endif
 }
 
+// OpenGL drawn by the CPU (Mesa's llvmpipe, softpipe or swrast) costs more than SDL's own
+// software renderer and shows only whole frames.
+bool rasterisesOnTheCpu(SDL_Renderer* renderer) {
+    SDL_RendererInfo info{};
+    if (SDL_GetRendererInfo(renderer, &info) != 0 || std::strncmp(info.name, "opengl", 6) != 0) {
+        return false;
+    }
+    using GetString = const unsigned char* (*)(unsigned int);
+    auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+    constexpr unsigned int kGlRenderer = 0x1F01;
+    const unsigned char* name = getString != nullptr ? getString(kGlRenderer) : nullptr;
+    if (name == nullptr) {
+        return false;
+    }
+    std::string_view shown(reinterpret_cast<const char*>(name));
+    for (std::string_view soft : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"}) {
+        if (shown.find(soft) != std::string_view::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool wantsSoftware(RendererChoice choice) {
     if (std::getenv("ROULETTE_SOFTWARE_RENDERER") != nullptr) {
         return true;
@@ -63,6 +86,11 @@ SdlWindow::SdlWindow(const std::string& title, int width, int height, RendererCh
     if (!wantsSoftware(choice)) {
         renderer_ =
             SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+        if (renderer_ != nullptr && choice == RendererChoice::Auto &&
+            rasterisesOnTheCpu(renderer_)) {
+            SDL_DestroyRenderer(renderer_);
+            renderer_ = nullptr;
+        }
     }
     if (renderer_ == nullptr) {
         createSoftwareRenderer();

@@ -16,8 +16,10 @@ enum class RendererChoice { Auto, Software, Gpu };
 std::optional<RendererChoice> rendererChoiceNamed(std::string_view name);
 
 // The app's resizable window and its renderer. SDL's video must be initialised. Auto takes the
-// software renderer where no GPU can be reached (no DRM render node) and the accelerated one
-// elsewhere; ROULETTE_SOFTWARE_RENDERER set, or no accelerated renderer, gives the software one.
+// accelerated renderer where a GPU draws it, and the software one where there is no GPU (no
+// DRM render node) or OpenGL is rasterised on the CPU: measured under Xvfb without a GPU, the
+// software renderer drawing only what changed costs a fraction of OpenGL on llvmpipe.
+// ROULETTE_SOFTWARE_RENDERER set, or no accelerated renderer, gives the software one.
 class SdlWindow {
   public:
     SdlWindow(const std::string& title, int width, int height,
