@@ -44,6 +44,20 @@ std::vector<SDL_Rect> SdlPresenter::damagedPixels(const Stage& stage, int output
     return rects;
 }
 
+std::vector<SDL_Rect> SdlPresenter::drawDamage(SdlRenderer& renderer, Stage& stage, int outputWidth,
+                                               int outputHeight) {
+    std::vector<SDL_Rect> drawn;
+    for (int pass = 0; pass < kMaxPasses && !stage.damage().empty(); ++pass) {
+        std::vector<SDL_Rect> rects = damagedPixels(stage, outputWidth, outputHeight);
+        stage.damage().clear();
+        for (const SDL_Rect& rect : rects) {
+            renderer.drawStageArea(stage, outputWidth, outputHeight, rect);
+        }
+        drawn.insert(drawn.end(), rects.begin(), rects.end());
+    }
+    return drawn;
+}
+
 bool SdlPresenter::prepareFrameTexture(int width, int height) {
     if (frame_ != nullptr && frameWidth_ == width && frameHeight_ == height) {
         return false;
@@ -80,14 +94,7 @@ bool SdlPresenter::present(Stage& stage) {
         return true;
     }
     SDL_SetRenderTarget(sdl, onSurface ? nullptr : frame_);
-    for (int pass = 0; pass < kMaxPasses && !stage.damage().empty(); ++pass) {
-        std::vector<SDL_Rect> rects = damagedPixels(stage, width, height);
-        stage.damage().clear();
-        for (const SDL_Rect& rect : rects) {
-            renderer_.drawStageArea(stage, width, height, rect);
-        }
-        drawn_.insert(drawn_.end(), rects.begin(), rects.end());
-    }
+    drawn_ = drawDamage(renderer_, stage, width, height);
     if (onSurface) {
         SDL_RenderFlush(sdl);
         SDL_UpdateWindowSurfaceRects(window_.window(), drawn_.data(),

@@ -33,6 +33,10 @@ class SdlPresenter {
     // The stage's damage in output pixels.
     static std::vector<SDL_Rect> damagedPixels(const Stage& stage, int outputWidth,
                                                int outputHeight);
+    // Brings the renderer's current target up to date with the stage where it is damaged,
+    // clears the damage and returns the rectangles drawn.
+    static std::vector<SDL_Rect> drawDamage(SdlRenderer& renderer, Stage& stage, int outputWidth,
+                                            int outputHeight);
 
   private:
     bool prepareFrameTexture(int width, int height);
