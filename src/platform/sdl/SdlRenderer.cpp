@@ -411,6 +411,19 @@ void SdlRenderer::drawTexture(SDL_Texture* texture, const Affine& m, const Rect&
         SDL_RenderCopyF(renderer_, texture, nullptr, &to);
         return;
     }
+    double scale = std::hypot(m.a, m.b);
+    if (std::abs(m.d - m.a) < 1e-9 && std::abs(m.c + m.b) < 1e-9 && scale > 0) {
+        SDL_FRect to{static_cast<float>(m.tx + scale * local.x),
+                     static_cast<float>(m.ty + scale * local.y),
+                     static_cast<float>(scale * local.w), static_cast<float>(scale * local.h)};
+        SDL_FPoint centre{static_cast<float>(-scale * local.x),
+                          static_cast<float>(-scale * local.y)};
+        double degrees = std::atan2(m.b, m.a) * 180.0 / 3.14159265358979323846;
+        SDL_SetTextureAlphaMod(texture, c.a);
+        SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+        SDL_RenderCopyExF(renderer_, texture, nullptr, &to, degrees, &centre, SDL_FLIP_NONE);
+        return;
+    }
     auto vertex = [&](double x, double y, float u, float v) {
         Point p = m.apply({x, y});
         return SDL_Vertex{{static_cast<float>(p.x), static_cast<float>(p.y)}, c, {u, v}};
