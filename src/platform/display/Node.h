@@ -139,7 +139,6 @@ class Node {
     // shows. A tap hears of its own node's content but not of its node's own placement, opacity
     // or visibility, which its image does not show.
     void setDamageTap(DamageRegion* tap) { damageTap_ = tap; }
-    DamageRegion* damageTap() const { return damageTap_; }
     // The node's own content changed in place (an image drawn anew).
     void invalidate() const;
     // What the subtree draws, in own coordinates: its content, text running past its box

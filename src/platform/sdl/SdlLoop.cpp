@@ -160,6 +160,10 @@ void SdlLoop::handle(const SDL_Event& event) {
         case SDL_DISPLAYEVENT:
             handleDisplayEvent(event.display);
             break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            stage_.damage().addAll();
+            break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             if (event.button.button == SDL_BUTTON_LEFT) {
