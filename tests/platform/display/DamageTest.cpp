@@ -191,7 +191,11 @@ TEST(NodeDamage, EachChangeDamagesWhereThePartWasAndIsAndNothingElse) {
 }
 
 TEST(NodeDamage, ChangesThatDrawTheSameDamageNothing) {
-    const std::vector<DamageCase> cases = {
+    struct Case {
+        std::string name;
+        std::function<void(Scene&)> change;
+    };
+    const std::vector<Case> cases = {
         {"same place", [](Scene& s) { s.part("panel.box").setPosition(10, 10); }},
         {"opacity above one", [](Scene& s) { s.part("panel.box").setAlpha(2); }},
         {"same look", [](Scene& s) { s.part("panel.box").setLook(1); }},
@@ -200,7 +204,7 @@ TEST(NodeDamage, ChangesThatDrawTheSameDamageNothing) {
         {"disabled", [](Scene& s) { s.part("panel.box").setEnabled(false); }},
         {"a turn of 360 degrees", [](Scene& s) { s.part("panel.box").setRotation(360); }},
     };
-    for (const DamageCase& c : cases) {
+    for (const Case& c : cases) {
         Scene scene;
         c.change(scene);
         EXPECT_TRUE(scene.stage.damage().empty()) << c.name;
