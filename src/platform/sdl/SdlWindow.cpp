@@ -95,6 +95,10 @@ SdlWindow::SdlWindow(const std::string& title, int width, int height, RendererCh
     if (renderer_ == nullptr) {
         createSoftwareRenderer();
     }
+    // A video driver without a surface of its own (Wayland) has only the accelerated one.
+    if (renderer_ == nullptr) {
+        renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
+    }
     if (renderer_ == nullptr) {
         std::cerr << "roulette: cannot draw in the window: " << SDL_GetError() << '\n';
     }
