@@ -113,9 +113,9 @@ TableDimensions dimensionsOn(const Node& boardPart) {
     }
     const double naturalWidth = TableGeometry(dimensions).bounds().w;
     const double scale = art->width() > 0 ? art->width() / naturalWidth : 1;
-    for (double* length : {&dimensions.padding, &dimensions.zeroWidth, &dimensions.cellWidth,
-                           &dimensions.rowHeight, &dimensions.columnBetWidth,
-                           &dimensions.dozenHeight, &dimensions.outsideHeight}) {
+    for (double* length :
+         {&dimensions.padding, &dimensions.zeroWidth, &dimensions.cellWidth, &dimensions.rowHeight,
+          &dimensions.columnBetWidth, &dimensions.dozenHeight, &dimensions.outsideHeight}) {
         *length *= scale;
     }
     dimensions.origin = {art->x(), art->y()};
