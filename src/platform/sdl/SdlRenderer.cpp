@@ -57,15 +57,13 @@ bool upright(const Affine& m) {
     return m.axisAligned() && m.a > 0 && m.d > 0;
 }
 
-// The whole pixels an upright rectangle covers once its edges are rounded to the nearest:
-// pictures are rasterised at that size and copied one to one, so that no pixel depends on
-// what else is drawn or where the drawing is clipped.
+// An upright rectangle placed at the nearest whole pixel with its size rounded: pictures are
+// rasterised at that size and copied one to one, so that no pixel depends on what else is drawn
+// or where the drawing is clipped, and a moving picture keeps its size.
 SDL_Rect snapped(const Affine& m, const Rect& local) {
-    auto edge = [](double v) { return static_cast<int>(std::lround(v)); };
-    int left = edge(m.a * local.x + m.tx);
-    int top = edge(m.d * local.y + m.ty);
-    return {left, top, edge(m.a * local.right() + m.tx) - left,
-            edge(m.d * local.bottom() + m.ty) - top};
+    auto whole = [](double v) { return static_cast<int>(std::lround(v)); };
+    return {whole(m.a * local.x + m.tx), whole(m.d * local.y + m.ty), whole(m.a * local.w),
+            whole(m.d * local.h)};
 }
 
 SDL_Rect toSdlRect(const Rect& rect) {
@@ -333,11 +331,6 @@ void SdlRenderer::drawContent(const Node& node, const Affine& toPixels, double a
     if (const std::string* picture = node.lookPicture()) {
         int pw = pixels(box.w * std::hypot(toPixels.a, toPixels.b));
         int ph = pixels(box.h * std::hypot(toPixels.c, toPixels.d));
-        if (upright(toPixels)) {
-            SDL_Rect shown = snapped(toPixels, box);
-            pw = std::max(1, shown.w);
-            ph = std::max(1, shown.h);
-        }
         if (SDL_Texture* texture = pictures_.get(*picture, pw, ph)) {
             drawTexture(texture, toPixels, box, alpha);
             return;
