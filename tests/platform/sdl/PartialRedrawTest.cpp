@@ -71,7 +71,11 @@ class PartialRedraw : public testing::TestWithParam<std::pair<int, int>> {
         auto label = std::make_unique<TextField>("label");
         label->setPosition(70, 50);
         label->setSize(40, 16);
-        label->setStyle({.size = 13, .color = 0xFFFFFF, .align = TextAlign::Center});
+        TextStyle style;
+        style.size = 13;
+        style.color = 0xFFFFFF;
+        style.align = TextAlign::Center;
+        label->setStyle(style);
         label->setText("25");
         stage.root().addChild(std::move(label));
         Node& window = stage.root().addChild(std::make_unique<Node>("window"));
