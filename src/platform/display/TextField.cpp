@@ -42,7 +42,7 @@ void TextField::setPassword(bool password) {
 }
 
 void TextField::setStyle(const TextStyle& style) {
-    if (!(style == style_)) {
+    if (style != style_) {
         style_ = style;
         invalidate();
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/display/TextField.h"
 #include "platform/sdl/SdlImage.h"
@@ -79,6 +80,9 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::string artDir)
       pictures_(renderer, std::move(artDir)),
       texts_(renderer),
       life_(std::make_shared<int>(0)) {
+    SDL_RendererInfo info{};
+    software_ =
+        SDL_GetRendererInfo(renderer, &info) == 0 && std::strcmp(info.name, "software") == 0;
 }
 
 SdlRenderer::~SdlRenderer() = default;
@@ -93,13 +97,24 @@ void SdlRenderer::drawStage(const Stage& stage, int outputWidth, int outputHeigh
 
 // Fills area with the draw colour, then draws inside it only.
 template <class Draw>
-void SdlRenderer::redrawArea(const SDL_Rect& area, Draw draw) {
+void SdlRenderer::redrawArea(const SDL_Rect& area, const SDL_Rect& bounds, Draw draw) {
     setClip(area);
     SDL_RenderFillRect(renderer_, &area);
     viewport_ = {static_cast<double>(area.x), static_cast<double>(area.y),
                  static_cast<double>(area.w), static_cast<double>(area.h)};
+    area_ = area;
+    bounds_ = bounds;
+    clipBox_.reset();
     draw();
+    area_.reset();
     setClip(std::nullopt);
+}
+
+// A stretched or turned copy that the area cut is drawn again whole in a further pass.
+void SdlRenderer::redrawWholeIfCut(const Node& node, bool drawnWhole) {
+    if (!drawnWhole) {
+        node.invalidate();
+    }
 }
 
 void SdlRenderer::drawStageArea(const Stage& stage, int outputWidth, int outputHeight,
@@ -110,7 +125,7 @@ void SdlRenderer::drawStageArea(const Stage& stage, int outputWidth, int outputH
     }
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    redrawArea(inside, [&] {
+    redrawArea(inside, {0, 0, outputWidth, outputHeight}, [&] {
         Affine toPixels =
             Affine::scaling(outputWidth / stage.width(), outputHeight / stage.height());
         drawNode(stage.root(), toPixels, 1.0);
@@ -127,7 +142,8 @@ void SdlRenderer::redrawImage(Image& image, const Node& node, double scale, cons
     TargetScope scope(renderer_, sdlImage->texture());
     SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
-    redrawArea(inside, [&] { drawSubtree(node, Affine::scaling(scale, scale), 1.0); });
+    redrawArea(inside, {0, 0, image.width(), image.height()},
+               [&] { drawSubtree(node, Affine::scaling(scale, scale), 1.0); });
 }
 
 SDL_Rect SdlRenderer::outwardRect(const Rect& rect) {
@@ -291,6 +307,8 @@ void SdlRenderer::drawClippedChildren(const Node& node, const Affine& toPixels, 
     }
     Rect savedViewport = viewport_;
     std::optional<SDL_Rect> savedClip = clip_;
+    std::optional<SDL_Rect> savedBox = clipBox_;
+    clipBox_ = clipBox_ ? intersection(wanted, *clipBox_) : wanted;
     setClip(inside);
     viewport_ = {static_cast<double>(inside.x), static_cast<double>(inside.y),
                  static_cast<double>(inside.w), static_cast<double>(inside.h)};
@@ -298,6 +316,7 @@ void SdlRenderer::drawClippedChildren(const Node& node, const Affine& toPixels, 
         drawNode(*child, toPixels, alpha);
     }
     viewport_ = savedViewport;
+    clipBox_ = savedBox;
     setClip(savedClip);
 }
 
@@ -320,7 +339,7 @@ void SdlRenderer::drawContent(const Node& node, const Affine& toPixels, double a
         double h = node.height() > 0 ? node.height() : image->height();
         auto* sdlImage = dynamic_cast<const SdlImage*>(image.get());
         if (sdlImage != nullptr && onTarget(toPixels, {0, 0, w, h})) {
-            drawTexture(sdlImage->texture(), toPixels, {0, 0, w, h}, alpha);
+            redrawWholeIfCut(node, drawTexture(sdlImage->texture(), toPixels, {0, 0, w, h}, alpha));
         }
         return;
     }
@@ -332,7 +351,7 @@ void SdlRenderer::drawContent(const Node& node, const Affine& toPixels, double a
         int pw = pixels(box.w * std::hypot(toPixels.a, toPixels.b));
         int ph = pixels(box.h * std::hypot(toPixels.c, toPixels.d));
         if (SDL_Texture* texture = pictures_.get(*picture, pw, ph)) {
-            drawTexture(texture, toPixels, box, alpha);
+            redrawWholeIfCut(node, drawTexture(texture, toPixels, box, alpha));
             return;
         }
     }
@@ -372,7 +391,7 @@ void SdlRenderer::drawText(const TextField& field, const Affine& toPixels, doubl
     Rect drawn;
     if (line.texture != nullptr) {
         drawn = {left, kTextGutter, lineW, lineH};
-        drawTexture(line.texture, toPixels, drawn, alpha, style.color);
+        redrawWholeIfCut(field, drawTexture(line.texture, toPixels, drawn, alpha, style.color));
     }
     if (field.focused() && field.input() && !style.multiline) {
         std::string before = shown.substr(0, Utf8::offsetOf(shown, field.caret()));
@@ -385,7 +404,7 @@ void SdlRenderer::drawText(const TextField& field, const Affine& toPixels, doubl
     field.noteDrawnContent(drawn);
 }
 
-void SdlRenderer::drawTexture(SDL_Texture* texture, const Affine& m, const Rect& local,
+bool SdlRenderer::drawTexture(SDL_Texture* texture, const Affine& m, const Rect& local,
                               double alpha, std::uint32_t tint) {
     SDL_Color c = colorOf(tint, alpha);
     if (upright(m)) {
@@ -396,13 +415,13 @@ void SdlRenderer::drawTexture(SDL_Texture* texture, const Affine& m, const Rect&
         SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
         if (SDL_Rect whole = snapped(m, local); whole.w == textureW && whole.h == textureH) {
             SDL_RenderCopy(renderer_, texture, nullptr, &whole);
-            return;
+            return true;
         }
         SDL_FRect to{static_cast<float>(m.a * local.x + m.tx),
                      static_cast<float>(m.d * local.y + m.ty), static_cast<float>(m.a * local.w),
                      static_cast<float>(m.d * local.h)};
         SDL_RenderCopyF(renderer_, texture, nullptr, &to);
-        return;
+        return drawnWhole(m, local);
     }
     double scale = std::hypot(m.a, m.b);
     if (std::abs(m.d - m.a) < 1e-9 && std::abs(m.c + m.b) < 1e-9 && scale > 0) {
@@ -415,7 +434,7 @@ void SdlRenderer::drawTexture(SDL_Texture* texture, const Affine& m, const Rect&
         SDL_SetTextureAlphaMod(texture, c.a);
         SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
         SDL_RenderCopyExF(renderer_, texture, nullptr, &to, degrees, &centre, SDL_FLIP_NONE);
-        return;
+        return drawnWhole(m, local);
     }
     auto vertex = [&](double x, double y, float u, float v) {
         Point p = m.apply({x, y});
@@ -428,6 +447,18 @@ void SdlRenderer::drawTexture(SDL_Texture* texture, const Affine& m, const Rect&
     SDL_SetTextureAlphaMod(texture, 255);
     SDL_SetTextureColorMod(texture, 255, 255, 255);
     SDL_RenderGeometry(renderer_, texture, corners, 4, indices, 6);
+    return drawnWhole(m, local);
+}
+
+bool SdlRenderer::drawnWhole(const Affine& m, const Rect& local) const {
+    if (!software_ || !area_) {
+        return true;
+    }
+    SDL_Rect visible = intersection(outwardRect(m.mapRect(local)), clipBox_.value_or(bounds_));
+    SDL_Rect inside{};
+    return visible.w <= 0 || visible.h <= 0 ||
+           (SDL_IntersectRect(&visible, &*area_, &inside) == SDL_TRUE && inside.w == visible.w &&
+            inside.h == visible.h);
 }
 
 void SdlRenderer::fillRect(const Affine& m, const Rect& local, std::uint32_t rgb, double alpha) {

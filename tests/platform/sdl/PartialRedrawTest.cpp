@@ -90,6 +90,14 @@ class PartialRedraw : public testing::TestWithParam<std::pair<int, int>> {
         turned.setPosition(40, 90);
         addPicture(turned, "arm", {0, 0, 24, 12}, "tile.svg");
         addPicture(stage.root(), "chip", {20, 45, 22, 22}, "chip.svg");
+        // An image shown at its own size in layout units, stretched with the output, as the
+        // magnifier's is.
+        auto lens = std::make_unique<Node>("lens", NodeKind::Picture);
+        lens->setPosition(150, 5);
+        lens->setSize(44, 30);
+        lens->setImage(renderer->copyRect(*renderer->renderToImage(stage.root(), 1.5, 300, 180),
+                                          {20, 10, 44, 30}, 0xFFFFFF));
+        stage.root().addChild(std::move(lens));
     }
 
     Node& part(const std::string& path) { return stage.root().get(path); }
@@ -154,6 +162,8 @@ TEST_P(PartialRedraw, DrawingOnlyTheDamageGivesTheSamePixelsAsDrawingEverything)
          }},
         {"part scaled", [&] { part("turned").setScale(1.7); }},
         {"tile shown again", [&] { part("tile4").setVisible(true); }},
+        {"chip over part of the image", [&] { part("chip").setPosition(140, 20); }},
+        {"chip moved on over the image", [&] { part("chip").setPosition(165, 12.5); }},
     };
     SDL_SetRenderTarget(sdl, nullptr);
     renderer->drawStage(stage, width, height);
