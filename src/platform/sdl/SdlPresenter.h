@@ -16,8 +16,8 @@ namespace roulette {
 // is copied whole to the screen.
 class SdlPresenter {
   public:
-    // A damaged rectangle grows by this many pixels on each side: smoothed edges of
-    // pictures drawn at fractional positions reach into the next pixel.
+    // A damaged rectangle grows by this many pixels on each side: a picture placed at the
+    // nearest whole pixel, or smoothed by a GPU, reaches up to a pixel past its bounds.
     static constexpr int kMarginPixels = 1;
 
     SdlPresenter(SdlWindow& window, SdlRenderer& renderer);
