@@ -1,6 +1,9 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -9,6 +12,7 @@
 
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
+#include "platform/sdl/SdlPresenter.h"
 #include "platform/sdl/SdlRenderer.h"
 
 namespace roulette {
@@ -39,6 +43,21 @@ class Scene {
     }
 
     SdlRenderer& renderer() { return *renderer_; }
+    // Milliseconds of the floor frame on this surface: one copy of a texture the size of the
+    // whole output.
+    double floorMs() {
+        SDL_Texture* whole = SDL_CreateTexture(sdl_, SDL_PIXELFORMAT_ARGB8888,
+                                               SDL_TEXTUREACCESS_STREAMING, 1024, 600);
+        constexpr int kCopies = 200;
+        auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < kCopies; ++i) {
+            SDL_RenderCopy(sdl_, whole, nullptr, nullptr);
+            SDL_RenderFlush(sdl_);
+        }
+        std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
+        SDL_DestroyTexture(whole);
+        return spent.count() / kCopies;
+    }
     Stage& stage() { return *stage_; }
     Node& board() { return *board_; }
 
@@ -83,6 +102,24 @@ class Scene {
     Node* board_ = nullptr;
 };
 
+// Runs step as the benchmark and prints its time beside the floor frame measured in the same
+// run, and the ratio.
+template <class Step>
+void runAgainstFloor(benchmark::State& state, Scene& s, Step step) {
+    std::int64_t steps = 0;
+    auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        step();
+        ++steps;
+    }
+    std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - start;
+    double frameMs = spent.count() / static_cast<double>(std::max<std::int64_t>(steps, 1));
+    double floorMs = s.floorMs();
+    state.counters["frame_ms"] = frameMs;
+    state.counters["floor_ms"] = floorMs;
+    state.counters["per_floor"] = frameMs / floorMs;
+}
+
 class SceneBench : public benchmark::Fixture {
   public:
     void SetUp(const benchmark::State&) override { scene = std::make_unique<Scene>(); }
@@ -93,10 +130,10 @@ class SceneBench : public benchmark::Fixture {
 
 BENCHMARK_DEFINE_F(SceneBench, drawFullScene)(benchmark::State& state) {
     Scene& s = *scene;
-    for (auto _ : state) {
+    runAgainstFloor(state, s, [&] {
         s.renderer().drawStage(s.stage(), 1024, 600);
         benchmark::ClobberMemory();
-    }
+    });
 }
 BENCHMARK_REGISTER_F(SceneBench, drawFullScene)->Unit(benchmark::kMillisecond);
 
@@ -131,6 +168,61 @@ BENCHMARK_DEFINE_F(SceneBench, magnifierFullImageThenCopy)(benchmark::State& sta
     }
 }
 BENCHMARK_REGISTER_F(SceneBench, magnifierFullImageThenCopy)->Unit(benchmark::kMillisecond);
+
+// A chip moved across the board: its old and new places drawn again, nothing else.
+BENCHMARK_DEFINE_F(SceneBench, partialRedrawMovedPicture)(benchmark::State& state) {
+    Scene& s = *scene;
+    s.renderer().drawStage(s.stage(), 1024, 600);
+    s.stage().damage().clear();
+    Node& chip = s.board().childAt(7);
+    double x = 0;
+    runAgainstFloor(state, s, [&] {
+        x = x > 800 ? 0 : x + 7;
+        chip.setX(x);
+        SdlPresenter::drawDamage(s.renderer(), s.stage(), 1024, 600);
+    });
+}
+BENCHMARK_REGISTER_F(SceneBench, partialRedrawMovedPicture)->Unit(benchmark::kMillisecond);
+
+// A label counting down, as the clock does.
+BENCHMARK_DEFINE_F(SceneBench, partialRedrawChangedText)(benchmark::State& state) {
+    Scene& s = *scene;
+    s.renderer().drawStage(s.stage(), 1024, 600);
+    s.stage().damage().clear();
+    auto& label = static_cast<TextField&>(s.board().childAt(200));
+    int n = 0;
+    runAgainstFloor(state, s, [&] {
+        label.setText(std::to_string(n++ % 60));
+        SdlPresenter::drawDamage(s.renderer(), s.stage(), 1024, 600);
+    });
+}
+BENCHMARK_REGISTER_F(SceneBench, partialRedrawChangedText)->Unit(benchmark::kMillisecond);
+
+// The magnifier's step on a kept enlarged board: a moved picture drawn again in it, the box cut.
+BENCHMARK_DEFINE_F(SceneBench, magnifierKeptBoardStep)(benchmark::State& state) {
+    Scene& s = *scene;
+    Rect bounds = s.board().localBounds();
+    int width = static_cast<int>(bounds.right() * 1.5);
+    int height = static_cast<int>(bounds.bottom() * 1.5);
+    std::shared_ptr<Image> kept = s.renderer().renderToImage(s.board(), 1.5, width, height);
+    std::shared_ptr<Image> box;
+    Node& chip = s.board().childAt(7);
+    double x = 0;
+    runAgainstFloor(state, s, [&] {
+        Rect before = chip.localTransform().mapRect(chip.drawnBounds());
+        x = x > 800 ? 0 : x + 7;
+        chip.setX(x);
+        Rect after = chip.localTransform().mapRect(chip.drawnBounds());
+        for (const Rect& r : {before, after}) {
+            s.renderer().redrawImage(*kept, s.board(), 1.5,
+                                     {r.x * 1.5 - 1, r.y * 1.5 - 1, r.w * 1.5 + 2, r.h * 1.5 + 2});
+        }
+        box = s.renderer().copyRect(*kept, {(x - 60) * 1.5, (200 - 40) * 1.5, 180, 120}, 0xFFFFFF,
+                                    box);
+        benchmark::DoNotOptimize(box.get());
+    });
+}
+BENCHMARK_REGISTER_F(SceneBench, magnifierKeptBoardStep)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace roulette

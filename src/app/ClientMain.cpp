@@ -80,9 +80,10 @@ LayoutLoader::PictureSizer naturalSizes(const std::string& artDir) {
     };
 }
 
-int runWindow(const AppSettings& settings, const std::string& sandboxStoreKey, bool automation) {
+int runWindow(const AppSettings& settings, const std::string& sandboxStoreKey, bool automation,
+              RendererChoice rendererChoice) {
     SdlWindow window("Roulette", static_cast<int>(Stage::kLayoutWidth),
-                     static_cast<int>(Stage::kLayoutHeight));
+                     static_cast<int>(Stage::kLayoutHeight), rendererChoice);
     if (!window.ok()) {
         return 1;
     }
@@ -149,6 +150,7 @@ int runClient(int argc, char** argv) {
     settings.assetDir = ROULETTE_ASSET_DIR;
     std::string sandboxStoreKey;
     bool automation = false;
+    std::string renderer = "auto";
     CLI::App cli{"Roulette: timed American roulette with virtual chips"};
     cli.add_option("--server", settings.serverBase, "Base address of the game server")
         ->capture_default_str();
@@ -162,6 +164,11 @@ int runClient(int argc, char** argv) {
     cli.add_option("--data-dir", settings.dataDir,
                    "Where local stores live (default $XDG_DATA_HOME/roulette)");
     cli.add_option("--asset-dir", settings.assetDir, "Layouts, art and sounds")
+        ->capture_default_str();
+    cli.add_option("--renderer", renderer,
+                   "software: SDL's software renderer, sending only what changed; gpu: OpenGL; "
+                   "auto: OpenGL where a GPU draws it, else software")
+        ->check(CLI::IsMember({"auto", "software", "gpu"}))
         ->capture_default_str();
     cli.add_flag("--automation", automation,
                  "Read line commands on standard input and answer on standard output");
@@ -189,7 +196,8 @@ int runClient(int argc, char** argv) {
     // A broken asset (a layout without the parts the app needs) ends the run with its reason
     // instead of an abort.
     try {
-        status = runWindow(settings, sandboxStoreKey, automation);
+        status = runWindow(settings, sandboxStoreKey, automation,
+                           rendererChoiceNamed(renderer).value_or(RendererChoice::Auto));
     } catch (const std::exception& error) {
         std::cerr << "roulette: cannot go on: " << error.what() << '\n';
     }

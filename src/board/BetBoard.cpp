@@ -168,6 +168,7 @@ BetBoard::BetBoard(Node& boardPart, Node* magBox, BoardHost& host, BoardServices
       geometry_(dimensionsOn(boardPart)) {
     buildTiles();
     buildRack();
+    part_->setDamageTap(&magDamage_);
     hideMagBox();
     enable_events();
     selection_ = rack_[0]->ref();
@@ -183,6 +184,7 @@ BetBoard::~BetBoard() {
     if (partRef_.get() == nullptr) {
         return;
     }
+    part_->setDamageTap(nullptr);
     for (Chip* chip : chipArr) {
         chip->disableChip();
     }
@@ -340,7 +342,9 @@ Node* BetBoard::magPicture() const {
 }
 
 // The whole board at 1.5 times, then the box's rectangle around the pointer copied out of it,
-// so that the point under the pointer shows at the box's centre.
+// so that the point under the pointer shows at the box's centre. The enlarged board is drawn
+// once and then only where the board changed; a step that changes nothing in the box draws
+// nothing.
 void BetBoard::renderMagBox() {
     Node* box = magBox_.get();
     Node* picture = magPicture();
@@ -349,18 +353,54 @@ void BetBoard::renderMagBox() {
     }
     const double boardWidth = part_->width() > 0 ? part_->width() : Stage::kLayoutWidth;
     const double boardHeight = part_->height() > 0 ? part_->height() : Stage::kLayoutHeight;
-    std::shared_ptr<Image> whole = services_.renderer->renderToImage(
-        *part_, kMagnification, static_cast<int>(std::ceil(boardWidth * kMagnification)),
-        static_cast<int>(std::ceil(boardHeight * kMagnification)));
-    if (!whole) {
-        return;
-    }
     const Point pointer = part_->stageToLocal(services_.stage.pointer());
     const double boxWidth = box->width();
     const double boxHeight = box->height();
     const Rect wanted{(pointer.x - boxWidth / 3) * kMagnification,
                       (pointer.y - boxHeight / 3) * kMagnification, boxWidth, boxHeight};
-    picture->setImage(services_.renderer->copyRect(*whole, wanted, kMagOutsideRgb));
+    bool boxChanged =
+        bringMagBoardUpToDate(static_cast<int>(std::ceil(boardWidth * kMagnification)),
+                              static_cast<int>(std::ceil(boardHeight * kMagnification)), wanted);
+    if (!magBoard_) {
+        return;
+    }
+    bool moved = wanted.x != magShown_.x || wanted.y != magShown_.y || wanted.w != magShown_.w ||
+                 wanted.h != magShown_.h;
+    if (!boxChanged && !moved && magView_ && picture->image() == magView_) {
+        return;
+    }
+    magView_ = services_.renderer->copyRect(*magBoard_, wanted, kMagOutsideRgb, magView_);
+    magShown_ = wanted;
+    picture->setImage(magView_);
+    picture->invalidate();
+}
+
+// Whether what changed on the enlarged board reaches into the shown rectangle (pixels).
+bool BetBoard::bringMagBoardUpToDate(int width, int height, const Rect& shown) {
+    if (!magBoard_ || magBoard_->width() != width || magBoard_->height() != height) {
+        magDamage_.clear();
+        magBoard_ = services_.renderer->renderToImage(*part_, kMagnification, width, height);
+        return true;
+    }
+    bool reachesShown = false;
+    // Text drawn for the first time may reach past its box: one more pass draws that.
+    for (int pass = 0; pass < 2 && !magDamage_.empty(); ++pass) {
+        std::vector<Rect> areas;
+        if (magDamage_.all()) {
+            areas.push_back({0, 0, static_cast<double>(width), static_cast<double>(height)});
+        } else {
+            for (const Rect& r : magDamage_.rects()) {
+                areas.push_back({r.x * kMagnification - 1, r.y * kMagnification - 1,
+                                 r.w * kMagnification + 2, r.h * kMagnification + 2});
+            }
+        }
+        magDamage_.clear();
+        for (const Rect& area : areas) {
+            services_.renderer->redrawImage(*magBoard_, *part_, kMagnification, area);
+            reachesShown = reachesShown || area.intersects(shown);
+        }
+    }
+    return reachesShown;
 }
 
 void BetBoard::setWinningNumberGlow(unsigned winNum) {

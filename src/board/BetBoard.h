@@ -10,6 +10,7 @@
 #include "board/BoardServices.h"
 #include "board/Chip.h"
 #include "board/SquareHitObj.h"
+#include "platform/display/DamageRegion.h"
 #include "platform/display/NodeRef.h"
 #include "table/DropRule.h"
 #include "table/TableGeometry.h"
@@ -115,6 +116,7 @@ class BetBoard {
                          const std::string& key);
     void endGlowPulse();
     Node* magPicture() const;
+    bool bringMagBoardUpToDate(int width, int height, const Rect& shown);
 
     NodeRef partRef_;
     Node* part_;
@@ -131,6 +133,12 @@ class BetBoard {
     int spawned_ = 0;
     std::shared_ptr<Tween> glowTween_;
     NodeRef glowTile_;
+    // The board at the magnification, kept up to date with what changes on it, and the box's
+    // picture cut out of it.
+    DamageRegion magDamage_;
+    std::shared_ptr<Image> magBoard_;
+    std::shared_ptr<Image> magView_;
+    Rect magShown_;
 };
 
 }  // namespace roulette

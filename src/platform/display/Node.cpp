@@ -44,6 +44,7 @@ Node& Node::addChildAt(std::unique_ptr<Node> child, std::size_t index) {
     children_.insert(
         children_.begin() + static_cast<std::ptrdiff_t>(std::min(index, children_.size())),
         std::move(child));
+    ref.damageSubtree(false);
     return ref;
 }
 
@@ -53,6 +54,7 @@ std::unique_ptr<Node> Node::removeChild(Node& child) {
     if (it == children_.end()) {
         return nullptr;
     }
+    child.damageSubtree(false);
     std::unique_ptr<Node> removed = std::move(*it);
     children_.erase(it);
     removed->parent_ = nullptr;
@@ -69,6 +71,9 @@ void Node::destroyChild(Node& child) {
 
 void Node::destroyChildren() {
     Node* top = root();
+    for (const auto& child : children_) {
+        child->damageSubtree(false);
+    }
     std::vector<std::unique_ptr<Node>> removed;
     removed.swap(children_);
     for (auto& child : removed) {
@@ -143,14 +148,49 @@ std::string Node::path() const {
     return joined;
 }
 
+template <class Change>
+void Node::changeSubtree(bool toOwnTap, Change change) {
+    damageSubtree(toOwnTap);
+    change();
+    damageSubtree(toOwnTap);
+}
+
+void Node::setX(double x) {
+    setPosition(x, y_);
+}
+
+void Node::setY(double y) {
+    setPosition(x_, y);
+}
+
 void Node::setPosition(double x, double y) {
-    x_ = x;
-    y_ = y;
+    if (x != x_ || y != y_) {
+        changeSubtree(false, [&] {
+            x_ = x;
+            y_ = y;
+        });
+    }
+}
+
+void Node::setScaleX(double s) {
+    if (s != scaleX_) {
+        changeSubtree(false, [&] { scaleX_ = s; });
+    }
+}
+
+void Node::setScaleY(double s) {
+    if (s != scaleY_) {
+        changeSubtree(false, [&] { scaleY_ = s; });
+    }
 }
 
 void Node::setScale(double s) {
-    scaleX_ = s;
-    scaleY_ = s;
+    if (s != scaleX_ || s != scaleY_) {
+        changeSubtree(false, [&] {
+            scaleX_ = s;
+            scaleY_ = s;
+        });
+    }
 }
 
 void Node::setRotation(double degrees) {
@@ -160,7 +200,29 @@ void Node::setRotation(double degrees) {
     } else if (r <= -180.0) {
         r += 360.0;
     }
-    rotation_ = r;
+    if (r != rotation_) {
+        changeSubtree(false, [&] { rotation_ = r; });
+    }
+}
+
+void Node::setAlpha(double alpha) {
+    if (std::clamp(alpha, 0.0, 1.0) == drawAlpha()) {
+        alpha_ = alpha;
+        return;
+    }
+    changeSubtree(false, [&] { alpha_ = alpha; });
+}
+
+void Node::setVisible(bool visible) {
+    if (visible != visible_) {
+        changeSubtree(false, [&] { visible_ = visible; });
+    }
+}
+
+void Node::setClips(bool clips) {
+    if (clips != clips_) {
+        changeSubtree(true, [&] { clips_ = clips; });
+    }
 }
 
 double Node::drawAlpha() const {
@@ -168,17 +230,43 @@ double Node::drawAlpha() const {
 }
 
 void Node::setSize(double width, double height) {
-    width_ = width;
-    height_ = height;
+    if (width == width_ && height == height_) {
+        return;
+    }
+    auto resize = [&] {
+        width_ = width;
+        height_ = height;
+    };
+    clips_ ? changeSubtree(true, resize) : changeContent(resize);
 }
 
 void Node::setLooks(std::vector<std::string> pictureNames) {
-    looks_ = std::move(pictureNames);
-    setLook(look_);
+    if (pictureNames == looks_) {
+        return;
+    }
+    changeContent([&] {
+        looks_ = std::move(pictureNames);
+        look_ = std::clamp(look_, 1, std::max(1, static_cast<int>(looks_.size())));
+    });
 }
 
 void Node::setLook(int number) {
-    look_ = std::clamp(number, 1, std::max(1, static_cast<int>(looks_.size())));
+    int look = std::clamp(number, 1, std::max(1, static_cast<int>(looks_.size())));
+    if (look != look_) {
+        changeContent([&] { look_ = look; });
+    }
+}
+
+void Node::setImage(std::shared_ptr<Image> image) {
+    if (image != image_) {
+        changeContent([&] { image_ = std::move(image); });
+    }
+}
+
+void Node::setFill(std::optional<std::uint32_t> rgb) {
+    if (rgb != fill_) {
+        changeContent([&] { fill_ = rgb; });
+    }
 }
 
 const std::string* Node::lookPicture() const {
@@ -228,6 +316,84 @@ Rect Node::stageBounds() const {
 
 bool Node::hitTestObject(const Node& other) const {
     return stageBounds().intersects(other.stageBounds());
+}
+
+Rect Node::contentBounds() const {
+    double w = width_;
+    double h = height_;
+    if (image_) {
+        w = w > 0 ? w : image_->width();
+        h = h > 0 ? h : image_->height();
+    }
+    return Rect{0, 0, w, h}.united(ink_);
+}
+
+Rect Node::drawnBounds() const {
+    Rect bounds = hasContent() ? contentBounds() : Rect{};
+    if (clips_) {
+        return bounds.united({0, 0, width_, height_});
+    }
+    for (const auto& child : children_) {
+        if (child->shown()) {
+            bounds = bounds.united(child->localTransform().mapRect(child->drawnBounds()));
+        }
+    }
+    return bounds;
+}
+
+void Node::invalidate() const {
+    if (hasContent() && heardBy(true)) {
+        report(contentBounds(), true);
+    }
+}
+
+void Node::noteDrawnContent(const Rect& drawn) const {
+    if (drawn.empty() || contentBounds().containsRect(drawn)) {
+        return;
+    }
+    ink_ = ink_.united(drawn);
+    invalidate();
+}
+
+void Node::damageSubtree(bool toOwnTap) const {
+    if (heardBy(toOwnTap)) {
+        report(drawnBounds(), toOwnTap);
+    }
+}
+
+// Whether a change here reaches any tap: none above a hidden node hears of it.
+bool Node::heardBy(bool toOwnTap) const {
+    if (toOwnTap && damageTap_ != nullptr) {
+        return true;
+    }
+    for (const Node* node = this; node->shown() && node->parent_ != nullptr; node = node->parent_) {
+        if (node->parent_->damageTap_ != nullptr) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void Node::report(Rect rect, bool toOwnTap) const {
+    if (rect.empty()) {
+        return;
+    }
+    if (toOwnTap && damageTap_ != nullptr) {
+        damageTap_->add(rect);
+    }
+    for (const Node* node = this; node->shown() && node->parent_ != nullptr;) {
+        rect = node->localTransform().mapRect(rect);
+        node = node->parent_;
+        if (node->clips_) {
+            rect = rect.intersected({0, 0, node->width_, node->height_});
+            if (rect.empty()) {
+                return;
+            }
+        }
+        if (node->damageTap_ != nullptr) {
+            node->damageTap_->add(rect);
+        }
+    }
 }
 
 ListenerList<Event&>& Node::listeners(EventKind kind) {

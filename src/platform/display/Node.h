@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/display/Affine.h"
+#include "platform/display/DamageRegion.h"
 #include "platform/display/Event.h"
 #include "platform/display/Image.h"
 #include "platform/display/ListenerList.h"
@@ -77,23 +78,23 @@ class Node {
     // Placement.
     double x() const { return x_; }
     double y() const { return y_; }
-    void setX(double x) { x_ = x; }
-    void setY(double y) { y_ = y; }
+    void setX(double x);
+    void setY(double y);
     void setPosition(double x, double y);
     double scaleX() const { return scaleX_; }
     double scaleY() const { return scaleY_; }
-    void setScaleX(double s) { scaleX_ = s; }
-    void setScaleY(double s) { scaleY_ = s; }
+    void setScaleX(double s);
+    void setScaleY(double s);
     void setScale(double s);
     // Degrees clockwise, read back in (-180, 180] as Flash does: 720 reads 0.
     double rotation() const { return rotation_; }
     void setRotation(double degrees);
     // Kept as set (a tween may run it from 2 to 0); drawing clamps to [0, 1].
     double alpha() const { return alpha_; }
-    void setAlpha(double alpha) { alpha_ = alpha; }
+    void setAlpha(double alpha);
     double drawAlpha() const;
     bool visible() const { return visible_; }
-    void setVisible(bool visible) { visible_ = visible; }
+    void setVisible(bool visible);
     double width() const { return width_; }
     double height() const { return height_; }
     void setSize(double width, double height);
@@ -107,7 +108,7 @@ class Node {
     // A clipping node shows and hit-tests its children only inside its box, and the whole box
     // takes presses.
     bool clips() const { return clips_; }
-    void setClips(bool clips) { clips_ = clips; }
+    void setClips(bool clips);
     // Where a layout puts the children it lists (a scroll area's content).
     virtual Node& childHolder() { return *this; }
 
@@ -117,9 +118,9 @@ class Node {
     int look() const { return look_; }
     void setLook(int number);
     const std::string* lookPicture() const;
-    void setImage(std::shared_ptr<Image> image) { image_ = std::move(image); }
+    void setImage(std::shared_ptr<Image> image);
     const std::shared_ptr<Image>& image() const { return image_; }
-    void setFill(std::optional<std::uint32_t> rgb) { fill_ = rgb; }
+    void setFill(std::optional<std::uint32_t> rgb);
     std::optional<std::uint32_t> fill() const { return fill_; }
     bool hasContent() const;
 
@@ -131,6 +132,24 @@ class Node {
     Rect localBounds() const;  // own content and every visible child, in own coordinates
     Rect stageBounds() const;
     bool hitTestObject(const Node& other) const;  // stage bounding boxes overlap
+
+    // Damage. Every change to what a subtree draws (placement, opacity, visibility, looks,
+    // texts, children) is reported, as rectangles in each tap's own coordinates, to the damage
+    // taps on the node and above it: the stage's on the root, a retained image's on the node it
+    // shows. A tap hears of its own node's content but not of its node's own placement, opacity
+    // or visibility, which its image does not show.
+    void setDamageTap(DamageRegion* tap) { damageTap_ = tap; }
+    // The node's own content changed in place (an image drawn anew).
+    void invalidate() const;
+    // What the subtree draws, in own coordinates: its content, text running past its box
+    // included, and that of every shown child; a clipping node's box.
+    Rect drawnBounds() const;
+    Rect contentBounds() const;
+    // Said by whoever draws: the node's own content covered `drawn` (own coordinates). What
+    // lies beyond what was known is reported as damage and counted in from then on.
+    void noteDrawnContent(const Rect& drawn) const;
+    // Visible and not fully transparent: drawn at all.
+    bool shown() const { return visible_ && alpha_ > 0; }
 
     // Handlers. A non-empty key attaches a handler at most once and lets it be detached by key.
     ListenerId addListener(EventKind kind, Handler handler, std::string key = {});
@@ -151,8 +170,22 @@ class Node {
     void beginWalk() { ++walkDepth_; }
     void endWalk();
 
+  protected:
+    // Runs change, reporting what the node's own content drew before and after it.
+    template <class Change>
+    void changeContent(Change change) {
+        invalidate();
+        change();
+        invalidate();
+    }
+
   private:
     ListenerList<Event&>& listeners(EventKind kind);
+    template <class Change>
+    void changeSubtree(bool toOwnTap, Change change);
+    void damageSubtree(bool toOwnTap) const;
+    bool heardBy(bool toOwnTap) const;
+    void report(Rect rect, bool toOwnTap) const;
 
     std::string name_;
     NodeKind kind_;
@@ -174,6 +207,8 @@ class Node {
     int look_ = 1;
     std::shared_ptr<Image> image_;
     std::optional<std::uint32_t> fill_;
+    DamageRegion* damageTap_ = nullptr;
+    mutable Rect ink_;
     std::vector<std::pair<EventKind, std::unique_ptr<ListenerList<Event&>>>> listeners_;
     std::shared_ptr<const void> life_;
     int walkDepth_ = 0;

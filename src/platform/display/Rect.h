@@ -21,6 +21,19 @@ struct Rect {
         return !empty() && !other.empty() && x <= other.right() && other.x <= right() &&
                y <= other.bottom() && other.y <= bottom();
     }
+    bool containsRect(const Rect& other) const {
+        return other.x >= x && other.y >= y && other.right() <= right() &&
+               other.bottom() <= bottom();
+    }
+    // Empty (zero size) where they do not overlap.
+    Rect intersected(const Rect& other) const {
+        double left = std::max(x, other.x);
+        double top = std::max(y, other.y);
+        double w = std::min(right(), other.right()) - left;
+        double h = std::min(bottom(), other.bottom()) - top;
+        return w > 0 && h > 0 ? Rect{left, top, w, h} : Rect{};
+    }
+    double area() const { return empty() ? 0 : w * h; }
     Rect united(const Rect& other) const {
         if (empty()) {
             return other;

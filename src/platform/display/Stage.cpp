@@ -64,6 +64,8 @@ Stage::Stage(double width, double height)
       windowWidth_(static_cast<int>(width)),
       windowHeight_(static_cast<int>(height)),
       root_(std::make_unique<Node>("root")) {
+    root_->setDamageTap(&damage_);
+    damage_.addAll();
 }
 
 // The tree goes while the handler lists are still there for its parts to leave.
@@ -74,6 +76,7 @@ Stage::~Stage() {
 void Stage::setWindowSize(int pixelWidth, int pixelHeight) {
     windowWidth_ = pixelWidth > 0 ? pixelWidth : 1;
     windowHeight_ = pixelHeight > 0 ? pixelHeight : 1;
+    damage_.addAll();
 }
 
 Point Stage::windowToStage(double pixelX, double pixelY) const {

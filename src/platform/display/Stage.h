@@ -30,6 +30,10 @@ class Stage {
 
     Node& root() { return *root_; }
     const Node& root() const { return *root_; }
+    // What changed on the stage (stage coordinates) since whoever draws it last cleared it;
+    // all of it at first and whenever the window changes size. The root stays at the origin.
+    DamageRegion& damage() { return damage_; }
+    const DamageRegion& damage() const { return damage_; }
     double width() const { return width_; }
     double height() const { return height_; }
 
@@ -81,6 +85,7 @@ class Stage {
     double height_;
     int windowWidth_;
     int windowHeight_;
+    DamageRegion damage_;
     std::unique_ptr<Node> root_;
     Point pointer_;
     bool pointerDown_ = false;

@@ -10,13 +10,79 @@ std::string TextField::displayText() const {
     return password_ ? editable_.masked("*") : editable_.text();
 }
 
+TextField::Drawing TextField::drawing() const {
+    bool caretShown = focused_ && input_ && !style_.multiline;
+    return {displayText(), style_, caretShown, caretShown ? editable_.caret() : 0};
+}
+
+template <class Change>
+void TextField::redrawIfChanged(Change change) {
+    Drawing before = drawing();
+    change();
+    if (drawing() != before) {
+        invalidate();
+    }
+}
+
+void TextField::setInput(bool input) {
+    redrawIfChanged([&] { input_ = input; });
+}
+
+void TextField::setText(std::string text) {
+    bool changed = text != editable_.text();
+    std::size_t caret = editable_.caret();
+    editable_.setText(std::move(text));
+    if (changed || (caret != editable_.caret() && drawing().caretShown)) {
+        invalidate();
+    }
+}
+
+void TextField::setPassword(bool password) {
+    redrawIfChanged([&] { password_ = password; });
+}
+
+void TextField::setStyle(const TextStyle& style) {
+    if (style != style_) {
+        style_ = style;
+        invalidate();
+    }
+}
+
+void TextField::setColor(std::uint32_t rgb) {
+    TextStyle style = style_;
+    style.color = rgb & 0xFFFFFF;
+    setStyle(style);
+}
+
+void TextField::setFontSize(double size) {
+    TextStyle style = style_;
+    style.size = size;
+    setStyle(style);
+}
+
+void TextField::setCaret(std::size_t index) {
+    redrawIfChanged([&] { editable_.setCaret(index); });
+}
+
+void TextField::setFocused(bool focused) {
+    redrawIfChanged([&] { focused_ = focused; });
+}
+
 void TextField::typeText(const std::string& utf8) {
-    if (input_ && editable_.insert(utf8)) {
+    bool changed = false;
+    redrawIfChanged([&] { changed = input_ && editable_.insert(utf8); });
+    if (changed) {
         raise(EventKind::Change);
     }
 }
 
 bool TextField::pressKey(Key key) {
+    bool used = false;
+    redrawIfChanged([&] { used = editByKey(key); });
+    return used;
+}
+
+bool TextField::editByKey(Key key) {
     if (!input_) {
         return false;
     }

@@ -19,6 +19,8 @@ struct TextStyle {
     TextAlign align = TextAlign::Left;
     bool multiline = false;
     std::optional<std::uint32_t> background;  // RRGGBB behind the text
+
+    bool operator==(const TextStyle&) const = default;
 };
 
 // A static or input text field in a box of width x height. Input fields take the focus when
@@ -30,28 +32,28 @@ class TextField : public Node {
     explicit TextField(std::string name = {}, bool input = false);
 
     bool input() const { return input_; }
-    void setInput(bool input) { input_ = input; }
+    void setInput(bool input);
 
     const std::string& text() const { return editable_.text(); }
-    void setText(std::string text) { editable_.setText(std::move(text)); }
+    void setText(std::string text);
     // What is drawn: the text, or one mask character per code point for a password field.
     std::string displayText() const;
     bool password() const { return password_; }
-    void setPassword(bool password) { password_ = password; }
+    void setPassword(bool password);
 
     const TextStyle& style() const { return style_; }
-    void setStyle(const TextStyle& style) { style_ = style; }
+    void setStyle(const TextStyle& style);
     std::uint32_t color() const { return style_.color; }
-    void setColor(std::uint32_t rgb) { style_.color = rgb & 0xFFFFFF; }
+    void setColor(std::uint32_t rgb);
     double fontSize() const { return style_.size; }
-    void setFontSize(double size) { style_.size = size; }
+    void setFontSize(double size);
 
     void setRestrict(const std::string& pattern) { editable_.setRestrict(RestrictSet(pattern)); }
     const std::string& restrict() const { return editable_.restrict().pattern(); }
     void setMaxChars(std::size_t maxChars) { editable_.setMaxChars(maxChars); }
     std::size_t maxChars() const { return editable_.maxChars(); }
     std::size_t caret() const { return editable_.caret(); }
-    void setCaret(std::size_t index) { editable_.setCaret(index); }
+    void setCaret(std::size_t index);
 
     bool focused() const { return focused_; }
 
@@ -65,9 +67,23 @@ class TextField : public Node {
     ListenerId onChange(Handler handler, std::string key = {});
 
     // Called by the stage only.
-    void setFocused(bool focused) { focused_ = focused; }
+    void setFocused(bool focused);
 
   private:
+    // What drawing the field depends on beyond its box.
+    struct Drawing {
+        std::string text;
+        TextStyle style;
+        bool caretShown;
+        std::size_t caret;
+        bool operator==(const Drawing&) const = default;
+    };
+
+    Drawing drawing() const;
+    // Runs change and reports the field's content as damage when its drawing changed.
+    template <class Change>
+    void redrawIfChanged(Change change);
+    bool editByKey(Key key);
     void raise(EventKind kind);
 
     bool input_;

@@ -26,11 +26,11 @@ bool isDeviceKey(const SDL_Keysym& key) {
 SdlLoop::SdlLoop(SdlWindow& window, SdlRenderer& renderer, Stage& stage, Animator& animator,
                  UiQueue& queue, DeviceEvents& deviceEvents)
     : window_(window),
-      renderer_(renderer),
       stage_(stage),
       animator_(animator),
       queue_(queue),
       deviceEvents_(deviceEvents),
+      presenter_(window, renderer),
       wakeEvent_(SDL_RegisterEvents(1)),
       headless_(headlessVideoDriver()) {
     queue_.setWakeHandler([type = wakeEvent_] {
@@ -120,13 +120,9 @@ bool SdlLoop::waitEvent(SDL_Event& event, int timeoutMs) {
 void SdlLoop::frame(double nowMs) {
     animator_.update();
     stage_.dispatchEnterFrame();
-    int width = 0;
-    int height = 0;
-    window_.outputSize(width, height);
-    SDL_SetRenderTarget(window_.renderer(), nullptr);
-    renderer_.drawStage(stage_, width, height);
-    SDL_RenderPresent(window_.renderer());
-    ++framesDrawn_;
+    if (presenter_.present(stage_)) {
+        ++framesDrawn_;
+    }
     framePending_ = false;
     nextFrameMs_ = nowMs + kFrameMs;
 }
@@ -163,6 +159,10 @@ void SdlLoop::handle(const SDL_Event& event) {
             break;
         case SDL_DISPLAYEVENT:
             handleDisplayEvent(event.display);
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            stage_.damage().addAll();
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
@@ -204,6 +204,9 @@ void SdlLoop::handleWindowEvent(const SDL_WindowEvent& event) {
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             syncWindowSize();
+            break;
+        case SDL_WINDOWEVENT_EXPOSED:
+            stage_.damage().addAll();
             break;
         case SDL_WINDOWEVENT_CLOSE:
             beginClose();

@@ -8,16 +8,18 @@
 #include "platform/core/UiQueue.h"
 #include "platform/display/DeviceEvents.h"
 #include "platform/display/Stage.h"
+#include "platform/sdl/SdlPresenter.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/sdl/SdlWindow.h"
 
 namespace roulette {
 
 // The UI thread's loop. SDL events become stage input and device events; queued tasks, timers,
-// tweens and enter-frame handlers run; a frame is drawn only when something happened or is
-// moving, at most 60 times a second. Otherwise the loop sleeps until the next event or timer
-// tick: in SDL_WaitEventTimeout, or, under the headless video drivers (whose events all come
-// from this process, and for which SDL would poll every millisecond), on the UI queue.
+// tweens and enter-frame handlers run; a frame runs only when something happened or is
+// moving, at most 60 times a second, and draws and shows only what changed on the stage. Otherwise
+// the loop sleeps until the next event or timer tick: in SDL_WaitEventTimeout, or, under the
+// headless video drivers (whose events all come from this process, and for which SDL would poll
+// every millisecond), on the UI queue.
 //   minimise/hide -> Background, restore -> Foreground, window close -> Exit (then a short
 //   grace for requests to leave, then the loop ends), Escape/AC_BACK -> Back, AC_HOME -> Home,
 //   Menu/Application key -> Menu (a held key counts once), the display turned to either
@@ -40,6 +42,7 @@ class SdlLoop {
     // The platform's exit notice, then closing.
     void beginClose();
     void requestFrame() { framePending_ = true; }
+    // Frames that drew and showed something.
     std::uint64_t framesDrawn() const { return framesDrawn_; }
     void handle(const SDL_Event& event);
 
@@ -54,11 +57,11 @@ class SdlLoop {
     void setBackground(bool background);
 
     SdlWindow& window_;
-    SdlRenderer& renderer_;
     Stage& stage_;
     Animator& animator_;
     UiQueue& queue_;
     DeviceEvents& deviceEvents_;
+    SdlPresenter presenter_;
     Uint32 wakeEvent_;
     bool headless_;
     bool quit_ = false;

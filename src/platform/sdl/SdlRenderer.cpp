@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/display/TextField.h"
 #include "platform/sdl/SdlImage.h"
@@ -53,6 +54,19 @@ SDL_Rect intersection(const SDL_Rect& a, const SDL_Rect& b) {
     return out;
 }
 
+bool upright(const Affine& m) {
+    return m.axisAligned() && m.a > 0 && m.d > 0;
+}
+
+// An upright rectangle placed at the nearest whole pixel with its size rounded: pictures are
+// rasterised at that size and copied one to one, so that no pixel depends on what else is drawn
+// or where the drawing is clipped, and a moving picture keeps its size.
+SDL_Rect snapped(const Affine& m, const Rect& local) {
+    auto whole = [](double v) { return static_cast<int>(std::lround(v)); };
+    return {whole(m.a * local.x + m.tx), whole(m.d * local.y + m.ty), whole(m.a * local.w),
+            whole(m.d * local.h)};
+}
+
 SDL_Rect toSdlRect(const Rect& rect) {
     int x = static_cast<int>(std::floor(rect.x));
     int y = static_cast<int>(std::floor(rect.y));
@@ -66,6 +80,9 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, std::string artDir)
       pictures_(renderer, std::move(artDir)),
       texts_(renderer),
       life_(std::make_shared<int>(0)) {
+    SDL_RendererInfo info{};
+    software_ =
+        SDL_GetRendererInfo(renderer, &info) == 0 && std::strcmp(info.name, "software") == 0;
 }
 
 SdlRenderer::~SdlRenderer() = default;
@@ -76,6 +93,64 @@ void SdlRenderer::drawStage(const Stage& stage, int outputWidth, int outputHeigh
     clearTo(renderer_, 0x000000, 255);
     Affine toPixels = Affine::scaling(outputWidth / stage.width(), outputHeight / stage.height());
     drawNode(stage.root(), toPixels, 1.0);
+}
+
+// Fills area with the draw colour, then draws inside it only.
+template <class Draw>
+void SdlRenderer::redrawArea(const SDL_Rect& area, const SDL_Rect& bounds, Draw draw) {
+    setClip(area);
+    SDL_RenderFillRect(renderer_, &area);
+    viewport_ = {static_cast<double>(area.x), static_cast<double>(area.y),
+                 static_cast<double>(area.w), static_cast<double>(area.h)};
+    area_ = area;
+    bounds_ = bounds;
+    clipBox_.reset();
+    draw();
+    area_.reset();
+    setClip(std::nullopt);
+}
+
+// A stretched or turned copy that the area cut is drawn again whole in a further pass.
+void SdlRenderer::redrawWholeIfCut(const Node& node, bool drawnWhole) {
+    if (!drawnWhole) {
+        node.invalidate();
+    }
+}
+
+void SdlRenderer::drawStageArea(const Stage& stage, int outputWidth, int outputHeight,
+                                const SDL_Rect& area) {
+    SDL_Rect inside = intersection(area, {0, 0, outputWidth, outputHeight});
+    if (inside.w <= 0 || inside.h <= 0) {
+        return;
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    redrawArea(inside, {0, 0, outputWidth, outputHeight}, [&] {
+        Affine toPixels =
+            Affine::scaling(outputWidth / stage.width(), outputHeight / stage.height());
+        drawNode(stage.root(), toPixels, 1.0);
+    });
+}
+
+void SdlRenderer::redrawImage(Image& image, const Node& node, double scale, const Rect& area) {
+    auto* sdlImage = dynamic_cast<SdlImage*>(&image);
+    SDL_Rect wanted = outwardRect(area);
+    SDL_Rect inside = intersection(wanted, {0, 0, image.width(), image.height()});
+    if (sdlImage == nullptr || inside.w <= 0 || inside.h <= 0) {
+        return;
+    }
+    TargetScope scope(renderer_, sdlImage->texture());
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    redrawArea(inside, {0, 0, image.width(), image.height()},
+               [&] { drawSubtree(node, Affine::scaling(scale, scale), 1.0); });
+}
+
+SDL_Rect SdlRenderer::outwardRect(const Rect& rect) {
+    int left = static_cast<int>(std::floor(rect.x));
+    int top = static_cast<int>(std::floor(rect.y));
+    return {left, top, static_cast<int>(std::ceil(rect.right())) - left,
+            static_cast<int>(std::ceil(rect.bottom())) - top};
 }
 
 SDL_Surface* SdlRenderer::captureStage(const Stage& stage, int width, int height) {
@@ -128,6 +203,14 @@ std::shared_ptr<Image> SdlRenderer::makeTarget(int width, int height) {
     return std::make_shared<SdlImage>(texture, width, height, life_);
 }
 
+std::shared_ptr<Image> SdlRenderer::reusable(std::shared_ptr<Image> image, int width, int height) {
+    if (!image || image->width() != std::max(width, 1) || image->height() != std::max(height, 1) ||
+        dynamic_cast<SdlImage*>(image.get()) == nullptr) {
+        return makeTarget(width, height);
+    }
+    return image;
+}
+
 std::shared_ptr<Image> SdlRenderer::renderToImage(const Node& node, double scale, int width,
                                                   int height) {
     std::shared_ptr<Image> image = makeTarget(width, height);
@@ -143,10 +226,11 @@ std::shared_ptr<Image> SdlRenderer::renderToImage(const Node& node, double scale
 }
 
 std::shared_ptr<Image> SdlRenderer::copyRect(const Image& source, const Rect& rect,
-                                             std::uint32_t outsideRgb) {
+                                             std::uint32_t outsideRgb,
+                                             std::shared_ptr<Image> reuse) {
     const auto* sdlSource = dynamic_cast<const SdlImage*>(&source);
     SDL_Rect wanted = toSdlRect(rect);
-    std::shared_ptr<Image> image = makeTarget(wanted.w, wanted.h);
+    std::shared_ptr<Image> image = reusable(std::move(reuse), wanted.w, wanted.h);
     if (!image || sdlSource == nullptr) {
         return image;
     }
@@ -167,11 +251,7 @@ std::shared_ptr<Image> SdlRenderer::renderRect(const Node& node, double scale, i
                                                std::uint32_t outsideRgb,
                                                std::shared_ptr<Image> reuse) {
     SDL_Rect wanted = toSdlRect(rect);
-    std::shared_ptr<Image> image = reuse;
-    if (!image || image->width() != wanted.w || image->height() != wanted.h ||
-        dynamic_cast<SdlImage*>(image.get()) == nullptr) {
-        image = makeTarget(wanted.w, wanted.h);
-    }
+    std::shared_ptr<Image> image = reusable(std::move(reuse), wanted.w, wanted.h);
     if (!image) {
         return nullptr;
     }
@@ -227,6 +307,8 @@ void SdlRenderer::drawClippedChildren(const Node& node, const Affine& toPixels, 
     }
     Rect savedViewport = viewport_;
     std::optional<SDL_Rect> savedClip = clip_;
+    std::optional<SDL_Rect> savedBox = clipBox_;
+    clipBox_ = clipBox_ ? intersection(wanted, *clipBox_) : wanted;
     setClip(inside);
     viewport_ = {static_cast<double>(inside.x), static_cast<double>(inside.y),
                  static_cast<double>(inside.w), static_cast<double>(inside.h)};
@@ -234,6 +316,7 @@ void SdlRenderer::drawClippedChildren(const Node& node, const Affine& toPixels, 
         drawNode(*child, toPixels, alpha);
     }
     viewport_ = savedViewport;
+    clipBox_ = savedBox;
     setClip(savedClip);
 }
 
@@ -254,8 +337,9 @@ void SdlRenderer::drawContent(const Node& node, const Affine& toPixels, double a
     if (const auto& image = node.image()) {
         double w = node.width() > 0 ? node.width() : image->width();
         double h = node.height() > 0 ? node.height() : image->height();
-        if (auto* sdlImage = dynamic_cast<const SdlImage*>(image.get())) {
-            drawTexture(sdlImage->texture(), toPixels, {0, 0, w, h}, alpha);
+        auto* sdlImage = dynamic_cast<const SdlImage*>(image.get());
+        if (sdlImage != nullptr && onTarget(toPixels, {0, 0, w, h})) {
+            redrawWholeIfCut(node, drawTexture(sdlImage->texture(), toPixels, {0, 0, w, h}, alpha));
         }
         return;
     }
@@ -267,7 +351,7 @@ void SdlRenderer::drawContent(const Node& node, const Affine& toPixels, double a
         int pw = pixels(box.w * std::hypot(toPixels.a, toPixels.b));
         int ph = pixels(box.h * std::hypot(toPixels.c, toPixels.d));
         if (SDL_Texture* texture = pictures_.get(*picture, pw, ph)) {
-            drawTexture(texture, toPixels, box, alpha);
+            redrawWholeIfCut(node, drawTexture(texture, toPixels, box, alpha));
             return;
         }
     }
@@ -278,7 +362,7 @@ void SdlRenderer::drawContent(const Node& node, const Affine& toPixels, double a
 
 void SdlRenderer::drawText(const TextField& field, const Affine& toPixels, double alpha) {
     Rect box{0, 0, field.width(), field.height()};
-    if (!onTarget(toPixels, box)) {
+    if (!onTarget(toPixels, field.contentBounds())) {
         return;
     }
     const TextStyle& style = field.style();
@@ -304,28 +388,53 @@ void SdlRenderer::drawText(const TextField& field, const Affine& toPixels, doubl
     } else if (style.multiline && style.align != TextAlign::Left) {
         left = kTextGutter + (inner - lineW) / (style.align == TextAlign::Center ? 2 : 1);
     }
+    Rect drawn;
     if (line.texture != nullptr) {
-        drawTexture(line.texture, toPixels, {left, kTextGutter, lineW, lineH}, alpha, style.color);
+        drawn = {left, kTextGutter, lineW, lineH};
+        redrawWholeIfCut(field, drawTexture(line.texture, toPixels, drawn, alpha, style.color));
     }
     if (field.focused() && field.input() && !style.multiline) {
         std::string before = shown.substr(0, Utf8::offsetOf(shown, field.caret()));
         double caretX = left + texts_.measure(before, pixelSize, style.bold) / pixelScale;
         double caretH = line.height > 0 ? lineH : style.size * 1.2;
-        fillRect(toPixels, {caretX, kTextGutter, 1.0, caretH}, style.color, alpha);
+        Rect caret{caretX, kTextGutter, 1.0, caretH};
+        fillRect(toPixels, caret, style.color, alpha);
+        drawn = drawn.united(caret);
     }
+    field.noteDrawnContent(drawn);
 }
 
-void SdlRenderer::drawTexture(SDL_Texture* texture, const Affine& m, const Rect& local,
+bool SdlRenderer::drawTexture(SDL_Texture* texture, const Affine& m, const Rect& local,
                               double alpha, std::uint32_t tint) {
     SDL_Color c = colorOf(tint, alpha);
-    if (m.axisAligned() && m.a > 0 && m.d > 0) {
+    if (upright(m)) {
+        int textureW = 0;
+        int textureH = 0;
+        SDL_QueryTexture(texture, nullptr, nullptr, &textureW, &textureH);
+        SDL_SetTextureAlphaMod(texture, c.a);
+        SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
+        if (SDL_Rect whole = snapped(m, local); whole.w == textureW && whole.h == textureH) {
+            SDL_RenderCopy(renderer_, texture, nullptr, &whole);
+            return true;
+        }
         SDL_FRect to{static_cast<float>(m.a * local.x + m.tx),
                      static_cast<float>(m.d * local.y + m.ty), static_cast<float>(m.a * local.w),
                      static_cast<float>(m.d * local.h)};
+        SDL_RenderCopyF(renderer_, texture, nullptr, &to);
+        return drawnWhole(m, local);
+    }
+    double scale = std::hypot(m.a, m.b);
+    if (std::abs(m.d - m.a) < 1e-9 && std::abs(m.c + m.b) < 1e-9 && scale > 0) {
+        SDL_FRect to{static_cast<float>(m.tx + scale * local.x),
+                     static_cast<float>(m.ty + scale * local.y),
+                     static_cast<float>(scale * local.w), static_cast<float>(scale * local.h)};
+        SDL_FPoint centre{static_cast<float>(-scale * local.x),
+                          static_cast<float>(-scale * local.y)};
+        double degrees = std::atan2(m.b, m.a) * 180.0 / 3.14159265358979323846;
         SDL_SetTextureAlphaMod(texture, c.a);
         SDL_SetTextureColorMod(texture, c.r, c.g, c.b);
-        SDL_RenderCopyF(renderer_, texture, nullptr, &to);
-        return;
+        SDL_RenderCopyExF(renderer_, texture, nullptr, &to, degrees, &centre, SDL_FLIP_NONE);
+        return drawnWhole(m, local);
     }
     auto vertex = [&](double x, double y, float u, float v) {
         Point p = m.apply({x, y});
@@ -338,6 +447,18 @@ void SdlRenderer::drawTexture(SDL_Texture* texture, const Affine& m, const Rect&
     SDL_SetTextureAlphaMod(texture, 255);
     SDL_SetTextureColorMod(texture, 255, 255, 255);
     SDL_RenderGeometry(renderer_, texture, corners, 4, indices, 6);
+    return drawnWhole(m, local);
+}
+
+bool SdlRenderer::drawnWhole(const Affine& m, const Rect& local) const {
+    if (!software_ || !area_) {
+        return true;
+    }
+    SDL_Rect visible = intersection(outwardRect(m.mapRect(local)), clipBox_.value_or(bounds_));
+    SDL_Rect inside{};
+    return visible.w <= 0 || visible.h <= 0 ||
+           (SDL_IntersectRect(&visible, &*area_, &inside) == SDL_TRUE && inside.w == visible.w &&
+            inside.h == visible.h);
 }
 
 void SdlRenderer::fillRect(const Affine& m, const Rect& local, std::uint32_t rgb, double alpha) {
