@@ -93,6 +93,7 @@ int runWindow(const AppSettings& settings, const std::string& sandboxStoreKey, b
     DeviceEvents deviceEvents;
     Stage stage;
     SdlRenderer renderer(window.renderer(), settings.assetDir + "/art");
+    renderer.pictures().keepOnDisk(std::filesystem::path(settings.dataDir) / "picture-cache");
     SdlTextInput textInput;
     stage.setTextInputHost(&textInput);
     SdlLoop loop(window, renderer, stage, animator, queue, deviceEvents);
