@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sodium.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -20,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr char kMagic[8] = {'R', 'P', 'I', 'C', 'A', 'R', 'G', 'B'};
-constexpr std::uint32_t kFormatVersion = 1;
+constexpr std::uint32_t kFormatVersion = 2;
 constexpr int kLargestSide = 1 << 14;
 constexpr const char* kEntrySuffix = ".argb";
 
@@ -29,13 +30,19 @@ struct Header {
     std::uint32_t version;
     std::uint32_t width;
     std::uint32_t height;
-    std::uint32_t reserved;
+    std::uint32_t pixelsCrc;
     unsigned char key[16];
-    unsigned char pixels[16];
 };
-static_assert(sizeof(Header) == 56);
+static_assert(sizeof(Header) == 40);
 
 using SurfacePtr = std::unique_ptr<SDL_Surface, decltype(&SDL_FreeSurface)>;
+
+// The pixels are checked with a CRC: it catches damage at memory speed, where a cryptographic
+// digest would cost more than reading the entry.
+std::uint32_t crcOf(const void* data, std::size_t size) {
+    return static_cast<std::uint32_t>(
+        crc32_z(crc32_z(0, nullptr, 0), static_cast<const Bytef*>(data), size));
+}
 
 template <typename Digest>
 void digestOf(const void* data, std::size_t size, Digest& digest) {
@@ -176,11 +183,8 @@ SDL_Surface* PictureDiskCache::read(const std::filesystem::path& file, const Dig
     if (surface && surface->pitch == surface->w * 4) {
         const std::size_t bytes = static_cast<std::size_t>(surface->pitch) * surface->h;
         unsigned char extra = 0;
-        Digest pixels{};
-        if (readAll(fd, surface->pixels, bytes) && ::read(fd, &extra, 1) == 0) {
-            digestOf(surface->pixels, bytes, pixels);
-            whole = std::memcmp(header.pixels, pixels.data(), pixels.size()) == 0;
-        }
+        whole = readAll(fd, surface->pixels, bytes) && ::read(fd, &extra, 1) == 0 &&
+                crcOf(surface->pixels, bytes) == header.pixelsCrc;
     }
     ::close(fd);
     if (!whole) {
@@ -203,9 +207,7 @@ void PictureDiskCache::write(const std::filesystem::path& file, const Digest& ke
     header.width = static_cast<std::uint32_t>(surface.w);
     header.height = static_cast<std::uint32_t>(surface.h);
     std::memcpy(header.key, key.data(), key.size());
-    Digest digest{};
-    digestOf(pixels.data(), pixels.size(), digest);
-    std::memcpy(header.pixels, digest.data(), digest.size());
+    header.pixelsCrc = crcOf(pixels.data(), pixels.size());
 
     // Written aside and renamed into place, so a reader never meets half an entry.
     std::string temporary = (dir_ / ".entry-XXXXXX").string();

@@ -50,7 +50,6 @@ bool loadWav(const std::filesystem::path& path, std::vector<std::uint8_t>& sampl
 
 SdlSoundPlayer::SdlSoundPlayer(std::filesystem::path soundDir, std::chrono::milliseconds linger)
     : soundDir_(std::move(soundDir)), linger_(linger) {
-    audioInitialised_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
 }
 
 SdlSoundPlayer::~SdlSoundPlayer() {
@@ -70,8 +69,17 @@ SdlSoundPlayer::~SdlSoundPlayer() {
     }
 }
 
-bool SdlSoundPlayer::hasAudio() const {
+bool SdlSoundPlayer::hasAudio() {
     std::lock_guard lock(mutex_);
+    return startAudio();
+}
+
+// SDL's audio starts with the first sound rather than with the app: it looks for devices.
+bool SdlSoundPlayer::startAudio() {
+    if (!audioTried_) {
+        audioTried_ = true;
+        audioInitialised_ = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    }
     return audioInitialised_ && !deviceFailed_;
 }
 
@@ -87,7 +95,7 @@ std::size_t SdlSoundPlayer::playing() const {
 
 void SdlSoundPlayer::play(const std::string& name) {
     std::unique_lock lock(mutex_);
-    if (!audioInitialised_ || deviceFailed_) {
+    if (!startAudio()) {
         return;
     }
     const Samples* samples = clip(name);

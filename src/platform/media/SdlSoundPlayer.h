@@ -36,7 +36,7 @@ class SdlSoundPlayer : public SoundPlayer {
     void play(const std::string& name) override;
     void stopAll() override;
 
-    bool hasAudio() const;
+    bool hasAudio();
     // Whether the output device, and with it SDL's audio thread, is running.
     bool deviceOpen() const;
     // Clips sounding now.
@@ -52,6 +52,7 @@ class SdlSoundPlayer : public SoundPlayer {
 
     // Null for a clip that could not be loaded; its failure is reported once.
     const Samples* clip(const std::string& name);
+    bool startAudio();
     bool openDevice();
     std::size_t sounding() const;
     void closeWhenSilent();
@@ -59,13 +60,14 @@ class SdlSoundPlayer : public SoundPlayer {
 
     std::filesystem::path soundDir_;
     const std::chrono::milliseconds linger_;
-    bool audioInitialised_ = false;
-    bool deviceFailed_ = false;
     std::map<std::string, std::unique_ptr<Samples>> clips_;
 
-    // The device and the close deadline are guarded by mutex_; the voices by the device's lock,
-    // which the audio thread holds while mixing.
+    // The audio state, the device and the close deadline are guarded by mutex_; the voices by
+    // the device's lock, which the audio thread holds while mixing.
     mutable std::mutex mutex_;
+    bool audioTried_ = false;
+    bool audioInitialised_ = false;
+    bool deviceFailed_ = false;
     std::condition_variable wake_;
     SDL_AudioDeviceID device_ = 0;
     Clock::time_point closeAt_;

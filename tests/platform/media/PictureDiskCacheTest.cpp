@@ -143,7 +143,7 @@ TEST_F(PictureDiskCacheTest, ADamagedEntryIsRasterisedAgainAndRewritten) {
 }
 
 TEST_F(PictureDiskCacheTest, TheFolderKeepsUnderItsLimitByDroppingWhatWasUsedLongestAgo) {
-    // Entries of 40 x 20, 10, 12 and 14 pixels take 3256, 1656, 1976 and 2296 bytes.
+    // Entries of 40 x 20, 10, 12 and 14 pixels take 3240, 1640, 1960 and 2280 bytes.
     const std::uintmax_t limit = 8000;
     PictureDiskCache cache(cacheDir, limit);
     auto age = fs::file_time_type::clock::now() - std::chrono::hours(1);
