@@ -19,7 +19,7 @@ namespace roulette {
 // is set, the limit is a number of screens of the window's current size.
 class PictureCache {
   public:
-    static constexpr double kScreensKept = 10;
+    static constexpr double kScreensKept = 8;
     static constexpr std::size_t kMaxPictures = 768;
 
     PictureCache(SDL_Renderer* renderer, std::string artDir);

@@ -25,7 +25,7 @@ class TextCache {
         int height = 0;
     };
 
-    static constexpr double kScreensKept = 3;
+    static constexpr double kScreensKept = 2;
     static constexpr std::size_t kMaxLines = 1024;
 
     explicit TextCache(SDL_Renderer* renderer);
