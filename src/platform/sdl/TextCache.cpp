@@ -31,7 +31,9 @@ TTF_Font* TextCache::font(int pixelSize, bool bold) {
     }
     auto file = fontFiles_.find(bold);
     if (file == fontFiles_.end()) {
-        file = fontFiles_.emplace(bold, FontLocator::find("DejaVu Sans", bold)).first;
+        std::string found =
+            findFont_ ? findFont_("DejaVu Sans", bold) : FontLocator::find("DejaVu Sans", bold);
+        file = fontFiles_.emplace(bold, std::move(found)).first;
     }
     TTF_Font* opened = TTF_OpenFont(file->second.c_str(), pixelSize);
     if (opened == nullptr) {

@@ -4,6 +4,7 @@
 #include <SDL_ttf.h>
 
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -38,6 +39,9 @@ class TextCache {
     // Width in pixels of text in that font, for the caret.
     int measure(const std::string& text, int pixelSize, bool bold);
     void setByteLimit(std::size_t bytes);
+    // Where the font files come from; FontLocator unless set.
+    using FontFinder = std::function<std::string(const std::string& family, bool bold)>;
+    void setFontFinder(FontFinder finder) { findFont_ = std::move(finder); }
 
     std::size_t size() const { return lines_.size(); }
     std::size_t bytes() const { return lines_.bytes(); }
@@ -49,6 +53,7 @@ class TextCache {
     SDL_Renderer* renderer_;
     std::map<std::pair<int, bool>, TTF_Font*> fonts_;
     std::map<bool, std::string> fontFiles_;
+    FontFinder findFont_;
     std::optional<std::size_t> fixedLimit_;
     // Declared after the fonts so that the textures go first.
     TextureLru<Line> lines_;
