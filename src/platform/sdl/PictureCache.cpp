@@ -1,6 +1,5 @@
 #include "platform/sdl/PictureCache.h"
 
-
 #include "platform/media/PictureRaster.h"
 #include "platform/sdl/ScreenBytes.h"
 
