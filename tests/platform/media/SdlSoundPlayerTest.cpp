@@ -73,18 +73,21 @@ TEST_F(SdlSoundPlayerTest, TheDeviceRunsOnlyWhileClipsSoundAndALittleAfter) {
     EXPECT_FALSE(player.deviceOpen()) << "nothing played yet";
     EXPECT_EQ(audioThreads(), 0);
 
-    player.play("Click");
+    player.play("WheelSpin");  // over four seconds
     EXPECT_TRUE(player.deviceOpen());
     EXPECT_TRUE(within(10s, [] { return audioThreads() == 1; })) << "named once it runs";
+    player.stopAll();
+    EXPECT_TRUE(within(10s, [&] { return !player.deviceOpen(); })) << "closed after stop-all";
+    EXPECT_EQ(audioThreads(), 0);
+
+    player.play("Click");
     EXPECT_TRUE(within(10s, [&] { return player.playing() == 0; })) << "the clip ends";
     EXPECT_TRUE(within(10s, [&] { return !player.deviceOpen(); })) << "closed once silent";
     EXPECT_EQ(audioThreads(), 0);
 
-    player.play("Click");
+    player.play("WheelSpin");
     EXPECT_TRUE(player.deviceOpen()) << "opened again for the next clip";
     EXPECT_EQ(player.playing(), 1u);
-    player.stopAll();
-    EXPECT_TRUE(within(10s, [&] { return !player.deviceOpen(); })) << "closed after stop-all";
 }
 
 TEST_F(SdlSoundPlayerTest, ALongClipKeepsTheDeviceOpenUntilItEnds) {
