@@ -114,13 +114,17 @@ void SdlSoundPlayer::play(const std::string& name) {
 }
 
 void SdlSoundPlayer::stopAll() {
-    std::lock_guard lock(mutex_);
-    if (device_ != 0) {
+    {
+        std::lock_guard lock(mutex_);
+        if (device_ == 0) {
+            return;
+        }
         SDL_LockAudioDevice(device_);
         voices_.clear();
         SDL_UnlockAudioDevice(device_);
         closeAt_ = Clock::now() + linger_;
     }
+    wake_.notify_all();
 }
 
 bool SdlSoundPlayer::openDevice() {
