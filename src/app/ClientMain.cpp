@@ -23,6 +23,7 @@
 #include "platform/display/LayoutLoader.h"
 #include "platform/display/Stage.h"
 #include "platform/media/PictureRaster.h"
+#include "platform/media/RememberedFonts.h"
 #include "platform/media/SdlSoundPlayer.h"
 #include "platform/net/CurlHttpClient.h"
 #include "platform/net/CurlReachabilityProbe.h"
@@ -94,6 +95,11 @@ int runWindow(const AppSettings& settings, const std::string& sandboxStoreKey, b
     DeviceEvents deviceEvents;
     Stage stage;
     SdlRenderer renderer(window.renderer(), settings.assetDir + "/art");
+    renderer.pictures().keepOnDisk(std::filesystem::path(settings.dataDir) / "picture-cache");
+    auto fonts = std::make_shared<RememberedFonts>(std::filesystem::path(settings.dataDir) /
+                                                   "font-files.txt");
+    renderer.texts().setFontFinder(
+        [fonts](const std::string& family, bool bold) { return fonts->find(family, bold); });
     SdlTextInput textInput;
     stage.setTextInputHost(&textInput);
     SdlLoop loop(window, renderer, stage, animator, queue, deviceEvents);

@@ -1,21 +1,33 @@
 #pragma once
 
-#include <SDL_mixer.h>
+#include <SDL.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/media/SoundPlayer.h"
 
 namespace roulette {
 
-// SDL_mixer playback of SOUND_DIR/NAME.wav, each file loaded on its first play and kept.
-// Without a usable audio device it stays silent.
+// Plays SOUND_DIR/NAME.wav through SDL audio, each file loaded on its first play and kept, up
+// to kVoices at once. The output device is opened when a clip starts and closed once nothing
+// has sounded for a while, so that no audio thread runs while the app is silent. Without a
+// usable audio device it stays silent.
 class SdlSoundPlayer : public SoundPlayer {
   public:
-    explicit SdlSoundPlayer(std::filesystem::path soundDir);
+    static constexpr std::size_t kVoices = 8;
+    static constexpr std::chrono::milliseconds kDefaultLinger{2000};
+
+    explicit SdlSoundPlayer(std::filesystem::path soundDir,
+                            std::chrono::milliseconds linger = kDefaultLinger);
     ~SdlSoundPlayer() override;
 
     SdlSoundPlayer(const SdlSoundPlayer&) = delete;
@@ -24,18 +36,44 @@ class SdlSoundPlayer : public SoundPlayer {
     void play(const std::string& name) override;
     void stopAll() override;
 
-    bool hasAudio() const { return audioOpen_; }
+    bool hasAudio();
+    // Whether the output device, and with it SDL's audio thread, is running.
+    bool deviceOpen() const;
+    // Clips sounding now.
+    std::size_t playing() const;
 
   private:
-    using ChunkPtr = std::unique_ptr<Mix_Chunk, decltype(&Mix_FreeChunk)>;
+    using Clock = std::chrono::steady_clock;
+    using Samples = std::vector<std::uint8_t>;
+    struct Voice {
+        const Samples* clip;
+        std::size_t at;
+    };
 
     // Null for a clip that could not be loaded; its failure is reported once.
-    Mix_Chunk* clip(const std::string& name);
+    const Samples* clip(const std::string& name);
+    bool startAudio();
+    bool openDevice();
+    std::size_t sounding() const;
+    void closeWhenSilent();
+    static void mix(void* player, Uint8* stream, int length);
 
     std::filesystem::path soundDir_;
+    const std::chrono::milliseconds linger_;
+    std::map<std::string, std::unique_ptr<Samples>> clips_;
+
+    // The audio state, the device and the close deadline are guarded by mutex_; the voices by
+    // the device's lock, which the audio thread holds while mixing.
+    mutable std::mutex mutex_;
+    bool audioTried_ = false;
     bool audioInitialised_ = false;
-    bool audioOpen_ = false;
-    std::map<std::string, ChunkPtr> clips_;
+    bool deviceFailed_ = false;
+    std::condition_variable wake_;
+    SDL_AudioDeviceID device_ = 0;
+    Clock::time_point closeAt_;
+    bool stopping_ = false;
+    std::vector<Voice> voices_;
+    std::thread closer_;
 };
 
 }  // namespace roulette

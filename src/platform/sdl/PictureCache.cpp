@@ -1,62 +1,56 @@
 #include "platform/sdl/PictureCache.h"
 
 #include "platform/media/PictureRaster.h"
+#include "platform/sdl/ScreenBytes.h"
 
 namespace roulette {
 
-PictureCache::PictureCache(SDL_Renderer* renderer, std::string artDir, std::size_t capacity)
-    : renderer_(renderer), artDir_(std::move(artDir)), capacity_(capacity) {
+PictureCache::PictureCache(SDL_Renderer* renderer, std::string artDir)
+    : renderer_(renderer),
+      artDir_(std::move(artDir)),
+      textures_(screenBytes(renderer, kScreensKept), kMaxPictures) {
 }
 
-PictureCache::~PictureCache() {
-    clear();
+void PictureCache::keepOnDisk(const std::filesystem::path& dir) {
+    disk_ = std::make_unique<PictureDiskCache>(dir);
 }
 
-void PictureCache::clear() {
-    for (auto& [key, entry] : entries_) {
-        if (entry.texture != nullptr) {
-            SDL_DestroyTexture(entry.texture);
-        }
-    }
-    entries_.clear();
+void PictureCache::setByteLimit(std::size_t bytes) {
+    fixedLimit_ = bytes;
+    textures_.setByteLimit(bytes);
 }
 
 SDL_Texture* PictureCache::get(const std::string& picture, int pixelWidth, int pixelHeight) {
     std::string key =
         picture + '@' + std::to_string(pixelWidth) + 'x' + std::to_string(pixelHeight);
-    auto it = entries_.find(key);
-    if (it != entries_.end()) {
-        it->second.lastUse = ++uses_;
-        return it->second.texture;
-    }
-    if (entries_.size() >= capacity_) {
-        evictOldest();
+    if (const Entry* kept = textures_.find(key)) {
+        return kept->texture;
     }
     SDL_Texture* texture = nullptr;
-    if (SDL_Surface* surface =
-            PictureRaster::load(artDir_ + "/" + picture, pixelWidth, pixelHeight)) {
+    std::size_t bytes = 0;
+    if (SDL_Surface* surface = rasterise(picture, pixelWidth, pixelHeight)) {
         texture = SDL_CreateTextureFromSurface(renderer_, surface);
+        bytes = static_cast<std::size_t>(surface->w) * surface->h * 4;
         SDL_FreeSurface(surface);
         if (texture != nullptr) {
             SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
         }
     }
-    entries_.emplace(key, Entry{texture, ++uses_});
+    fitLimitToWindow();
+    textures_.insert(key, Entry{texture}, texture != nullptr ? bytes : 0);
     return texture;
 }
 
-void PictureCache::evictOldest() {
-    auto oldest = entries_.begin();
-    for (auto it = entries_.begin(); it != entries_.end(); ++it) {
-        if (it->second.lastUse < oldest->second.lastUse) {
-            oldest = it;
-        }
-    }
-    if (oldest != entries_.end()) {
-        if (oldest->second.texture != nullptr) {
-            SDL_DestroyTexture(oldest->second.texture);
-        }
-        entries_.erase(oldest);
+SDL_Surface* PictureCache::rasterise(const std::string& picture, int pixelWidth, int pixelHeight) {
+    ++loads_;
+    std::string path = artDir_ + "/" + picture;
+    return disk_ ? disk_->load(path, pixelWidth, pixelHeight)
+                 : PictureRaster::load(path, pixelWidth, pixelHeight);
+}
+
+void PictureCache::fitLimitToWindow() {
+    if (!fixedLimit_) {
+        textures_.setByteLimit(screenBytes(renderer_, kScreensKept));
     }
 }
 

@@ -51,6 +51,8 @@ class SdlRenderer : public ImageRenderer {
 
     SDL_Renderer* sdl() const { return renderer_; }
     std::size_t cachedPictures() const { return pictures_.size(); }
+    PictureCache& pictures() { return pictures_; }
+    TextCache& texts() { return texts_; }
 
   private:
     std::shared_ptr<Image> makeTarget(int width, int height);

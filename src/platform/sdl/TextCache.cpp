@@ -3,20 +3,19 @@
 #include <iostream>
 
 #include "platform/media/FontLocator.h"
+#include "platform/sdl/ScreenBytes.h"
 
 namespace roulette {
 
-TextCache::TextCache(SDL_Renderer* renderer, std::size_t capacity)
-    : renderer_(renderer), capacity_(capacity) {
+TextCache::TextCache(SDL_Renderer* renderer)
+    : renderer_(renderer), lines_(screenBytes(renderer, kScreensKept), kMaxLines) {
     if (TTF_WasInit() == 0 && TTF_Init() != 0) {
         std::cerr << "roulette: text cannot be drawn: " << TTF_GetError() << '\n';
     }
 }
 
 TextCache::~TextCache() {
-    for (auto& [key, entry] : lines_) {
-        SDL_DestroyTexture(entry.line.texture);
-    }
+    lines_.clear();
     for (auto& [key, font] : fonts_) {
         if (font != nullptr) {
             TTF_CloseFont(font);
@@ -32,7 +31,9 @@ TTF_Font* TextCache::font(int pixelSize, bool bold) {
     }
     auto file = fontFiles_.find(bold);
     if (file == fontFiles_.end()) {
-        file = fontFiles_.emplace(bold, FontLocator::find("DejaVu Sans", bold)).first;
+        std::string found =
+            findFont_ ? findFont_("DejaVu Sans", bold) : FontLocator::find("DejaVu Sans", bold);
+        file = fontFiles_.emplace(bold, std::move(found)).first;
     }
     TTF_Font* opened = TTF_OpenFont(file->second.c_str(), pixelSize);
     if (opened == nullptr) {
@@ -50,10 +51,8 @@ TextCache::Line TextCache::get(const std::string& text, int pixelSize, bool bold
     }
     std::string key = text + '\x1f' + std::to_string(pixelSize) + (bold ? 'b' : 'r') +
                       std::to_string(wrapWidth) + static_cast<char>('0' + static_cast<int>(align));
-    auto it = lines_.find(key);
-    if (it != lines_.end()) {
-        it->second.lastUse = ++uses_;
-        return it->second.line;
+    if (const Line* kept = lines_.find(key)) {
+        return *kept;
     }
     TTF_Font* f = font(pixelSize, bold);
     if (f == nullptr) {
@@ -78,10 +77,10 @@ TextCache::Line TextCache::get(const std::string& text, int pixelSize, bool bold
         return {};
     }
     SDL_SetTextureBlendMode(line.texture, SDL_BLENDMODE_BLEND);
-    if (lines_.size() >= capacity_) {
-        evictOldest();
+    if (!fixedLimit_) {
+        lines_.setByteLimit(screenBytes(renderer_, kScreensKept));
     }
-    lines_.emplace(key, Entry{line, ++uses_});
+    lines_.insert(key, line, static_cast<std::size_t>(line.width) * line.height * 4);
     return line;
 }
 
@@ -95,17 +94,9 @@ int TextCache::measure(const std::string& text, int pixelSize, bool bold) {
     return width;
 }
 
-void TextCache::evictOldest() {
-    auto oldest = lines_.begin();
-    for (auto it = lines_.begin(); it != lines_.end(); ++it) {
-        if (it->second.lastUse < oldest->second.lastUse) {
-            oldest = it;
-        }
-    }
-    if (oldest != lines_.end()) {
-        SDL_DestroyTexture(oldest->second.line.texture);
-        lines_.erase(oldest);
-    }
+void TextCache::setByteLimit(std::size_t bytes) {
+    fixedLimit_ = bytes;
+    lines_.setByteLimit(bytes);
 }
 
 }  // namespace roulette

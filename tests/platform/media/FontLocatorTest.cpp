@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "platform/media/FontLocator.h"
+#include "platform/media/RememberedFonts.h"
+#include "platform/storage/TempDir.h"
 
 namespace roulette {
 namespace {
@@ -21,6 +24,27 @@ TEST(FontLocator, AnUnknownFamilyStillGivesAFontFile) {
     const std::string file = FontLocator::find("No Such Family 12345", false);
 
     EXPECT_TRUE(std::filesystem::is_regular_file(file)) << file;
+}
+
+TEST(RememberedFonts, ALaterStartTakesTheRememberedFileWhileItIsThere) {
+    TempDir dir;
+    const auto memo = dir.path() / "fonts.txt";
+    const std::string located = FontLocator::find("DejaVu Sans", true);
+    EXPECT_EQ(RememberedFonts(memo).find("DejaVu Sans", true), located);
+
+    // A stand-in file shows that the remembered answer is used instead of fontconfig's.
+    const auto standIn = dir.path() / "StandIn.ttf";
+    std::ofstream(standIn) << "font";
+    std::ofstream(memo) << "DejaVu Sansb\t" << standIn.string() << "\nnot a line\n";
+    EXPECT_EQ(RememberedFonts(memo).find("DejaVu Sans", true), standIn.string());
+    EXPECT_EQ(RememberedFonts(memo).find("DejaVu Sans", false),
+              FontLocator::find("DejaVu Sans", false))
+        << "the other weight is looked up";
+
+    std::filesystem::remove(standIn);
+    EXPECT_EQ(RememberedFonts(memo).find("DejaVu Sans", true), located) << "gone: looked up";
+    std::ofstream(standIn) << "font";
+    EXPECT_EQ(RememberedFonts(memo).find("DejaVu Sans", true), located) << "and remembered anew";
 }
 
 }  // namespace
