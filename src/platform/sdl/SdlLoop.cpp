@@ -61,6 +61,9 @@ void SdlLoop::run() {
     while (!quit_) {
         SDL_Event event;
         bool got = waitEvent(event, waitTimeoutMs());
+        if (stats_ != nullptr) {
+            stats_->wake();
+        }
         if (got) {
             handle(event);
             while (!quit_ && SDL_PollEvent(&event) == 1) {
@@ -126,6 +129,9 @@ void SdlLoop::frame(double nowMs) {
     SDL_SetRenderTarget(window_.renderer(), nullptr);
     renderer_.drawStage(stage_, width, height);
     SDL_RenderPresent(window_.renderer());
+    if (stats_ != nullptr) {
+        stats_->presented();
+    }
     ++framesDrawn_;
     framePending_ = false;
     nextFrameMs_ = nowMs + kFrameMs;
