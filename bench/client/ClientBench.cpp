@@ -247,8 +247,28 @@ class Bench {
         client.run(std::string("await ") + kLobby + ".playnow_btn 20000");
     }
 
-    // Date pick to rows shown, the first time and twice more.
+    // The report's HTTP exchange made by the benchmark itself: the first one after seeding
+    // (the server's caches cold) and the median of the next ones.
+    void measureExchange() {
+        HttpSession http(base_);
+        http.post("roulette/login.php", {{"username", kUser}, {"password", kPassword}});
+        std::vector<double> totalMs;
+        std::vector<double> firstByteMs;
+        for (int i = 0; i < 6; ++i) {
+            auto reply =
+                http.post("roulette/bal_report.php", {{"userid", pid_}, {"rdate", today_}});
+            totalMs.push_back(reply.totalMs);
+            firstByteMs.push_back(reply.firstByteMs);
+            replyMb_ = static_cast<double>(reply.body.size()) / 1e6;
+        }
+        coldExchangeMs_ = totalMs.front();
+        exchangeMs_ = median({totalMs.begin() + 1, totalMs.end()});
+        firstByteMs_ = median({firstByteMs.begin() + 1, firstByteMs.end()});
+    }
+
+    // Date pick to rows shown, three times over.
     void measureReport(AutomatedClient& client) {
+        measureExchange();
         client.tap(std::string(kLobby) + ".report_btn");
         client.run(std::string("await ") + kPanel + ".cal_btn");
         std::vector<double> pickMs;
@@ -269,34 +289,27 @@ class Bench {
         nlohmann::json shown = client.tree();
         const nlohmann::json* message =
             AutomatedClient::find(shown, std::string(kPanel) + ".report_mess_txt");
-        std::string messageText = message ? message->value("text", "") : "?";
+        if (message == nullptr || !message->value("text", "").empty()) {
+            std::printf("warning: the report's message line reads '%s'\n",
+                        message ? message->value("text", "").c_str() : "?");
+        }
         shot(client, "report.png");
         client.tap(std::string(kPanel) + ".close1_btn");
 
-        HttpSession http(base_);
-        http.post("roulette/login.php", {{"username", kUser}, {"password", kPassword}});
-        std::vector<double> totalMs;
-        std::vector<double> firstByteMs;
-        std::size_t bytes = 0;
-        for (int i = 0; i < 5; ++i) {
-            auto reply =
-                http.post("roulette/bal_report.php", {{"userid", pid_}, {"rdate", today_}});
-            totalMs.push_back(reply.totalMs);
-            firstByteMs.push_back(reply.firstByteMs);
-            bytes = reply.body.size();
-        }
-        double exchange = median(totalMs);
+        double pick = median(pickMs);
         std::printf(
-            "\n%-46s %8.1f ms   (again: %.1f, %.1f)   baseline: the HTTP exchange alone "
+            "\n%-46s %8.1f ms   (picks %.1f, %.1f, %.1f)   baseline: the HTTP exchange alone "
             "%.1f ms   ratio %.1f\n",
-            "report: date pick to rows shown", pickMs[0], pickMs[1], pickMs[2], exchange,
-            pickMs[0] / exchange);
-        std::printf("%-46s %8.1f ms   (again: %.1f, %.1f)\n",
-                    "  of which the frame that showed them", bigFrameMs[0], bigFrameMs[1],
-                    bigFrameMs[2]);
-        std::printf("%-46s %8.1f ms   first byte after %.1f ms, %.2f MB, message line '%s'\n",
-                    "  HTTP exchange alone (bench's own curl)", exchange, median(firstByteMs),
-                    static_cast<double>(bytes) / 1e6, messageText.c_str());
+            "report: date pick to rows shown", pick, pickMs[0], pickMs[1], pickMs[2], exchangeMs_,
+            pick / exchangeMs_);
+        std::printf("%-46s %8.1f ms   (picks %.1f, %.1f, %.1f)\n",
+                    "  the frame that showed them (wake to present)", median(bigFrameMs),
+                    bigFrameMs[0], bigFrameMs[1], bigFrameMs[2]);
+        std::printf(
+            "%-46s %8.1f ms   first byte after %.1f ms, %.2f MB; the first after "
+            "seeding %.1f ms\n",
+            "  HTTP exchange alone (the bench's curl)", exchangeMs_, firstByteMs_, replyMb_,
+            coldExchangeMs_);
     }
 
     struct FrameRow {
@@ -443,6 +456,10 @@ class Bench {
     std::string today_;
     int todayNumber_ = 1;
     double helpPeakMb_ = 0;
+    double exchangeMs_ = 0;
+    double coldExchangeMs_ = 0;
+    double firstByteMs_ = 0;
+    double replyMb_ = 0;
 };
 
 }  // namespace
