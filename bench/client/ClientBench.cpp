@@ -6,6 +6,7 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -69,24 +70,36 @@ std::string point(double x, double y) {
     return text;
 }
 
-// The parts of the run that outlive one client: its folder, the display and the server.
-class Bench {
+// A fresh folder under the system's temporary one, removed with all it holds.
+class TempFolder {
   public:
-    explicit Bench(Settings settings) : settings_(std::move(settings)) {
+    TempFolder() {
         std::string pattern = (std::filesystem::temp_directory_path() / "client-bench-XXXXXX");
         if (::mkdtemp(pattern.data()) == nullptr) {
             throw std::runtime_error("cannot make a temporary folder");
         }
-        dir_ = pattern;
+        path_ = pattern;
+    }
+    ~TempFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
+
+// The parts of the run that outlive one client: its folder, the display and the server.
+class Bench {
+  public:
+    explicit Bench(Settings settings) : settings_(std::move(settings)), dir_(folder_.path()) {
         setenv("SDL_AUDIODRIVER", "dummy", 0);
         openDisplay();
         startServer();
-    }
-    ~Bench() {
-        server_.reset();
-        display_.reset();
-        std::error_code ignored;
-        std::filesystem::remove_all(dir_, ignored);
     }
 
     void run() {
@@ -448,7 +461,8 @@ class Bench {
     }
 
     Settings settings_;
-    std::filesystem::path dir_;
+    TempFolder folder_;
+    const std::filesystem::path& dir_;
     std::unique_ptr<ChildProcess> display_;
     std::unique_ptr<ChildProcess> server_;
     std::string base_;

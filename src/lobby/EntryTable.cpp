@@ -1,5 +1,6 @@
 #include "lobby/EntryTable.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "platform/net/FormEncoder.h"
@@ -28,35 +29,48 @@ class EntryTable::Reader : public nlohmann::json_sax<nlohmann::json> {
     bool binary(binary_t&) override { return scalar({}, false); }
 
     bool start_object(std::size_t) override {
+        if (envelope_) {
+            return true;
+        }
         if (depth_ == 0) {
+            // Read to its end only to know that it is JSON.
             table_.shape_ = Shape::object;
-            return false;
+            envelope_ = true;
+            return true;
         }
         if (depth_ == 1) {
             std::fill(filled_.begin(), filled_.end(), false);
             table_.cells_.resize(table_.cells_.size() + keys_.size());
-        } else if (!nested()) {
-            return false;
+        } else {
+            nested();
         }
         ++depth_;
         return true;
     }
-    bool end_object() override { return --depth_ != 1 || entryComplete(); }
+    bool end_object() override { return envelope_ || --depth_ != 1 || entryComplete(); }
     bool start_array(std::size_t) override {
+        if (envelope_) {
+            return true;
+        }
+        if (depth_ == 1) {
+            return false;
+        }
         if (depth_ == 0) {
             table_.shape_ = Shape::rows;
-        } else if (depth_ == 1 || !nested()) {
-            return false;
+        } else {
+            nested();
         }
         ++depth_;
         return true;
     }
     bool end_array() override {
-        --depth_;
+        if (!envelope_) {
+            --depth_;
+        }
         return true;
     }
     bool key(string_t& name) override {
-        if (depth_ == 2) {
+        if (!envelope_ && depth_ == 2) {
             column_ = columnOf(name);
         }
         return true;
@@ -76,14 +90,16 @@ class EntryTable::Reader : public nlohmann::json_sax<nlohmann::json> {
         }
         return kNoColumn;
     }
-    // An object or array value inside an entry: fine under a key that is not wanted.
-    bool nested() {
+    // An object or array inside an entry: skipped, but no text for a wanted key.
+    void nested() {
         if (depth_ == 2 && column_ != kNoColumn) {
             filled_[column_] = false;
         }
-        return true;
     }
     bool scalar(std::string text, bool shown) {
+        if (envelope_) {
+            return true;
+        }
         if (depth_ != 2) {
             return depth_ > 2;
         }
@@ -103,6 +119,7 @@ class EntryTable::Reader : public nlohmann::json_sax<nlohmann::json> {
     EntryTable& table_;
     std::vector<std::string_view> keys_;
     std::vector<bool> filled_;
+    bool envelope_ = false;
     std::size_t depth_ = 0;
     std::size_t column_ = kNoColumn;
 };
@@ -111,8 +128,7 @@ EntryTable EntryTable::read(std::string_view text, std::span<const char* const> 
     EntryTable table;
     table.columns_ = keys.size();
     Reader reader(table, keys);
-    bool complete = nlohmann::json::sax_parse(text, &reader);
-    if (!complete && table.shape_ != Shape::object) {
+    if (!nlohmann::json::sax_parse(text, &reader)) {
         table.shape_ = Shape::unreadable;
     }
     if (table.shape_ != Shape::rows) {

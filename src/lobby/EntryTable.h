@@ -15,7 +15,7 @@ class EntryTable {
   public:
     enum class Shape {
         rows,        // an array whose every entry holds each key as a text or a number
-        object,      // an object: the caller reads it as an envelope
+        object,      // a JSON object: the caller reads it as an envelope
         unreadable,  // not JSON, another shape, or an entry that cannot be shown
     };
 

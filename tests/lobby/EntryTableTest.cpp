@@ -90,6 +90,8 @@ TEST(EntryTable, AgreesWithAJsonTreeOnEveryShapeOfReply) {
         R"([[{"type":"a","amount":1,"bal":1}]])",
         R"({"Status":"fail","Msg":"Please choose a valid date."})",
         R"({"Status":"OK"})",
+        R"({"Status":"fail","Msg":"cut short)",
+        R"({"Status":"fail"} [])",
         R"("text")",
         "42",
         "",
