@@ -63,7 +63,9 @@ void FrameStats::presented() {
 }
 
 void FrameStats::add(double wallMs, double cpuMs) {
-    frames_.push_back({wallMs, cpuMs});
+    if (frames_.size() < kMaxFrames) {
+        frames_.push_back({wallMs, cpuMs});
+    }
 }
 
 FrameStats::Summary FrameStats::take() {

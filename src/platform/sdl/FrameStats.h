@@ -13,6 +13,9 @@ namespace roulette {
 // same machine can compare them with its own.
 class FrameStats {
   public:
+    // Frames kept between two takes (about 4.6 hours at 60 a second); later ones are not timed.
+    static constexpr std::size_t kMaxFrames = 1 << 20;
+
     struct Summary {
         std::size_t frames = 0;
         double p50Ms = 0;
