@@ -31,6 +31,12 @@ class ChannelFixture : public testing::Test {
     }
     ~ChannelFixture() override { std::filesystem::remove_all(dir); }
 
+    AutomationChannel::Hooks quitOnly() {
+        AutomationChannel::Hooks hooks;
+        hooks.quit = [this] { quit = true; };
+        return hooks;
+    }
+
     std::vector<std::string> replyLines() const {
         std::vector<std::string> lines;
         std::istringstream in(replies.str());
@@ -49,8 +55,7 @@ class ChannelFixture : public testing::Test {
     std::ostringstream replies;
     std::vector<std::string> events;
     bool quit = false;
-    AutomationChannel channel{
-        stage, animator, queue, deviceEvents, {{}, {}, [this] { quit = true; }}, replies};
+    AutomationChannel channel{stage, animator, queue, deviceEvents, quitOnly(), replies};
     std::filesystem::path dir;
 };
 
