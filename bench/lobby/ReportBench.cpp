@@ -140,5 +140,26 @@ void BM_ReportScrollFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ReportScrollFrame)->Unit(benchmark::kMillisecond);
 
+// A frame after a jump to rows never shown before, so that every text in view is rendered for
+// the first time, beside the same frame drawn again with every text cached.
+void BM_ReportJumpToUnseenRows(benchmark::State& state) {
+    LobbyScene scene;
+    scene.askForReport();
+    scene.app().reply(reportOf(kRows));
+    ScrollArea& rows = scene.rows();
+    double cachedMs = 0;
+    double unseenMs = 0;
+    std::size_t row = 0;
+    for (auto _ : state) {
+        row = (row + 397) % kRows;
+        rows.scrollTo(static_cast<double>(row) * ReportStrip::kRowHeight);
+        unseenMs += msOf([&] { scene.draw(); }, 1);
+        cachedMs += msOf([&] { scene.draw(); }, 1);
+    }
+    state.counters["cached_ms"] = cachedMs / static_cast<double>(state.iterations());
+    state.counters["unseen_vs_cached"] = unseenMs / cachedMs;
+}
+BENCHMARK(BM_ReportJumpToUnseenRows)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace roulette
