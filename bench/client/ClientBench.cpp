@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <numbers>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -395,8 +396,8 @@ class Bench {
         double y = cy;
         for (int step = 1; monotonicMs() - started < settings_.dragSeconds * 1000; ++step) {
             double t = step * kFrameMs / 1000;
-            x = cx + 12 + 360 * std::sin(2 * M_PI * t / 2.1);
-            y = cy + 125 * std::sin(2 * M_PI * t / 1.3);
+            x = cx + 12 + 360 * std::sin(2 * std::numbers::pi * t / 2.1);
+            y = cy + 125 * std::sin(2 * std::numbers::pi * t / 1.3);
             client.run("move " + point(x, y));
             sleepUntil(started + step * kFrameMs);
         }
@@ -491,6 +492,7 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     cli.add_option("--shots", settings.shots, "folder for snapshots of the measured screens");
     CLI11_PARSE(cli, argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     try {
         roulette::bench::Bench(settings).run();
     } catch (const std::exception& error) {
