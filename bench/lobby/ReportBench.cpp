@@ -1,11 +1,16 @@
 #include <SDL.h>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 
 #include "harness/HeadlessApp.h"
+#include "lobby/EntryTable.h"
+#include "lobby/ReportStrip.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/widgets/ScrollArea.h"
 
@@ -70,6 +75,36 @@ class LobbyScene {
     std::unique_ptr<HeadlessApp> app_;
 };
 
+double msOf(const std::function<void()>& work, int times) {
+    auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < times; ++i) {
+        work();
+    }
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+               .count() /
+           times;
+}
+
+// The reply of 10,000 rows read into the table of their texts, beside the baseline of parsing
+// the same text into a JSON tree (which the rows were once copied out of).
+void BM_ReportReplyIntoTable(benchmark::State& state) {
+    const std::string reply = reportOf(kRows);
+    double treeMs = msOf([&] { benchmark::DoNotOptimize(nlohmann::json::parse(reply)); }, 10);
+    double tableMs = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        EntryTable table = EntryTable::read(reply, ReportStrip::keys());
+        tableMs +=
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count();
+        benchmark::DoNotOptimize(table.rowCount());
+    }
+    tableMs /= static_cast<double>(state.iterations());
+    state.counters["tree_ms"] = treeMs;
+    state.counters["table_vs_tree"] = tableMs / treeMs;
+}
+BENCHMARK(BM_ReportReplyIntoTable)->Unit(benchmark::kMillisecond);
+
 // From the reply of 10,000 rows to the first frame that shows them.
 void BM_ReportReplyToFirstFrame(benchmark::State& state) {
     LobbyScene scene;
@@ -104,6 +139,27 @@ void BM_ReportScrollFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ReportScrollFrame)->Unit(benchmark::kMillisecond);
+
+// A frame after a jump to rows never shown before, so that every text in view is rendered for
+// the first time, beside the same frame drawn again with every text cached.
+void BM_ReportJumpToUnseenRows(benchmark::State& state) {
+    LobbyScene scene;
+    scene.askForReport();
+    scene.app().reply(reportOf(kRows));
+    ScrollArea& rows = scene.rows();
+    double cachedMs = 0;
+    double unseenMs = 0;
+    std::size_t row = 0;
+    for (auto _ : state) {
+        row = (row + 397) % kRows;
+        rows.scrollTo(static_cast<double>(row) * ReportStrip::kRowHeight);
+        unseenMs += msOf([&] { scene.draw(); }, 1);
+        cachedMs += msOf([&] { scene.draw(); }, 1);
+    }
+    state.counters["cached_ms"] = cachedMs / static_cast<double>(state.iterations());
+    state.counters["unseen_vs_cached"] = unseenMs / cachedMs;
+}
+BENCHMARK(BM_ReportJumpToUnseenRows)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace roulette

@@ -5,6 +5,7 @@
 #include <SDL_ttf.h>
 
 #include <CLI/CLI.hpp>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -29,6 +30,8 @@
 #include "platform/net/CurlReachabilityProbe.h"
 #include "platform/net/NetlinkReachabilityMonitor.h"
 #include "platform/sdl/AutomationChannel.h"
+#include "platform/sdl/FloorFrame.h"
+#include "platform/sdl/FrameStats.h"
 #include "platform/sdl/SdlClock.h"
 #include "platform/sdl/SdlDevice.h"
 #include "platform/sdl/SdlLoop.h"
@@ -81,6 +84,15 @@ LayoutLoader::PictureSizer naturalSizes(const std::string& artDir) {
     };
 }
 
+std::string describeFrames(FrameStats& stats) {
+    std::string record = FrameStats::describe(stats.take());
+    char more[96];
+    std::snprintf(more, sizeof more, " drawn=%llu first=%.3f",
+                  static_cast<unsigned long long>(stats.framesDrawn()),
+                  stats.firstPresentMs().value_or(0));
+    return record + more;
+}
+
 int runWindow(const AppSettings& settings, const std::string& sandboxStoreKey, bool automation,
               RendererChoice rendererChoice) {
     SdlWindow window("Roulette", static_cast<int>(Stage::kLayoutWidth),
@@ -130,15 +142,35 @@ int runWindow(const AppSettings& settings, const std::string& sandboxStoreKey, b
     app->start();
 
     std::unique_ptr<AutomationChannel> channel;
+    FrameStats frameStats;
     if (automation) {
+        loop.setFrameStats(&frameStats);
         AutomationChannel::Hooks hooks;
         hooks.snapshot = [&](const std::string& file, std::string& error) {
             return savePng(renderer, window, stage, file, error);
         };
         hooks.exitNotice = [&loop] { loop.beginClose(); };
         hooks.quit = [&loop] { loop.quit(); };
+        hooks.frames = [&frameStats] { return describeFrames(frameStats); };
+        hooks.floor = [&window, &loop, &stage](int count) {
+            std::string record =
+                FrameStats::describe(FloorFrame::measure(window.renderer(), count));
+            // The window now shows the floor's picture, not the last frame.
+            stage.damage().addAll();
+            loop.requestFrame();
+            return record;
+        };
+        hooks.requestFrame = [&loop] { loop.requestFrame(); };
+        hooks.resize = [&window](int width, int height) {
+            SDL_SetWindowSize(window.window(), width, height);
+            int shownWidth = 0;
+            int shownHeight = 0;
+            window.size(shownWidth, shownHeight);
+            return shownWidth == width && shownHeight == height;
+        };
         channel = std::make_unique<AutomationChannel>(stage, animator, queue, deviceEvents,
                                                       std::move(hooks), std::cout);
+        frameStats.setPresentListener([&channel] { channel->framePresented(); });
         channel->listen(std::cin);
     }
     loop.run();

@@ -13,7 +13,8 @@ BalanceReportPage::BalanceReportPage(RouletteApp& app)
                   kCalendar,
                   kRows,
                   ReportStrip::kRowHeight,
-                  &DayRows::readAs<ReportStrip>,
+                  ReportStrip::keys(),
+                  &ReportStrip::fill,
                   &ReportStrip::makeRow}) {
 }
 

@@ -1,7 +1,5 @@
 #include "lobby/DayRows.h"
 
-#include <nlohmann/json.hpp>
-
 #include "app/RouletteApp.h"
 #include "net/EndpointCatalogue.h"
 #include "net/FailureTexts.h"
@@ -13,7 +11,7 @@ namespace roulette {
 void DayRows::open() {
     InfoPanel& panel = app_.lobby.panel;
     panel.turnTo(kind_.page);
-    fills_.clear();
+    entries_ = {};
     panel.setText(kind_.wait.message, "");
     panel.part(kind_.wait.indicator).setVisible(false);
     panel.attachClose(kind_.wait.close);
@@ -44,29 +42,23 @@ void DayRows::completed_fn(const std::string& body, std::uint64_t request) {
         return;
     }
     InfoPanel& panel = app_.lobby.panel;
-    ServerReply reply = ServerReply::forSite(kind_.site, body);
-    if (reply.refused()) {
-        panel.setText(kind_.wait.message, reply.msg());
-        giveBack();
-        return;
-    }
-    std::vector<RowFill> fills;
-    bool readable = reply.passed() && reply.json().is_array();
-    for (const auto& entry : readable ? reply.json() : nlohmann::json::array()) {
-        std::optional<RowFill> fill = kind_.read(entry);
-        if (!fill) {
-            readable = false;
-            break;
+    EntryTable entries = EntryTable::read(body, kind_.keys);
+    if (entries.shape() == EntryTable::Shape::object) {
+        // An envelope: a refusal shows its message; any other object is no list.
+        ServerReply reply = ServerReply::forSite(kind_.site, body);
+        if (reply.refused()) {
+            panel.setText(kind_.wait.message, reply.msg());
+            giveBack();
+            return;
         }
-        fills.push_back(std::move(*fill));
     }
-    if (!readable) {
+    if (entries.shape() != EntryTable::Shape::rows) {
         panel.setText(kind_.wait.message,
                       std::string(endpointFor(kind_.site).onUnreadableReply.text));
         giveBack();
         return;
     }
-    show(std::move(fills));
+    show(std::move(entries));
     panel.setText(kind_.wait.message, "");
     giveBack();
 }
@@ -79,14 +71,14 @@ void DayRows::IOErrorEvent_fn(std::uint64_t request) {
     giveBack();
 }
 
-void DayRows::show(std::vector<RowFill> fills) {
-    fills_ = std::move(fills);
+void DayRows::show(EntryTable entries) {
+    entries_ = std::move(entries);
     const LayoutLoader& layouts = app_.services().layouts;
     area().setRows(
-        fills_.size(), kind_.rowHeight, [this, &layouts] { return kind_.makeRow(layouts); },
+        entries_.rowCount(), kind_.rowHeight, [this, &layouts] { return kind_.makeRow(layouts); },
         [this](Node& row, std::size_t index) {
-            if (index < fills_.size()) {
-                fills_[index](row, index);
+            if (index < entries_.rowCount()) {
+                kind_.fill(row, index, entries_.row(index));
             }
         });
 }

@@ -2,13 +2,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
-#include <nlohmann/json_fwd.hpp>
-#include <optional>
+#include <span>
 #include <string>
-#include <vector>
 
+#include "lobby/EntryTable.h"
 #include "lobby/InfoPanel.h"
 #include "net/RequestSite.h"
 
@@ -20,16 +18,14 @@ class RouletteApp;
 class ScrollArea;
 
 // The list of the day picked on a page of the panel (balance report, order history): the
-// day's request and the page's wait, the reply read entry by entry, and the entries as rows
-// numbered in reply order. A later pick replaces the list, so the reply to an earlier one is
-// not shown under it.
+// day's request and the page's wait, the reply read straight into a table of the entries'
+// texts, and the entries as rows numbered in reply order. A later pick replaces the list, so
+// the reply to an earlier one is not shown under it.
 class DayRows {
   public:
-    // Shows one entry in a row made for it, numbered index + 1.
-    using RowFill = std::function<void(Node& row, std::size_t index)>;
-    // None for an entry that cannot be shown.
-    using EntryReader = std::function<std::optional<RowFill>(const nlohmann::json& entry)>;
-    using RowMaker = std::function<std::unique_ptr<Node>(const LayoutLoader& layouts)>;
+    // Shows one entry (its texts in key order) in a row made for it, numbered index + 1.
+    using RowFill = void (*)(Node& row, std::size_t index, std::span<const std::string> texts);
+    using RowMaker = std::unique_ptr<Node> (*)(const LayoutLoader& layouts);
 
     struct Kind {
         int page;
@@ -38,20 +34,10 @@ class DayRows {
         const char* calendar;
         const char* rows;
         double rowHeight;
-        EntryReader read;
+        std::span<const char* const> keys;  // of an entry in the reply
+        RowFill fill;
         RowMaker makeRow;
     };
-
-    // The reader of a strip class that has read(entry) and fill(row, index).
-    template <class Strip>
-    static std::optional<RowFill> readAs(const nlohmann::json& entry) {
-        std::optional<Strip> strip = Strip::read(entry);
-        if (!strip) {
-            return std::nullopt;
-        }
-        return
-            [strip = std::move(*strip)](Node& row, std::size_t index) { strip.fill(row, index); };
-    }
 
     DayRows(RouletteApp& app, Kind kind) : app_(app), kind_(std::move(kind)) {}
 
@@ -63,16 +49,16 @@ class DayRows {
     void completed_fn(const std::string& body, std::uint64_t request);
     void IOErrorEvent_fn(std::uint64_t request);
 
-    std::size_t rowCount() const { return fills_.size(); }
+    std::size_t rowCount() const { return entries_.rowCount(); }
 
   private:
-    void show(std::vector<RowFill> fills);
+    void show(EntryTable entries);
     void giveBack();
     ScrollArea& area();
 
     RouletteApp& app_;
     Kind kind_;
-    std::vector<RowFill> fills_;
+    EntryTable entries_;
     std::uint64_t latestRequest_ = 0;
 };
 

@@ -13,7 +13,8 @@ OrderHistoryPage::OrderHistoryPage(RouletteApp& app)
                   kCalendar,
                   kRows,
                   OrderStrip::kRowHeight,
-                  &DayRows::readAs<OrderStrip>,
+                  OrderStrip::keys(),
+                  &OrderStrip::fill,
                   &OrderStrip::makeRow}) {
 }
 

@@ -1,8 +1,5 @@
 #include "lobby/OrderStrip.h"
 
-#include <nlohmann/json.hpp>
-
-#include "lobby/ReportStrip.h"
 #include "platform/display/LayoutLoader.h"
 #include "platform/display/TextField.h"
 
@@ -20,25 +17,6 @@ const std::array<const char*, OrderStrip::kKeyCount>& OrderStrip::fields() {
     return kFields;
 }
 
-std::optional<OrderStrip> OrderStrip::read(const nlohmann::json& order) {
-    if (!order.is_object()) {
-        return std::nullopt;
-    }
-    OrderStrip strip;
-    for (std::size_t i = 0; i < kKeyCount; ++i) {
-        auto found = order.find(keys()[i]);
-        if (found == order.end()) {
-            return std::nullopt;
-        }
-        std::optional<std::string> text = ReportStrip::valueText(*found);
-        if (!text) {
-            return std::nullopt;
-        }
-        strip.values[i] = std::move(*text);
-    }
-    return strip;
-}
-
 std::unique_ptr<Node> OrderStrip::makeRow(const LayoutLoader& layouts) {
     std::unique_ptr<Node> row = layouts.load("lobby_orderstrip");
     row->setName("OrderStrip");
@@ -46,7 +24,7 @@ std::unique_ptr<Node> OrderStrip::makeRow(const LayoutLoader& layouts) {
     return row;
 }
 
-void OrderStrip::fill(Node& row, std::size_t index) const {
+void OrderStrip::fill(Node& row, std::size_t index, std::span<const std::string> values) {
     row.get("bg").setLook(static_cast<int>(index % 2) + 1);
     row.getAs<TextField>("sno_txt").setText(std::to_string(index + 1));
     for (std::size_t i = 0; i < kKeyCount; ++i) {

@@ -3,8 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <memory>
-#include <nlohmann/json_fwd.hpp>
-#include <optional>
+#include <span>
 #include <string>
 
 namespace roulette {
@@ -12,7 +11,7 @@ namespace roulette {
 class LayoutLoader;
 class Node;
 
-// One store purchase of the order history as the server sent it, and the row that shows it.
+// The row of the order history that shows one store purchase as the server sent it.
 class OrderStrip {
   public:
     static constexpr std::size_t kKeyCount = 4;
@@ -22,14 +21,9 @@ class OrderStrip {
     static constexpr double kRowHeight = 45;
     static constexpr double kRowLeft = -12;
 
-    // None when a key is missing or holds neither text nor number.
-    static std::optional<OrderStrip> read(const nlohmann::json& order);
-
     static std::unique_ptr<Node> makeRow(const LayoutLoader& layouts);
-    // sno_txt shows index + 1.
-    void fill(Node& row, std::size_t index) const;
-
-    std::array<std::string, kKeyCount> values;
+    // values: the purchase's texts in key order; sno_txt shows index + 1.
+    static void fill(Node& row, std::size_t index, std::span<const std::string> values);
 };
 
 }  // namespace roulette

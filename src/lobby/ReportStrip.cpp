@@ -1,10 +1,7 @@
 #include "lobby/ReportStrip.h"
 
-#include <nlohmann/json.hpp>
-
 #include "platform/display/LayoutLoader.h"
 #include "platform/display/TextField.h"
-#include "platform/net/FormEncoder.h"
 
 namespace roulette {
 
@@ -20,38 +17,6 @@ const std::array<const char*, ReportStrip::kKeyCount>& ReportStrip::fields() {
     return kFields;
 }
 
-std::optional<std::string> ReportStrip::valueText(const nlohmann::json& value) {
-    if (value.is_string()) {
-        return value.get<std::string>();
-    }
-    if (value.is_number_integer()) {
-        return value.dump();
-    }
-    if (value.is_number()) {
-        return formatNumber(value.get<double>());
-    }
-    return std::nullopt;
-}
-
-std::optional<ReportStrip> ReportStrip::read(const nlohmann::json& entry) {
-    if (!entry.is_object()) {
-        return std::nullopt;
-    }
-    ReportStrip strip;
-    for (std::size_t i = 0; i < kKeyCount; ++i) {
-        auto found = entry.find(keys()[i]);
-        if (found == entry.end()) {
-            return std::nullopt;
-        }
-        std::optional<std::string> text = valueText(*found);
-        if (!text) {
-            return std::nullopt;
-        }
-        strip.values[i] = std::move(*text);
-    }
-    return strip;
-}
-
 std::unique_ptr<Node> ReportStrip::makeRow(const LayoutLoader& layouts) {
     std::unique_ptr<Node> row = layouts.load("lobby_reportstrip");
     row->setName("ReportStrip");
@@ -59,7 +24,7 @@ std::unique_ptr<Node> ReportStrip::makeRow(const LayoutLoader& layouts) {
     return row;
 }
 
-void ReportStrip::fill(Node& row, std::size_t index) const {
+void ReportStrip::fill(Node& row, std::size_t index, std::span<const std::string> values) {
     row.get("bg").setLook(static_cast<int>(index % 2) + 1);
     row.getAs<TextField>("sno_txt").setText(std::to_string(index + 1));
     for (std::size_t i = 0; i < kKeyCount; ++i) {

@@ -3,8 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <memory>
-#include <nlohmann/json_fwd.hpp>
-#include <optional>
+#include <span>
 #include <string>
 
 namespace roulette {
@@ -12,7 +11,7 @@ namespace roulette {
 class LayoutLoader;
 class Node;
 
-// One movement of the balance report as the server sent it, and the row that shows it.
+// The row of the balance report that shows one movement as the server sent it.
 class ReportStrip {
   public:
     static constexpr std::size_t kKeyCount = 7;
@@ -22,16 +21,9 @@ class ReportStrip {
     static constexpr double kRowHeight = 45;
     static constexpr double kRowLeft = -12;
 
-    // None when a key is missing or holds neither text nor number.
-    static std::optional<ReportStrip> read(const nlohmann::json& entry);
-    // A number in plain decimal form, a text as it is; none for anything else.
-    static std::optional<std::string> valueText(const nlohmann::json& value);
-
     static std::unique_ptr<Node> makeRow(const LayoutLoader& layouts);
-    // sno_txt shows index + 1.
-    void fill(Node& row, std::size_t index) const;
-
-    std::array<std::string, kKeyCount> values;
+    // values: the entry's texts in key order; sno_txt shows index + 1.
+    static void fill(Node& row, std::size_t index, std::span<const std::string> values);
 };
 
 }  // namespace roulette

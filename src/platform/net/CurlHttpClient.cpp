@@ -85,10 +85,8 @@ bool isTlsFailure(CURLcode code) {
     }
 }
 
-size_t appendReply(char* data, size_t size, size_t count, void* reply) {
-    static_cast<std::string*>(reply)->append(data, size * count);
-    return size * count;
-}
+// A reply of known length is given its room at once instead of growing step by step.
+constexpr curl_off_t kLargestReserve = 64 << 20;
 
 }  // namespace
 
@@ -116,6 +114,19 @@ struct CurlHttpClient::Transfer {
         auto& transfer = *static_cast<Transfer*>(self);
         bool untouched = offset == 0 && origin == SEEK_SET && transfer.bodySent == 0;
         return untouched ? CURL_SEEKFUNC_OK : CURL_SEEKFUNC_FAIL;
+    }
+
+    static size_t append(char* data, size_t size, size_t count, void* self) {
+        auto& transfer = *static_cast<Transfer*>(self);
+        if (transfer.reply.empty()) {
+            curl_off_t length = -1;
+            curl_easy_getinfo(transfer.easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+            if (length > 0 && length <= kLargestReserve) {
+                transfer.reply.reserve(static_cast<std::size_t>(length));
+            }
+        }
+        transfer.reply.append(data, size * count);
+        return size * count;
     }
 
     ~Transfer() {
@@ -216,8 +227,8 @@ void CurlHttpClient::startQueued() {
         // Well inside the server's idle timeout, so a kept connection is rarely stale.
         curl_easy_setopt(easy, CURLOPT_MAXAGE_CONN, static_cast<long>(kConnectionMaxAge.count()));
         curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer->headers);
-        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &appendReply);
-        curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer->reply);
+        curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Transfer::append);
+        curl_easy_setopt(easy, CURLOPT_WRITEDATA, transfer.get());
         curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer->error);
         curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS,
                          static_cast<long>(kConnectTimeout.count()));

@@ -1,5 +1,6 @@
 #include "platform/sdl/AutomationChannel.h"
 
+#include <cmath>
 #include <fstream>
 #include <iostream>
 #include <mutex>
@@ -128,6 +129,21 @@ std::string AutomationChannel::execute(const std::string& line) {
     if (verb == "tree") {
         return tree(rest);
     }
+    if (verb == "frames") {
+        return frames();
+    }
+    if (verb == "floor") {
+        std::istringstream count(rest);
+        return floor(count);
+    }
+    if (verb == "window") {
+        std::istringstream size(rest);
+        return window(size);
+    }
+    if (verb == "await") {
+        std::istringstream what(rest);
+        return await(what);
+    }
     if (verb == "quit") {
         quitting_ = true;
         reply("ok");
@@ -197,17 +213,87 @@ std::string AutomationChannel::wait(std::istream& args) {
         return "error: wait needs a number of milliseconds";
     }
     waitTimer_ = animator_.timer(ms, 1);
-    waitTimer_->onComplete([this] {
-        waitTimer_.reset();
-        reply("ok");
-        queue_.post([shared = shared_] {
-            if (shared->channel != nullptr) {
-                shared->channel->runQueued();
-            }
-        });
-    });
+    waitTimer_->onComplete([this] { endWait("ok"); });
     waitTimer_->start();
     return {};
+}
+
+void AutomationChannel::endWait(const std::string& answer) {
+    if (waitTimer_) {
+        waitTimer_->stop();
+        waitTimer_.reset();
+    }
+    awaited_.clear();
+    reply(answer);
+    queue_.post([shared = shared_] {
+        if (shared->channel != nullptr) {
+            shared->channel->runQueued();
+        }
+    });
+}
+
+std::string AutomationChannel::frames() {
+    std::string record = hooks_.frames ? hooks_.frames() : std::string();
+    return record.empty() ? "error: frames are not recorded" : "ok " + record;
+}
+
+std::string AutomationChannel::floor(std::istream& args) {
+    int count = 0;
+    if (!(args >> count) || count <= 0) {
+        return "error: floor needs a number of frames";
+    }
+    std::string record = hooks_.floor ? hooks_.floor(count) : std::string();
+    return record.empty() ? "error: frames are not recorded" : "ok " + record;
+}
+
+std::string AutomationChannel::window(std::istream& args) {
+    int width = 0;
+    int height = 0;
+    if (!(args >> width >> height) || width <= 0 || height <= 0) {
+        return "error: window needs W H";
+    }
+    if (!hooks_.resize || !hooks_.resize(width, height)) {
+        return "error: the window cannot be resized";
+    }
+    return "ok";
+}
+
+std::string AutomationChannel::await(std::istream& args) {
+    std::string path;
+    std::string limit;
+    double ms = kAwaitTimeoutMs;
+    if (!(args >> path) || ((args >> limit) && !(std::istringstream(limit) >> ms)) || ms < 0) {
+        return "error: await needs a part path and at most a number of milliseconds";
+    }
+    awaited_ = path;
+    waitTimer_ = animator_.timer(ms, 1);
+    waitTimer_->onComplete([this, path, ms] {
+        endWait("error: " + path + " did not show in " + std::to_string(std::lround(ms)) + " ms");
+    });
+    waitTimer_->start();
+    if (hooks_.requestFrame) {
+        hooks_.requestFrame();
+    }
+    return {};
+}
+
+void AutomationChannel::framePresented() {
+    if (!awaited_.empty() && shows(awaited_)) {
+        endWait("ok");
+    }
+}
+
+bool AutomationChannel::shows(const std::string& path) const {
+    const Node* node = stage_.root().find(path);
+    if (node == nullptr) {
+        return false;
+    }
+    for (; node != nullptr; node = node->parent()) {
+        if (!node->visible()) {
+            return false;
+        }
+    }
+    return true;
 }
 
 std::string AutomationChannel::tree(const std::string& file) {

@@ -21,6 +21,11 @@ namespace roulette {
 //   event NAME    background foreground exit network landscape portrait back home menu
 //   wait MS       lets that much time run with the loop going
 //   snapshot FILE.png | tree FILE.json | quit
+//   frames        the frames drawn since the last frames command, timed wake-up to present
+//   floor N       N frames of one full-window texture copy and present, timed the same way
+//   window W H    resizes the window to W x H pixels
+//   await PATH [MS]  replies once the part at PATH shows (it and its containers visible) in a
+//                 presented frame; an error after MS (10000) without it
 // End of input counts as quit.
 class AutomationChannel {
   public:
@@ -28,7 +33,14 @@ class AutomationChannel {
         std::function<bool(const std::string& file, std::string& error)> snapshot;
         std::function<void()> exitNotice;  // event exit: what closing the window does
         std::function<void()> quit;
+        // The frame record as "n=.. p50=.. ...", or empty when frames are not recorded.
+        std::function<std::string()> frames;
+        std::function<std::string(int count)> floor;
+        std::function<void()> requestFrame;
+        std::function<bool(int width, int height)> resize;
     };
+
+    static constexpr double kAwaitTimeoutMs = 10000;
 
     AutomationChannel(Stage& stage, Animator& animator, UiQueue& queue, DeviceEvents& deviceEvents,
                       Hooks hooks, std::ostream& replies);
@@ -43,6 +55,8 @@ class AutomationChannel {
     // UI thread: the script has ended; quits once the queued commands have run.
     void endOfInput();
     bool waiting() const { return waitTimer_ != nullptr; }
+    // UI thread: a frame has reached the screen.
+    void framePresented();
 
   private:
     struct Shared;
@@ -55,6 +69,12 @@ class AutomationChannel {
     std::string event(const std::string& name);
     std::string wait(std::istream& args);
     std::string tree(const std::string& file);
+    std::string frames();
+    std::string floor(std::istream& args);
+    std::string window(std::istream& args);
+    std::string await(std::istream& args);
+    bool shows(const std::string& path) const;
+    void endWait(const std::string& answer);
     void reply(const std::string& text);
 
     Stage& stage_;
@@ -65,6 +85,7 @@ class AutomationChannel {
     std::ostream& replies_;
     std::deque<std::string> pending_;
     std::shared_ptr<Timer> waitTimer_;
+    std::string awaited_;
     bool quitting_ = false;
     bool inputEnded_ = false;
     std::shared_ptr<Shared> shared_;

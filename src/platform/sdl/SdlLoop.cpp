@@ -61,6 +61,9 @@ void SdlLoop::run() {
     while (!quit_) {
         SDL_Event event;
         bool got = waitEvent(event, waitTimeoutMs());
+        if (stats_ != nullptr) {
+            stats_->wake();
+        }
         if (got) {
             handle(event);
             while (!quit_ && SDL_PollEvent(&event) == 1) {
@@ -121,6 +124,9 @@ void SdlLoop::frame(double nowMs) {
     animator_.update();
     stage_.dispatchEnterFrame();
     if (presenter_.present(stage_)) {
+        if (stats_ != nullptr) {
+            stats_->presented();
+        }
         ++framesDrawn_;
     }
     framePending_ = false;

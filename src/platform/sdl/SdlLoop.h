@@ -8,6 +8,7 @@
 #include "platform/core/UiQueue.h"
 #include "platform/display/DeviceEvents.h"
 #include "platform/display/Stage.h"
+#include "platform/sdl/FrameStats.h"
 #include "platform/sdl/SdlPresenter.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/sdl/SdlWindow.h"
@@ -44,6 +45,8 @@ class SdlLoop {
     void requestFrame() { framePending_ = true; }
     // Frames that drew and showed something.
     std::uint64_t framesDrawn() const { return framesDrawn_; }
+    // Told of every wake-up and present; none by default.
+    void setFrameStats(FrameStats* stats) { stats_ = stats; }
     void handle(const SDL_Event& event);
 
   private:
@@ -71,6 +74,7 @@ class SdlLoop {
     bool framePending_ = true;
     double nextFrameMs_ = 0;
     std::uint64_t framesDrawn_ = 0;
+    FrameStats* stats_ = nullptr;
 };
 
 }  // namespace roulette

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -176,6 +177,38 @@ TEST_F(CurlHttpClientTest, ALargeBodyIsSentWithoutWaitingForAContinue) {
 
     EXPECT_EQ(awaitOne().kind, "reply");
     EXPECT_EQ(fieldsReceived, many.size());
+}
+
+// A reply of many network reads, with its length told in advance and sent in chunks without it.
+TEST_F(CurlHttpClientTest, ALargeReplyComesBackWholeWithOrWithoutItsLength) {
+    std::string large;
+    for (int row = 0; large.size() < 3'000'000; ++row) {
+        large += "{\"row\":" + std::to_string(row) + ",\"text\":\"é€ entry\"},";
+    }
+    server.routes().Post("/sized", [&](const httplib::Request&, httplib::Response& reply) {
+        reply.set_content(large, "application/json");
+    });
+    server.routes().Post("/chunked", [&](const httplib::Request&, httplib::Response& reply) {
+        reply.set_chunked_content_provider(
+            "application/json", [&](std::size_t offset, httplib::DataSink& sink) {
+                std::size_t piece = std::min<std::size_t>(70'001, large.size() - offset);
+                sink.write(large.data() + offset, piece);
+                if (offset + piece == large.size()) {
+                    sink.done();
+                }
+                return true;
+            });
+    });
+    server.start();
+
+    post(server.url("/sized"));
+    post(server.url("/chunked"));
+    awaitOutcomes(2);
+
+    for (const Outcome& outcome : outcomes) {
+        EXPECT_EQ(outcome.kind, "reply");
+        EXPECT_TRUE(outcome.text == large) << outcome.text.size() << " of " << large.size();
+    }
 }
 
 TEST_F(CurlHttpClientTest, ACookieSetByOneReplyGoesWithTheNextRequest) {

@@ -31,6 +31,12 @@ class ChannelFixture : public testing::Test {
     }
     ~ChannelFixture() override { std::filesystem::remove_all(dir); }
 
+    AutomationChannel::Hooks quitOnly() {
+        AutomationChannel::Hooks hooks;
+        hooks.quit = [this] { quit = true; };
+        return hooks;
+    }
+
     std::vector<std::string> replyLines() const {
         std::vector<std::string> lines;
         std::istringstream in(replies.str());
@@ -49,8 +55,7 @@ class ChannelFixture : public testing::Test {
     std::ostringstream replies;
     std::vector<std::string> events;
     bool quit = false;
-    AutomationChannel channel{
-        stage, animator, queue, deviceEvents, {{}, {}, [this] { quit = true; }}, replies};
+    AutomationChannel channel{stage, animator, queue, deviceEvents, quitOnly(), replies};
     std::filesystem::path dir;
 };
 
@@ -73,12 +78,27 @@ TEST_F(ChannelFixture, DeviceKeysAndEventsReachTheDeviceListeners) {
 }
 
 TEST_F(ChannelFixture, BadCommandsGetAnErrorReplyEach) {
-    for (const char* line : {"", "jump", "press 10", "key Space", "event earthquake", "wait soon",
-                             "snapshot x.png", "tree"}) {
+    const std::vector<std::string> bad = {"",
+                                          "jump",
+                                          "press 10",
+                                          "key Space",
+                                          "event earthquake",
+                                          "wait soon",
+                                          "snapshot x.png",
+                                          "tree",
+                                          "frames",
+                                          "floor",
+                                          "floor 0",
+                                          "floor 60",
+                                          "window 10",
+                                          "window 800 600",
+                                          "await",
+                                          "await part soon"};
+    for (const std::string& line : bad) {
         channel.submit(line);
     }
     auto lines = replyLines();
-    ASSERT_EQ(lines.size(), 8u);
+    ASSERT_EQ(lines.size(), bad.size());
     for (const auto& line : lines) {
         EXPECT_EQ(line.rfind("error: ", 0), 0u) << line;
     }
@@ -94,6 +114,63 @@ TEST_F(ChannelFixture, WaitHoldsTheFollowingCommandsUntilTheTimeHasRun) {
     loop.run(200);
     EXPECT_EQ(replyLines(), (std::vector<std::string>{"ok", "ok", "ok"}));
     EXPECT_TRUE(quit);
+}
+
+// A channel whose frame record, floor, resize and frame request are the test's.
+class RecordingChannelFixture : public ChannelFixture {
+  protected:
+    AutomationChannel::Hooks hooks() {
+        AutomationChannel::Hooks hooks;
+        hooks.frames = [] { return std::string("n=3 p50=1.000"); };
+        hooks.floor = [this](int count) {
+            floors.push_back(count);
+            return std::string("n=") + std::to_string(count);
+        };
+        hooks.requestFrame = [this] { ++frameRequests; };
+        hooks.resize = [this](int width, int height) {
+            sizes.emplace_back(width, height);
+            return true;
+        };
+        return hooks;
+    }
+
+    std::vector<int> floors;
+    std::vector<std::pair<int, int>> sizes;
+    int frameRequests = 0;
+    std::ostringstream out;
+    AutomationChannel recording{stage, animator, queue, deviceEvents, hooks(), out};
+};
+
+TEST_F(RecordingChannelFixture, FramesFloorAndWindowAnswerWhatThePlatformReports) {
+    recording.submit("frames");
+    recording.submit("floor 60");
+    recording.submit("window 2048 1200");
+    EXPECT_EQ(out.str(), "ok n=3 p50=1.000\nok n=60\nok\n");
+    EXPECT_EQ(floors, std::vector<int>{60});
+    EXPECT_EQ(sizes, (std::vector<std::pair<int, int>>{{2048, 1200}}));
+}
+
+TEST_F(RecordingChannelFixture, AwaitAnswersAtTheFirstPresentedFrameThatShowsThePart) {
+    auto& box = stage.root().addChild(std::make_unique<Node>("box"));
+    box.setVisible(false);
+    recording.submit("await box.inner 1000");
+    recording.submit("text typed");
+    EXPECT_EQ(frameRequests, 1);
+    recording.framePresented();
+    auto& inner = box.addChild(std::make_unique<Node>("inner"));
+    recording.framePresented();
+    EXPECT_EQ(out.str(), "") << "a container is hidden";
+    box.setVisible(true);
+    EXPECT_EQ(out.str(), "") << "shown, but not yet in a presented frame";
+    recording.framePresented();
+    queue.runPending();
+    EXPECT_EQ(out.str(), "ok\nok\n");
+
+    inner.setVisible(false);
+    recording.submit("await box.inner 300");
+    loop.run(400);
+    recording.framePresented();
+    EXPECT_EQ(out.str(), "ok\nok\nerror: box.inner did not show in 300 ms\n");
 }
 
 TEST_F(ChannelFixture, TreeDumpNamesTextsAndColours) {
