@@ -115,8 +115,10 @@ class Bench {
         measureBoard(client);
         double peak = ProcessProbe(client.process().pid()).peakRssMb();
         std::printf("\n%-46s %8.1f MB   baseline: roulette --help %.1f MB   ratio %.1f\n",
-                    "memory: peak RSS after lobby, report, game, drags", peak, helpPeakMb_,
-                    peak / helpPeakMb_);
+                    "memory: peak RSS after lobby, report, game, drag", smallWindowPeakMb_,
+                    helpPeakMb_, smallWindowPeakMb_ / helpPeakMb_);
+        std::printf("%-46s %8.1f MB   baseline: roulette --help %.1f MB   ratio %.1f\n",
+                    "  and after the drag at 2048x1200", peak, helpPeakMb_, peak / helpPeakMb_);
         client.quit();
     }
 
@@ -450,6 +452,7 @@ class Bench {
         print(idleRow(client, "board idle, only the clock ticking", floorSmall.floorP99));
         print(dragRow(client, "drag a chip, magnifier up, 1024x600", floorSmall.floorP99,
                       "drag.png"));
+        smallWindowPeakMb_ = ProcessProbe(client.process().pid()).peakRssMb();
 
         client.run("window 2048 1200");
         client.run("wait 500");
@@ -471,6 +474,7 @@ class Bench {
     std::string today_;
     int todayNumber_ = 1;
     double helpPeakMb_ = 0;
+    double smallWindowPeakMb_ = 0;
     double exchangeMs_ = 0;
     double coldExchangeMs_ = 0;
     double firstByteMs_ = 0;

@@ -265,6 +265,10 @@ std::string AutomationChannel::await(std::istream& args) {
     if (!(args >> path) || ((args >> limit) && !(std::istringstream(limit) >> ms)) || ms < 0) {
         return "error: await needs a part path and at most a number of milliseconds";
     }
+    // Nothing left to draw: the screen already shows what the stage holds.
+    if (shows(path) && stage_.damage().empty()) {
+        return "ok";
+    }
     awaited_ = path;
     waitTimer_ = animator_.timer(ms, 1);
     waitTimer_->onComplete([this, path, ms] {
