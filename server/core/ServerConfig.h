@@ -4,6 +4,7 @@
 #include <string>
 
 #include "server/core/GameTiming.h"
+#include "server/http/HttpLimits.h"
 #include "server/security/PasswordCost.h"
 
 namespace roulette::server {
@@ -18,9 +19,10 @@ struct ServerConfig {
     std::string storeKeyBase64;  // empty: purchases are refused
     GameTiming timing;
     PasswordCost passwordCost = PasswordCost::interactive();
-    int threads = 64;  // each keep-alive connection holds one while it lasts
+    int threads = 64;  // endpoint workers; a request holds one only while its endpoint runs
     std::int64_t sessionLifetimeMs = 24LL * 3600 * 1000;
     std::size_t maxBodyBytes = 64 * 1024;
+    HttpLimits http;
 };
 
 }  // namespace roulette::server
