@@ -14,7 +14,7 @@ namespace http = beast::http;
 
 namespace {
 
-constexpr std::size_t kFirstRead = 4096;
+constexpr std::size_t kDrainChunk = 4096;
 constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
 // After refusing a request whose body is still coming, read and drop this much at most so that
 // the client gets to read the refusal instead of a reset, then close.
@@ -26,7 +26,10 @@ constexpr auto kDrainTime = std::chrono::seconds(2);
 HttpConnection::HttpConnection(asio::ip::tcp::socket socket,
                                std::unique_ptr<ConnectionCaps::Admission> admission,
                                const Setting& setting)
-    : stream_(std::move(socket)), admission_(std::move(admission)), setting_(setting) {
+    : stream_(std::move(socket)),
+      idleTimer_(stream_.get_executor()),
+      admission_(std::move(admission)),
+      setting_(setting) {
 }
 
 void HttpConnection::start() {
@@ -38,18 +41,23 @@ void HttpConnection::awaitRequest() {
         readHeader();
         return;
     }
-    // An idle connection keeps no buffer.
+    // An idle connection keeps no buffer: it waits until the socket can be read.
     buffer_.shrink_to_fit();
-    stream_.expires_after(setting_.limits.idleTimeout);
-    stream_.async_read_some(buffer_.prepare(kFirstRead),
-                            [self = shared_from_this()](const ErrorCode& error, std::size_t read) {
-                                if (error) {
-                                    self->close();
-                                    return;
-                                }
-                                self->buffer_.commit(read);
-                                self->readHeader();
-                            });
+    idleTimer_.expires_after(setting_.limits.idleTimeout);
+    idleTimer_.async_wait([self = shared_from_this()](const ErrorCode& error) {
+        if (!error) {
+            self->close();
+        }
+    });
+    stream_.socket().async_wait(asio::ip::tcp::socket::wait_read,
+                                [self = shared_from_this()](const ErrorCode& error) {
+                                    self->idleTimer_.cancel();
+                                    if (error) {
+                                        self->close();
+                                        return;
+                                    }
+                                    self->readHeader();
+                                });
 }
 
 void HttpConnection::readHeader() {
@@ -173,7 +181,7 @@ void HttpConnection::drain(std::size_t drained) {
         return;
     }
     stream_.async_read_some(
-        buffer_.prepare(kFirstRead),
+        buffer_.prepare(kDrainChunk),
         [self = shared_from_this(), drained](const ErrorCode& error, std::size_t read) {
             if (error) {
                 self->close();

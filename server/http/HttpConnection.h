@@ -1,6 +1,7 @@
 #pragma once
 
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http/parser.hpp>
@@ -49,6 +50,8 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     void close();
 
     boost::beast::tcp_stream stream_;
+    // Beast's stream times only its own reads and writes, not a wait for the next request.
+    boost::asio::steady_timer idleTimer_;
     std::unique_ptr<ConnectionCaps::Admission> admission_;
     Setting setting_;
     boost::beast::flat_buffer buffer_;
