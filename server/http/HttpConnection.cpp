@@ -29,7 +29,8 @@ HttpConnection::HttpConnection(asio::ip::tcp::socket socket,
     : stream_(std::move(socket)),
       idleTimer_(stream_.get_executor()),
       admission_(std::move(admission)),
-      setting_(setting) {
+      setting_(setting),
+      buffer_(setting.limits.maxHeaderBytes + setting.maxBodyBytes + kDrainChunk) {
 }
 
 void HttpConnection::start() {
