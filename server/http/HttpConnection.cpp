@@ -1,10 +1,12 @@
 #include "server/http/HttpConnection.h"
 
+#include <sys/socket.h>
+
 #include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core/string.hpp>
 #include <boost/beast/http/read.hpp>
-#include <boost/beast/http/write.hpp>
+#include <cerrno>
 
 namespace roulette::server {
 
@@ -21,6 +23,23 @@ constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
 constexpr std::size_t kDrainBytes = 1 << 20;
 constexpr auto kDrainTime = std::chrono::seconds(2);
 
+std::string wireText(const HttpResponse& response) {
+    std::string text = "HTTP/" + std::to_string(response.version() / 10) + "." +
+                       std::to_string(response.version() % 10) + " " +
+                       std::to_string(response.result_int()) + " ";
+    text.append(response.reason());
+    text += "\r\n";
+    for (const auto& field : response) {
+        text.append(field.name_string());
+        text += ": ";
+        text.append(field.value());
+        text += "\r\n";
+    }
+    text += "\r\n";
+    text += response.body();
+    return text;
+}
+
 }  // namespace
 
 HttpConnection::HttpConnection(asio::ip::tcp::socket socket,
@@ -30,7 +49,8 @@ HttpConnection::HttpConnection(asio::ip::tcp::socket socket,
       idleTimer_(stream_.get_executor()),
       admission_(std::move(admission)),
       setting_(setting),
-      buffer_(setting.limits.maxHeaderBytes + setting.maxBodyBytes + kDrainChunk) {
+      buffer_(setting.limits.maxHeaderBytes + setting.maxBodyBytes + kDrainChunk),
+      socketHandle_(stream_.socket().native_handle()) {
 }
 
 void HttpConnection::start() {
@@ -121,25 +141,47 @@ void HttpConnection::dispatch() {
     auto request = std::make_shared<HttpRequest>(parser_->release());
     parser_.reset();
     setting_.workers.post([self = shared_from_this(), request] {
-        HttpResponse response =
-            self->setting_.gateway.answer(*request, self->admission_->address());
-        asio::post(self->stream_.get_executor(), [self, response = std::move(response)]() mutable {
-            self->send(std::move(response));
-        });
+        self->reply(self->setting_.gateway.answer(*request, self->admission_->address()));
     });
 }
 
-void HttpConnection::send(HttpResponse response) {
+void HttpConnection::reply(const HttpResponse& response) {
     closeAfterReply_ = !response.keep_alive();
-    response_.emplace(std::move(response));
+    reply_ = wireText(response);
+    // The I/O thread leaves the socket alone while the request is with a worker.
+    ssize_t sent = 0;
+    do {
+        sent = ::send(socketHandle_, reply_.data(), reply_.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+    } while (sent < 0 && errno == EINTR);
+    if (sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+        asio::post(stream_.get_executor(), [self = shared_from_this()] { self->close(); });
+        return;
+    }
+    asio::post(stream_.get_executor(),
+               [self = shared_from_this(), done = static_cast<std::size_t>(std::max<ssize_t>(
+                                               sent, 0))] { self->sendRest(done); });
+}
+
+void HttpConnection::sendRest(std::size_t sent) {
+    if (sent == reply_.size()) {
+        onSent({});
+        return;
+    }
     stream_.expires_after(setting_.limits.requestDeadline);
-    http::async_write(
-        stream_, *response_,
+    asio::async_write(
+        stream_, asio::buffer(reply_.data() + sent, reply_.size() - sent),
         [self = shared_from_this()](const ErrorCode& error, std::size_t) { self->onSent(error); });
 }
 
+void HttpConnection::send(const HttpResponse& response) {
+    closeAfterReply_ = !response.keep_alive();
+    reply_ = wireText(response);
+    sendRest(0);
+}
+
 void HttpConnection::onSent(const ErrorCode& error) {
-    response_.reset();
+    reply_.clear();
+    reply_.shrink_to_fit();
     if (error) {
         close();
         return;

@@ -42,7 +42,11 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     void readBody();
     void onBody(const ErrorCode& error);
     void dispatch();
-    void send(HttpResponse response);
+    // Runs on the worker: sends what the socket takes at once, so that the reply does not wait
+    // for this connection's I/O thread; the thread writes the rest.
+    void reply(const HttpResponse& response);
+    void sendRest(std::size_t sent);
+    void send(const HttpResponse& response);
     void onSent(const ErrorCode& error);
     void refuse(const ErrorCode& error);
     void refuse(unsigned status);
@@ -56,7 +60,8 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     Setting setting_;
     boost::beast::flat_buffer buffer_;
     std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> parser_;
-    std::optional<HttpResponse> response_;
+    const int socketHandle_;
+    std::string reply_;
     bool closeAfterReply_ = false;
 };
 
