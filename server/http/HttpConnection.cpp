@@ -141,7 +141,12 @@ void HttpConnection::dispatch() {
     auto request = std::make_shared<HttpRequest>(parser_->release());
     parser_.reset();
     setting_.workers.post([self = shared_from_this(), request] {
-        self->reply(self->setting_.gateway.answer(*request, self->admission_->address()));
+        try {
+            self->reply(self->setting_.gateway.answer(*request, self->admission_->address()));
+        } catch (const std::exception&) {
+            // Out of memory for the reply: the client must not wait for it forever.
+            asio::post(self->stream_.get_executor(), [self] { self->close(); });
+        }
     });
 }
 

@@ -6,6 +6,7 @@
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
+#include <iostream>
 #include <stdexcept>
 #include <thread>
 
@@ -34,6 +35,20 @@ int raisedFileLimit() {
         }
     }
     return static_cast<int>(std::min<rlim_t>(limit.rlim_cur, 1 << 30));
+}
+
+// One connection's failure (out of memory, say) ends that connection, not the thread serving
+// all the others.
+void run(asio::io_context& loop) {
+    auto busy = asio::make_work_guard(loop);
+    for (;;) {
+        try {
+            loop.run();
+            return;
+        } catch (const std::exception& error) {
+            std::cerr << "roulette-server: " << error.what() << std::endl;
+        }
+    }
 }
 
 int ioThreadsFor(const HttpLimits& limits) {
@@ -93,15 +108,9 @@ void HttpFrontEnd::serve() {
     asio::post(*loops_.front(), [this] { accept(); });
     std::vector<std::thread> threads;
     for (std::size_t i = 1; i < loops_.size(); ++i) {
-        threads.emplace_back([loop = loops_[i].get()] {
-            auto busy = asio::make_work_guard(*loop);
-            loop->run();
-        });
+        threads.emplace_back([loop = loops_[i].get()] { run(*loop); });
     }
-    {
-        auto busy = asio::make_work_guard(*loops_.front());
-        loops_.front()->run();
-    }
+    run(*loops_.front());
     for (std::thread& thread : threads) {
         thread.join();
     }
