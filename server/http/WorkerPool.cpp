@@ -1,6 +1,15 @@
 #include "server/http/WorkerPool.h"
 
+#include <chrono>
+
 namespace roulette::server {
+
+namespace {
+
+constexpr int kMostSpinning = 2;
+constexpr auto kSpinTime = std::chrono::microseconds(50);
+
+}  // namespace
 
 WorkerPool::WorkerPool(int threads) {
     for (int i = 0; i < threads; ++i) {
@@ -13,14 +22,22 @@ WorkerPool::~WorkerPool() {
 }
 
 void WorkerPool::post(std::function<void()> task) {
+    bool wake = false;
     {
         std::lock_guard lock(mutex_);
         if (stopping_) {
             return;
         }
         tasks_.push_back(std::move(task));
+        queued_.store(tasks_.size(), std::memory_order_release);
+        // Each spinning worker takes one task; beyond that a sleeping one must be woken, or a
+        // task could wait behind one that blocks.
+        wake = sleeping_ > 0 &&
+               tasks_.size() > static_cast<std::size_t>(spinning_.load(std::memory_order_acquire));
     }
-    wake_.notify_one();
+    if (wake) {
+        wake_.notify_one();
+    }
 }
 
 void WorkerPool::stop() {
@@ -43,15 +60,36 @@ void WorkerPool::work() {
         std::function<void()> task;
         {
             std::unique_lock lock(mutex_);
+            if (tasks_.empty() && !stopping_) {
+                lock.unlock();
+                spin();
+                lock.lock();
+            }
+            ++sleeping_;
             wake_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
+            --sleeping_;
             if (stopping_) {
                 return;
             }
             task = std::move(tasks_.front());
             tasks_.pop_front();
+            queued_.store(tasks_.size(), std::memory_order_release);
         }
         task();
     }
+}
+
+void WorkerPool::spin() {
+    if (spinning_.fetch_add(1, std::memory_order_acq_rel) >= kMostSpinning) {
+        spinning_.fetch_sub(1, std::memory_order_acq_rel);
+        return;
+    }
+    auto until = std::chrono::steady_clock::now() + kSpinTime;
+    while (queued_.load(std::memory_order_acquire) == 0 &&
+           std::chrono::steady_clock::now() < until) {
+        std::this_thread::yield();
+    }
+    spinning_.fetch_sub(1, std::memory_order_acq_rel);
 }
 
 }  // namespace roulette::server

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -24,10 +25,16 @@ class WorkerPool {
 
   private:
     void work();
+    // Waits a moment for a task before sleeping: under load the next one comes within
+    // microseconds, sooner than a sleeping thread wakes.
+    void spin();
 
     std::mutex mutex_;
     std::condition_variable wake_;
     std::deque<std::function<void()>> tasks_;
+    std::atomic<std::size_t> queued_{0};
+    std::atomic<int> spinning_{0};
+    int sleeping_ = 0;
     bool stopping_ = false;
     std::vector<std::thread> threads_;
 };
