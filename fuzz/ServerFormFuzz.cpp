@@ -1,5 +1,3 @@
-#include <httplib.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -8,6 +6,7 @@
 #include "server/core/Form.h"
 #include "server/core/Refusal.h"
 #include "server/http/CookieHeader.h"
+#include "server/http/FormDecoder.h"
 #include "server/rules/BetSubmission.h"
 #include "server/rules/DateText.h"
 #include "server/rules/NameRule.h"
@@ -59,17 +58,34 @@ void checkBet(const Form& form) {
     }
 }
 
+// Percent-encodes every byte, so that decoding must give back exactly the text.
+std::string encoded(const std::string& text) {
+    static const char* kHex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        out += {'%', kHex[c >> 4], kHex[c & 15]};
+    }
+    return out;
+}
+
 }  // namespace
 
 // The body of a form POST, decoded as the server's HTTP layer decodes it; the same bytes are
-// also read as a Cookie header.
+// also read as a Cookie header, and sent encoded as a field's value.
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string body(reinterpret_cast<const char*>(data), size);
-    httplib::Params params;
-    httplib::detail::parse_query_text(body, params);
-    const Form form(std::vector<std::pair<std::string, std::string>>(params.begin(), params.end()));
+    FormDecoder::Fields fields;
+    FormDecoder::appendFields(body, fields);
+    for (const auto& [key, value] : fields) {
+        require(!key.empty());
+    }
+    const Form form(fields);
     readEveryValue(form);
     checkBet(form);
     (void)CookieHeader::value(body, AccountService::kSessionCookie);
+
+    FormDecoder::Fields roundTrip;
+    FormDecoder::appendFields("value=" + encoded(body), roundTrip);
+    require(roundTrip.size() == 1 && roundTrip[0].second == body);
     return 0;
 }

@@ -57,9 +57,32 @@ int main(int argc, char** argv) {
     app.add_option("--argon2-cost", passwordCost, "Argon2id cost of new password hashes")
         ->capture_default_str()
         ->check(CLI::IsMember({"interactive", "moderate", "minimum"}));
-    app.add_option("--threads", config.threads, "HTTP worker threads")
+    app.add_option("--threads", config.threads,
+                   "endpoint worker threads; a request holds one while its endpoint runs")
         ->capture_default_str()
         ->check(CLI::Range(1, 1024));
+    app.add_option("--io-threads", config.http.ioThreads,
+                   "threads serving the sockets; 0 picks a quarter of the cores, 1 to 4")
+        ->capture_default_str()
+        ->check(CLI::Range(0, 64));
+    int idleSeconds = static_cast<int>(config.http.idleTimeout.count() / 1000);
+    app.add_option("--idle-seconds", idleSeconds,
+                   "a keep-alive connection without a request for this long is closed")
+        ->capture_default_str()
+        ->check(CLI::PositiveNumber);
+    int requestSeconds = static_cast<int>(config.http.requestDeadline.count() / 1000);
+    app.add_option("--request-seconds", requestSeconds,
+                   "a request must arrive whole, and its reply be taken, within this time")
+        ->capture_default_str()
+        ->check(CLI::PositiveNumber);
+    app.add_option("--max-connections", config.http.maxConnections,
+                   "open connections in all; 0: as many as the open-file limit allows")
+        ->capture_default_str()
+        ->check(CLI::NonNegativeNumber);
+    app.add_option("--max-connections-per-address", config.http.maxConnectionsPerAddress,
+                   "open connections from one client address")
+        ->capture_default_str()
+        ->check(CLI::PositiveNumber);
 
     try {
         app.parse(argc, argv);
@@ -77,6 +100,8 @@ int main(int argc, char** argv) {
                     game.millis);
         std::fflush(stdout);
     };
+    config.http.idleTimeout = std::chrono::seconds(idleSeconds);
+    config.http.requestDeadline = std::chrono::seconds(requestSeconds);
 
     // A client that hangs up mid-reply must not end the server.
     std::signal(SIGPIPE, SIG_IGN);

@@ -5,6 +5,7 @@
 
 #include "server/core/GameTiming.h"
 #include "server/core/SettledGame.h"
+#include "server/http/HttpLimits.h"
 #include "server/security/PasswordCost.h"
 
 namespace roulette::server {
@@ -19,10 +20,11 @@ struct ServerConfig {
     std::string storeKeyBase64;  // empty: purchases are refused
     GameTiming timing;
     PasswordCost passwordCost = PasswordCost::interactive();
-    int threads = 64;  // each keep-alive connection holds one while it lasts
+    int threads = 64;  // endpoint workers; a request holds one only while its endpoint runs
     std::int64_t sessionLifetimeMs = 24LL * 3600 * 1000;
     std::size_t maxBodyBytes = 64 * 1024;
     SettlementObserver onSettled;  // told of each settled game that held bets
+    HttpLimits http;
 };
 
 }  // namespace roulette::server

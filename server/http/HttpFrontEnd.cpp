@@ -1,105 +1,166 @@
 #include "server/http/HttpFrontEnd.h"
 
-#include <chrono>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <iostream>
 #include <stdexcept>
 #include <thread>
 
-#include "server/http/CookieHeader.h"
-#include "server/service/AccountService.h"
-
 namespace roulette::server {
+
+namespace asio = boost::asio;
+using tcp = asio::ip::tcp;
 
 namespace {
 
-const char* kJson = "application/json; charset=utf-8";
-constexpr int kBacklog = 512;
+// Files the server keeps beside its sockets: the database, its journal, standard streams.
+constexpr int kReservedFiles = 64;
+constexpr auto kAcceptPause = std::chrono::milliseconds(50);
 
-std::string dump(const nlohmann::json& body) {
-    return body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+// Raises the soft open-file limit to the hard one; returns the soft limit then in force.
+int raisedFileLimit() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) {
+        return 1024;
+    }
+    if (limit.rlim_cur < limit.rlim_max) {
+        rlimit raised = limit;
+        raised.rlim_cur = limit.rlim_max;
+        if (setrlimit(RLIMIT_NOFILE, &raised) == 0) {
+            limit = raised;
+        }
+    }
+    return static_cast<int>(std::min<rlim_t>(limit.rlim_cur, 1 << 30));
 }
 
-std::string messageFor(int status) {
-    switch (status) {
-        case 404:
-            return "There is no such endpoint.";
-        case 413:
-            return "The request is too large.";
-        default:
-            return "The request could not be read.";
+// One connection's failure (out of memory, say) ends that connection, not the thread serving
+// all the others.
+void run(asio::io_context& loop) {
+    auto busy = asio::make_work_guard(loop);
+    for (;;) {
+        try {
+            loop.run();
+            return;
+        } catch (const std::exception& error) {
+            std::cerr << "roulette-server: " << error.what() << std::endl;
+        }
     }
+}
+
+int ioThreadsFor(const HttpLimits& limits) {
+    if (limits.ioThreads > 0) {
+        return limits.ioThreads;
+    }
+    return std::clamp(static_cast<int>(std::thread::hardware_concurrency()) / 4, 1, 4);
 }
 
 }  // namespace
 
 HttpFrontEnd::HttpFrontEnd(const Endpoints& endpoints, const ServerConfig& config)
-    : endpoints_(endpoints), config_(config) {
-    int threads = config_.threads;
-    server_.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-    server_.set_payload_max_length(config_.maxBodyBytes);
-    // Without it, a reply's header and body wait on the client's delayed ACK.
-    server_.set_tcp_nodelay(true);
-    server_.set_keep_alive_max_count(1000);
-    server_.Post(".*", [this](const httplib::Request& request, httplib::Response& response) {
-        answer(request, response);
-    });
-    server_.set_error_handler([](const httplib::Request&, httplib::Response& response) {
-        response.set_content(dump(Reply::refused(messageFor(response.status)).body), kJson);
-    });
+    : config_(config),
+      gateway_(endpoints, config.basePath),
+      loops_([&] {
+          std::vector<std::unique_ptr<asio::io_context>> loops;
+          for (int i = 0; i < ioThreadsFor(config.http); ++i) {
+              loops.push_back(std::make_unique<asio::io_context>(1));
+          }
+          return loops;
+      }()),
+      acceptor_(*loops_.front()),
+      acceptPause_(*loops_.front()),
+      workers_(config.threads) {
+    int room = std::max(1, raisedFileLimit() - kReservedFiles);
+    int total = config.http.maxConnections > 0 ? std::min(config.http.maxConnections, room) : room;
+    caps_ = std::make_unique<ConnectionCaps>(total, config.http.maxConnectionsPerAddress);
+}
+
+HttpFrontEnd::~HttpFrontEnd() {
+    stop();
+    // Queued work holds connections, whose sockets belong to the loops: drop it first.
+    workers_.stop();
 }
 
 int HttpFrontEnd::bind() {
-    int port = config_.port;
-    if (port == 0) {
-        port = server_.bind_to_any_port(config_.host);
-    } else if (!server_.bind_to_port(config_.host, port)) {
-        port = -1;
-    }
-    if (port <= 0) {
+    try {
+        tcp::resolver resolver(*loops_.front());
+        tcp::endpoint endpoint =
+            resolver
+                .resolve(config_.host, std::to_string(config_.port),
+                         tcp::resolver::passive | tcp::resolver::numeric_service)
+                .begin()
+                ->endpoint();
+        acceptor_.open(endpoint.protocol());
+        acceptor_.set_option(tcp::acceptor::reuse_address(true));
+        acceptor_.bind(endpoint);
+        acceptor_.listen(asio::socket_base::max_listen_connections);
+        return acceptor_.local_endpoint().port();
+    } catch (const std::exception&) {
         throw std::runtime_error("cannot listen on " + config_.host + ":" +
                                  std::to_string(config_.port));
     }
-    server_.widenBacklog(kBacklog);
-    return port;
 }
 
 void HttpFrontEnd::serve() {
-    server_.listen_after_bind();
-    served_ = true;
+    asio::post(*loops_.front(), [this] { accept(); });
+    std::vector<std::thread> threads;
+    for (std::size_t i = 1; i < loops_.size(); ++i) {
+        threads.emplace_back([loop = loops_[i].get()] { run(*loop); });
+    }
+    run(*loops_.front());
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
 }
 
 void HttpFrontEnd::stop() {
-    // A stop before the accept loop has begun would be lost.
-    while (!server_.is_running() && !served_) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    // A stopped loop's run() returns at once, so a stop before serve() is not lost.
+    for (auto& loop : loops_) {
+        loop->stop();
     }
-    server_.stop();
 }
 
-void HttpFrontEnd::answer(const httplib::Request& request, httplib::Response& response) const {
-    const std::string& base = config_.basePath;
-    if (request.path.compare(0, base.size(), base) != 0) {
-        response.status = 404;
+void HttpFrontEnd::accept() {
+    asio::io_context& loop = *loops_[nextLoop_++ % loops_.size()];
+    acceptor_.async_accept(
+        loop, [this](const boost::system::error_code& error, tcp::socket socket) {
+            if (error == asio::error::operation_aborted) {
+                return;
+            }
+            if (error) {
+                // Out of files or memory for a moment: wait instead of spinning.
+                acceptPause_.expires_after(kAcceptPause);
+                acceptPause_.async_wait([this](const boost::system::error_code& waited) {
+                    if (!waited) {
+                        accept();
+                    }
+                });
+                return;
+            }
+            admit(std::move(socket));
+            accept();
+        });
+}
+
+void HttpFrontEnd::admit(tcp::socket socket) {
+    boost::system::error_code error;
+    tcp::endpoint peer = socket.remote_endpoint(error);
+    if (error) {
         return;
     }
-    std::vector<std::pair<std::string, std::string>> fields(request.params.begin(),
-                                                            request.params.end());
-    RequestContext context;
-    context.address = request.remote_addr;
-    if (request.has_header("Cookie")) {
-        context.sessionToken =
-            CookieHeader::value(request.get_header_value("Cookie"), AccountService::kSessionCookie);
-    }
-    auto reply = endpoints_.handle(std::string_view(request.path).substr(base.size()), Form(fields),
-                                   context);
-    if (!reply) {
-        response.status = 404;
+    auto admission = caps_->admit(peer.address().to_string());
+    if (!admission) {
         return;
     }
-    for (const std::string& cookie : reply->cookies) {
-        response.set_header("Set-Cookie", cookie);
-    }
-    response.set_header("Cache-Control", "no-store");
-    response.set_content(dump(reply->body), kJson);
+    // Without it, a reply's header and body wait on the client's delayed ACK.
+    socket.set_option(tcp::no_delay(true), error);
+    auto connection = std::make_shared<HttpConnection>(
+        std::move(socket), std::move(admission),
+        HttpConnection::Setting{config_.http, config_.maxBodyBytes, gateway_, workers_});
+    asio::post(connection->executor(), [connection] { connection->start(); });
 }
 
 }  // namespace roulette::server

@@ -1,20 +1,28 @@
 #pragma once
 
-#include <httplib.h>
-
-#include <atomic>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <memory>
+#include <vector>
 
 #include "server/core/ServerConfig.h"
-#include "server/http/BackloggedServer.h"
+#include "server/http/ConnectionCaps.h"
 #include "server/http/Endpoints.h"
+#include "server/http/HttpConnection.h"
+#include "server/http/HttpGateway.h"
+#include "server/http/WorkerPool.h"
 
 namespace roulette::server {
 
-// cpp-httplib in front of the endpoints: form POSTs under the base path, JSON replies, HTTP 200
-// for refusals too.
+// The endpoints over HTTP/1.1 for many connections: a few I/O threads, each running its own
+// event loop over the sockets given to it, and a pool of workers for the endpoints.
 class HttpFrontEnd {
   public:
     HttpFrontEnd(const Endpoints& endpoints, const ServerConfig& config);
+    ~HttpFrontEnd();
+    HttpFrontEnd(const HttpFrontEnd&) = delete;
+    HttpFrontEnd& operator=(const HttpFrontEnd&) = delete;
 
     // Binds the listening socket; returns the port. Throws when it cannot bind.
     int bind();
@@ -23,12 +31,17 @@ class HttpFrontEnd {
     void stop();
 
   private:
-    void answer(const httplib::Request& request, httplib::Response& response) const;
+    void accept();
+    void admit(boost::asio::ip::tcp::socket socket);
 
-    const Endpoints& endpoints_;
     const ServerConfig& config_;
-    BackloggedServer server_;
-    std::atomic<bool> served_{false};
+    HttpGateway gateway_;
+    std::unique_ptr<ConnectionCaps> caps_;
+    std::vector<std::unique_ptr<boost::asio::io_context>> loops_;
+    std::size_t nextLoop_ = 0;
+    boost::asio::ip::tcp::acceptor acceptor_;
+    boost::asio::steady_timer acceptPause_;
+    WorkerPool workers_;
 };
 
 }  // namespace roulette::server

@@ -1,0 +1,247 @@
+#include "server/http/HttpConnection.h"
+
+#include <sys/socket.h>
+
+#include <boost/asio/post.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/core/string.hpp>
+#include <boost/beast/http/read.hpp>
+#include <cerrno>
+
+namespace roulette::server {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+
+namespace {
+
+constexpr std::size_t kDrainChunk = 4096;
+constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+// After refusing a request whose body is still coming, read and drop this much at most so that
+// the client gets to read the refusal instead of a reset, then close.
+constexpr std::size_t kDrainBytes = 1 << 20;
+constexpr auto kDrainTime = std::chrono::seconds(2);
+
+std::string wireText(const HttpResponse& response) {
+    std::string text = "HTTP/" + std::to_string(response.version() / 10) + "." +
+                       std::to_string(response.version() % 10) + " " +
+                       std::to_string(response.result_int()) + " ";
+    text.append(response.reason());
+    text += "\r\n";
+    for (const auto& field : response) {
+        text.append(field.name_string());
+        text += ": ";
+        text.append(field.value());
+        text += "\r\n";
+    }
+    text += "\r\n";
+    text += response.body();
+    return text;
+}
+
+}  // namespace
+
+HttpConnection::HttpConnection(asio::ip::tcp::socket socket,
+                               std::unique_ptr<ConnectionCaps::Admission> admission,
+                               const Setting& setting)
+    : stream_(std::move(socket)),
+      idleTimer_(stream_.get_executor()),
+      admission_(std::move(admission)),
+      setting_(setting),
+      buffer_(setting.limits.maxHeaderBytes + setting.maxBodyBytes + kDrainChunk),
+      socketHandle_(stream_.socket().native_handle()) {
+}
+
+void HttpConnection::start() {
+    awaitRequest();
+}
+
+void HttpConnection::awaitRequest() {
+    if (buffer_.size() > 0) {
+        readHeader();
+        return;
+    }
+    // An idle connection keeps no buffer: it waits until the socket can be read.
+    buffer_.shrink_to_fit();
+    idleTimer_.expires_after(setting_.limits.idleTimeout);
+    idleTimer_.async_wait([self = shared_from_this()](const ErrorCode& error) {
+        if (!error) {
+            self->close();
+        }
+    });
+    stream_.socket().async_wait(asio::ip::tcp::socket::wait_read,
+                                [self = shared_from_this()](const ErrorCode& error) {
+                                    self->idleTimer_.cancel();
+                                    if (error) {
+                                        self->close();
+                                        return;
+                                    }
+                                    self->readHeader();
+                                });
+}
+
+void HttpConnection::readHeader() {
+    stream_.expires_after(setting_.limits.requestDeadline);
+    parser_.emplace();
+    parser_->header_limit(static_cast<std::uint32_t>(setting_.limits.maxHeaderBytes));
+    parser_->body_limit(setting_.maxBodyBytes);
+    http::async_read_header(stream_, buffer_, *parser_,
+                            [self = shared_from_this()](const ErrorCode& error, std::size_t) {
+                                self->onHeader(error);
+                            });
+}
+
+void HttpConnection::onHeader(const ErrorCode& error) {
+    if (error) {
+        refuse(error);
+        return;
+    }
+    const HttpRequest& request = parser_->get();
+    if (std::string_view(request[http::field::content_type])
+            .starts_with("application/x-www-form-urlencoded")) {
+        std::size_t formLimit = std::min(setting_.limits.maxFormBytes, setting_.maxBodyBytes);
+        if (parser_->content_length().value_or(0) > formLimit) {
+            refuse(413);
+            return;
+        }
+        parser_->body_limit(formLimit);
+    }
+    if (beast::iequals(request[http::field::expect], "100-continue") && !parser_->is_done()) {
+        asio::async_write(stream_, asio::buffer(kContinue.data(), kContinue.size()),
+                          [self = shared_from_this()](const ErrorCode& error, std::size_t) {
+                              if (error) {
+                                  self->close();
+                                  return;
+                              }
+                              self->readBody();
+                          });
+        return;
+    }
+    readBody();
+}
+
+void HttpConnection::readBody() {
+    http::async_read(
+        stream_, buffer_, *parser_,
+        [self = shared_from_this()](const ErrorCode& error, std::size_t) { self->onBody(error); });
+}
+
+void HttpConnection::onBody(const ErrorCode& error) {
+    if (error) {
+        refuse(error);
+        return;
+    }
+    dispatch();
+}
+
+void HttpConnection::dispatch() {
+    // The time a worker takes is the server's, not the client's.
+    stream_.expires_never();
+    auto request = std::make_shared<HttpRequest>(parser_->release());
+    parser_.reset();
+    setting_.workers.post([self = shared_from_this(), request] {
+        try {
+            self->reply(self->setting_.gateway.answer(*request, self->admission_->address()));
+        } catch (const std::exception&) {
+            // Out of memory for the reply: the client must not wait for it forever.
+            asio::post(self->stream_.get_executor(), [self] { self->close(); });
+        }
+    });
+}
+
+void HttpConnection::reply(const HttpResponse& response) {
+    closeAfterReply_ = !response.keep_alive();
+    reply_ = wireText(response);
+    // The I/O thread leaves the socket alone while the request is with a worker.
+    ssize_t sent = 0;
+    do {
+        sent = ::send(socketHandle_, reply_.data(), reply_.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+    } while (sent < 0 && errno == EINTR);
+    if (sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
+        asio::post(stream_.get_executor(), [self = shared_from_this()] { self->close(); });
+        return;
+    }
+    asio::post(stream_.get_executor(),
+               [self = shared_from_this(), done = static_cast<std::size_t>(std::max<ssize_t>(
+                                               sent, 0))] { self->sendRest(done); });
+}
+
+void HttpConnection::sendRest(std::size_t sent) {
+    if (sent == reply_.size()) {
+        onSent({});
+        return;
+    }
+    stream_.expires_after(setting_.limits.requestDeadline);
+    asio::async_write(
+        stream_, asio::buffer(reply_.data() + sent, reply_.size() - sent),
+        [self = shared_from_this()](const ErrorCode& error, std::size_t) { self->onSent(error); });
+}
+
+void HttpConnection::send(const HttpResponse& response) {
+    closeAfterReply_ = !response.keep_alive();
+    reply_ = wireText(response);
+    sendRest(0);
+}
+
+void HttpConnection::onSent(const ErrorCode& error) {
+    reply_.clear();
+    reply_.shrink_to_fit();
+    if (error) {
+        close();
+        return;
+    }
+    if (closeAfterReply_) {
+        ErrorCode ignored;
+        stream_.socket().shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
+        buffer_.consume(buffer_.size());
+        stream_.expires_after(std::min<std::chrono::steady_clock::duration>(
+            kDrainTime, setting_.limits.requestDeadline));
+        drain(0);
+        return;
+    }
+    awaitRequest();
+}
+
+void HttpConnection::refuse(const ErrorCode& error) {
+    if (error == http::error::body_limit) {
+        refuse(413);
+    } else if (error == http::error::header_limit) {
+        refuse(431);
+    } else if (error.category() == http::make_error_code(http::error::end_of_stream).category() &&
+               error != http::error::end_of_stream && error != http::error::partial_message) {
+        refuse(400);
+    } else {
+        // Timed out, or the client went away.
+        close();
+    }
+}
+
+void HttpConnection::refuse(unsigned status) {
+    parser_.reset();
+    buffer_.consume(buffer_.size());
+    send(HttpGateway::failure(status, 11, false));
+}
+
+void HttpConnection::drain(std::size_t drained) {
+    if (drained >= kDrainBytes) {
+        close();
+        return;
+    }
+    stream_.async_read_some(
+        buffer_.prepare(kDrainChunk),
+        [self = shared_from_this(), drained](const ErrorCode& error, std::size_t read) {
+            if (error) {
+                self->close();
+                return;
+            }
+            self->drain(drained + read);
+        });
+}
+
+void HttpConnection::close() {
+    ErrorCode ignored;
+    stream_.socket().close(ignored);
+}
+
+}  // namespace roulette::server

@@ -1,0 +1,98 @@
+#include "server/http/HttpGateway.h"
+
+#include <iostream>
+
+#include "server/http/CookieHeader.h"
+#include "server/http/FormDecoder.h"
+#include "server/service/AccountService.h"
+
+namespace roulette::server {
+
+namespace http = boost::beast::http;
+
+namespace {
+
+constexpr const char* kJson = "application/json; charset=utf-8";
+constexpr std::string_view kFormType = "application/x-www-form-urlencoded";
+
+std::string dump(const nlohmann::json& body) {
+    return body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+std::string messageFor(unsigned status) {
+    switch (status) {
+        case 404:
+            return "There is no such endpoint.";
+        case 413:
+        case 431:
+            return "The request is too large.";
+        case 500:
+            return "The server could not complete the request. Please try again.";
+        default:
+            return "The request could not be read.";
+    }
+}
+
+}  // namespace
+
+HttpGateway::HttpGateway(const Endpoints& endpoints, std::string basePath)
+    : endpoints_(endpoints), basePath_(std::move(basePath)) {
+}
+
+HttpResponse HttpGateway::answer(const HttpRequest& request, const std::string& address) const {
+    try {
+        return reply(request, address);
+    } catch (const std::exception& error) {
+        std::cerr << "roulette-server: " << request.target() << ": " << error.what() << std::endl;
+        return failure(500, request.version(), request.keep_alive());
+    }
+}
+
+HttpResponse HttpGateway::failure(unsigned status, unsigned version, bool keepAlive) {
+    HttpResponse response{static_cast<http::status>(status), version};
+    response.set(http::field::content_type, kJson);
+    response.body() = dump(Reply::refused(messageFor(status)).body);
+    response.keep_alive(keepAlive);
+    response.prepare_payload();
+    return response;
+}
+
+HttpResponse HttpGateway::reply(const HttpRequest& request, const std::string& address) const {
+    std::string_view target = request.target();
+    std::size_t query = target.find('?');
+    std::string path = FormDecoder::decoded(target.substr(0, query), false);
+    if (request.method() != http::verb::post || path.compare(0, basePath_.size(), basePath_) != 0) {
+        return failure(404, request.version(), request.keep_alive());
+    }
+    FormDecoder::Fields fields;
+    if (query != std::string_view::npos) {
+        FormDecoder::appendFields(target.substr(query + 1), fields);
+    }
+    if (std::string_view(request[http::field::content_type]).starts_with(kFormType)) {
+        FormDecoder::appendFields(request.body(), fields);
+    }
+    RequestContext context;
+    context.address = address;
+    auto cookies = request.find(http::field::cookie);
+    if (cookies != request.end()) {
+        context.sessionToken =
+            CookieHeader::value(cookies->value(), AccountService::kSessionCookie);
+    }
+    auto endpointReply =
+        endpoints_.handle(std::string_view(path).substr(basePath_.size()), Form(fields), context);
+    if (!endpointReply) {
+        return failure(404, request.version(), request.keep_alive());
+    }
+    HttpResponse response{http::status::ok, request.version()};
+    response.set(http::field::content_type, kJson);
+    for (const std::string& cookie : endpointReply->cookies) {
+        response.insert(http::field::set_cookie, cookie);
+    }
+    response.set(http::field::cache_control, "no-store");
+    response.body() = dump(endpointReply->body);
+    response.keep_alive(request.keep_alive());
+    response.prepare_payload();
+    return response;
+}
+
+}  // namespace roulette::server
