@@ -452,7 +452,8 @@ SquareHitObj* BetBoard::tileNamed(std::string_view key) const {
 Chip& BetBoard::addDisplayChip(const SquareHitObj& tile, std::uint32_t stake, double scale) {
     auto chip = std::make_unique<Chip>(ChipKind::Chip0, "displayChip", this);
     chip->setScale(scale);
-    chip->setPosition(tile.anchor().x, tile.anchor().y);
+    chip->setPosition(tile.anchor().x - chip->shownWidth() / 2,
+                      tile.anchor().y - chip->shownHeight() / 2);
     chip->setLabel(std::to_string(stake));
     chip->showPlaced();
     chip->setEnabled(false);

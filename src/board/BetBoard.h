@@ -69,8 +69,8 @@ class BetBoard {
     SquareHitObj* getMCFromNumber(unsigned winNum) const;
     SquareHitObj* tileNamed(std::string_view key) const;
 
-    // A display chip (value 0) labelled with a stake, its position at the tile's anchor, on
-    // top of the board. Owned by the board's part; whoever made it removes it.
+    // A display chip (value 0) labelled with a stake, centred on the tile's anchor as a landed
+    // chip is, on top of the board. Owned by the board's part; whoever made it removes it.
     Chip& addDisplayChip(const SquareHitObj& tile, std::uint32_t stake,
                          double scale = Chip::kTableScale);
     void removeDisplayChip(Chip& chip);

@@ -1,5 +1,6 @@
 #include "game/PreviousBet.h"
 
+#include <algorithm>
 #include <nlohmann/json.hpp>
 
 #include "app/RouletteApp.h"
@@ -15,11 +16,29 @@ namespace {
 
 constexpr double kDisplayChipScale = 0.7;
 
+bool anyStake(const nlohmann::json& stakes) {
+    if (!stakes.is_array() && !stakes.is_object()) {
+        return false;
+    }
+    return std::ranges::any_of(stakes, [](const nlohmann::json& stake) {
+        return stake.is_number() && stake.get<double>() > 0;
+    });
+}
+
 }  // namespace
 
+// A game that ended with nothing on the table is stored too; it is nothing to repeat.
 bool PreviousBet::holdsBet() const {
     const LocalStore* store = game_.app().soPrevBet;
-    return store != nullptr && store->has(kStakesKey);
+    if (store == nullptr || !store->has(kStakesKey)) {
+        return false;
+    }
+    nlohmann::json total = store->get(kTotalKey).value_or(0);
+    if (!total.is_number() || total.get<double>() <= 0) {
+        return false;
+    }
+    return anyStake(store->get(kStakesKey).value_or(nlohmann::json())) ||
+           anyStake(store->get(kBoardOnlyKey).value_or(nlohmann::json()));
 }
 
 void PreviousBet::saveSOPrevBet() {

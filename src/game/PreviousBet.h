@@ -23,6 +23,7 @@ class PreviousBet {
 
     explicit PreviousBet(GameScreen& game) : game_(game) {}
 
+    // Whether the store holds a bet with a stake in it, so that a repeat would post something.
     bool holdsBet() const;
     void saveSOPrevBet();
     void loadSOPrevBet();

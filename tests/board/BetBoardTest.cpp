@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "board/BoardFixture.h"
 #include "platform/display/TextField.h"
 #include "table/SlotCatalogue.h"
@@ -471,17 +473,45 @@ TEST_F(BetBoardTest, APressAfterTheCutOffOnAReopenedBoardIsRefused) {
     EXPECT_TRUE(board().chipArr.empty());
 }
 
-TEST_F(BetBoardTest, DisplayChipsShowAStakeAtTheAnchorAndCarryNothing) {
+TEST_F(BetBoardTest, DisplayChipsShowAStakeAndCarryNothing) {
     Chip& shown = board().addDisplayChip(tile("corner_1_2_4_5"), 75);
     EXPECT_EQ(shown.chipValue(), 0u);
     EXPECT_EQ(shown.kind(), ChipKind::Chip0);
     EXPECT_EQ(shown.look(), Chip::kPlacedLook);
     EXPECT_EQ(shown.valueTxt().text(), "75");
-    EXPECT_EQ(shown.x(), tile("corner_1_2_4_5").anchor().x);
-    EXPECT_EQ(shown.y(), tile("corner_1_2_4_5").anchor().y);
     EXPECT_TRUE(board().chipArr.empty());
     board().removeDisplayChip(shown);
     EXPECT_EQ(host_.credits, 6000);
+}
+
+Point centreOf(const Rect& r) {
+    return {r.x + r.w / 2, r.y + r.h / 2};
+}
+
+// A display chip stands where a chip dropped by hand on the same tile lies: centred on the
+// anchor, not with its corner there (which would show a straight as the split below it).
+TEST_F(BetBoardTest, DisplayChipsAreCentredOnTheAnchorAsAHandDroppedChipIs) {
+    const double nearestCentre = 1.5 * Chip::kNaturalSize * Chip::kTableScale + 0.5;
+    for (const char* key : {"pt23", "split_23_26", "street_8", "corner_1_2_4_5", "line_4",
+                            "twelve_13_24", "pt0", "pt37"}) {
+        SquareHitObj& t = tile(key);
+        const Point anchor = boardPart().localToStage(t.anchor());
+        Chip& shown = board().addDisplayChip(t, 25);
+        const Point shownCentre = centreOf(shown.stageBounds());
+        EXPECT_DOUBLE_EQ(shownCentre.x, anchor.x) << key;
+        EXPECT_DOUBLE_EQ(shownCentre.y, anchor.y) << key;
+
+        Point dropPoint = t.anchor();
+        dropPoint.x = std::max(dropPoint.x, nearestCentre);
+        const std::size_t before = board().chipArr.size();
+        dropAt(dropPoint);
+        ASSERT_EQ(board().chipArr.size(), before + 1) << key;
+        ASSERT_EQ(t.totalBetValue, 5u) << key;
+        const Point droppedCentre = centreOf(board().chipArr.back()->stageBounds());
+        EXPECT_DOUBLE_EQ(shownCentre.x, droppedCentre.x) << key;
+        EXPECT_DOUBLE_EQ(shownCentre.y, droppedCentre.y) << key;
+        board().removeDisplayChip(shown);
+    }
 }
 
 }  // namespace

@@ -117,6 +117,11 @@ TEST_F(GameEntryTest, StakesTheServerHoldsShowAsDisplayChipsOnAClosedBoard) {
     EXPECT_EQ(h.app().chipArr1[1]->valueTxt().text(), "25");
     EXPECT_EQ(h.app().chipArr1[0]->chipValue(), 0u);
     EXPECT_EQ(h.app().rouletteBetArr.size(), 159u);
+    BetBoard& board = *h.app().game.board();
+    const Point anchor = board.part().localToStage(board.tileNamed("pt17")->anchor());
+    const Rect shown = h.app().chipArr1[0]->stageBounds();
+    EXPECT_DOUBLE_EQ(shown.x + shown.w / 2, anchor.x) << "centred on the straight";
+    EXPECT_DOUBLE_EQ(shown.y + shown.h / 2, anchor.y) << "centred on the straight";
 }
 
 TEST_F(GameEntryTest, HistoryShowsTheRecentNumbersInTheirColours) {

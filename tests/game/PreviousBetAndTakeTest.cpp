@@ -121,6 +121,11 @@ TEST_F(PreviousBetTest, TheRepeatButtonOffersTheSameBetOnAtMostTwoGamesInARow) {
     ASSERT_EQ(h.app().game.previousBet.chipArr2.size(), 2u);
     EXPECT_EQ(h.app().game.previousBet.chipArr2[0]->valueTxt().text(), "5");
     EXPECT_EQ(h.app().game.previousBet.chipArr2[1]->valueTxt().text(), "10");
+    const Chip& repeated = *h.app().game.previousBet.chipArr2[0];
+    const Point anchor = board().part().localToStage(board().betPosArr[kPt17]->anchor());
+    const Rect shown = repeated.stageBounds();
+    EXPECT_DOUBLE_EQ(shown.x + shown.w / 2, anchor.x) << "centred on the straight";
+    EXPECT_DOUBLE_EQ(shown.y + shown.h / 2, anchor.y) << "centred on the straight";
     EXPECT_EQ(h.text("betBoard.bet_txt"), "15");
     EXPECT_EQ(h.text("betBoard.credit_txt"), "85");
     EXPECT_EQ(lastTo(kWrite).field("pt17"), "5");
@@ -138,6 +143,50 @@ TEST_F(PreviousBetTest, TheRepeatButtonOffersTheSameBetOnAtMostTwoGamesInARow) {
     EXPECT_FALSE(repeatOffered());
     EXPECT_TRUE(h.visible("betBoard.bet_btn"));
 }
+
+struct EndedGame {
+    const char* name;
+    std::uint32_t staked;
+    const char* reply;
+};
+
+void PrintTo(const EndedGame& game, std::ostream* out) {
+    *out << game.name;
+}
+
+class PreviousBetOfferTest : public PreviousBetTest,
+                             public testing::WithParamInterface<EndedGame> {};
+
+// The clock posts whatever lies on the table at the cut-off and the store keeps it, empty or
+// not; only a bet with a stake is worth offering again.
+TEST_P(PreviousBetOfferTest, TheRepeatIsOfferedAfterAGameThatEndedWithAStakeOnly) {
+    const EndedGame& c = GetParam();
+    enterGame(currentGame(16));
+    ASSERT_FALSE(repeatOffered());
+    if (c.staked > 0) {
+        stake(kPt17, c.staked);
+    }
+    h.advance(11000);
+    answerLastTo(kWinRead, winningNumber("pt3", 0, "Lose", true));
+    h.advance(5000);
+    ASSERT_EQ(lastTo(kWrite).field("total_bet"), std::to_string(c.staked));
+    answerLastTo(kWrite, {{"Status", "OK"}, {"Msg", c.reply}, {"balance", 100 - c.staked}});
+    h.advance(kFromAskToRefresh - 5000);
+    answerLastTo(kRead, currentGame(16, 100 - c.staked));
+
+    const LocalStore& store = *h.app().soPrevBet;
+    ASSERT_TRUE(store.has("soTempArr")) << "the store is written as before";
+    EXPECT_EQ(store.get("soTempArr").value()[kPt17], c.staked);
+    EXPECT_EQ(store.get("totBet").value(), c.staked);
+    EXPECT_EQ(repeatOffered(), c.staked > 0);
+    EXPECT_EQ(h.visible("betBoard.bet_btn"), c.staked == 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Games, PreviousBetOfferTest,
+    testing::Values(EndedGame{"NothingPlaced", 0, "No chips were placed in this game."},
+                    EndedGame{"AStake", 5, "Your bet has been accepted."}),
+    [](const testing::TestParamInfo<EndedGame>& info) { return std::string(info.param.name); });
 
 TEST_F(PreviousBetTest, ARepeatCarriesTheBoardOnlySplitsSoItsTotalAddsUp) {
     enterGame(currentGame(16));

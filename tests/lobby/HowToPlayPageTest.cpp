@@ -46,5 +46,42 @@ TEST_F(HowToPlayPageTest, ShowsARowForEveryKindAndCloses) {
     EXPECT_EQ(page(), kPanelClosed);
 }
 
+Rect drawnOnStage(const Node& node) {
+    return node.transformTo(nullptr).mapRect(node.drawnBounds());
+}
+
+// What the texts really cover is known once they are drawn: the page is drawn at every scroll
+// position, a screenful apart, and at its end.
+TEST_F(HowToPlayPageTest, EveryBoxEndsAboveTheNextHeadingAndTheLastLineCanBeScrolledIntoView) {
+    h.tap("lobby_mc.htp_btn");
+    auto& area = dynamic_cast<ScrollArea&>(h.part(onPage("htpcontainer_mc")));
+    const std::string shot = testing::TempDir() + "howtoplay.png";
+    for (double y = 0; y < area.maxScroll(); y += area.height() / 2) {
+        area.scrollTo(y);
+        ASSERT_TRUE(h.snapshot(shot));
+    }
+    area.scrollTo(area.maxScroll());
+    ASSERT_TRUE(h.snapshot(shot));
+
+    const std::string content = onPage("htpcontainer_mc.content.");
+    const Node& last = h.part(content + "account_txt");
+    const Rect lastDrawn = drawnOnStage(last);
+    EXPECT_GT(lastDrawn.h, 2 * h.field(content + "account_txt").fontSize()) << "drawn in lines";
+    EXPECT_TRUE(area.stageBounds().containsRect(lastDrawn))
+        << "the last line lies inside the visible area, scrolled to the end";
+
+    struct Follows {
+        const char* box;
+        const char* heading;
+    };
+    for (Follows f : {Follows{"game_txt", "chips_head"}, Follows{"chips_txt", "bet_head"},
+                      Follows{"bet_txt", "spin_head"}, Follows{"spin_txt", "payouts_head"},
+                      Follows{"betkinds_mc", "wins_head"}, Follows{"wins_txt", "account_head"}}) {
+        const Rect box = drawnOnStage(h.part(content + f.box));
+        const Rect heading = drawnOnStage(h.part(content + f.heading));
+        EXPECT_FALSE(box.intersects(heading)) << f.box << " runs into " << f.heading;
+    }
+}
+
 }  // namespace
 }  // namespace roulette

@@ -85,6 +85,8 @@ int main(int argc, char** argv) {
     ok = shot("page3_howtoplay") && ok;
     dynamic_cast<roulette::ScrollArea&>(h.part(panel + "htpcontainer_mc")).scrollTo(560);
     ok = shot("page3_bets") && ok;
+    dynamic_cast<roulette::ScrollArea&>(h.part(panel + "htpcontainer_mc")).scrollTo(1e9);
+    ok = shot("page3_end") && ok;
     h.tap(panel + "close1_btn");
 
     h.tap("lobby_mc.profile_btn");
