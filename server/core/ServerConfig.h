@@ -20,7 +20,9 @@ struct ServerConfig {
     std::string storeKeyBase64;  // empty: purchases are refused
     GameTiming timing;
     PasswordCost passwordCost = PasswordCost::interactive();
-    int threads = 64;  // endpoint workers; a request holds one only while its endpoint runs
+    // Endpoint workers; a request holds one only while its endpoint runs. More of them only
+    // thrash: at 64, game reads at 1,000 connections had a p99 twenty times that at 16.
+    int threads = 16;
     std::int64_t sessionLifetimeMs = 24LL * 3600 * 1000;
     std::size_t maxBodyBytes = 64 * 1024;
     SettlementObserver onSettled;  // told of each settled game that held bets
