@@ -30,6 +30,7 @@
 #include "platform/net/CurlReachabilityProbe.h"
 #include "platform/net/NetlinkReachabilityMonitor.h"
 #include "platform/sdl/AutomationChannel.h"
+#include "platform/sdl/DeviceKeys.h"
 #include "platform/sdl/FloorFrame.h"
 #include "platform/sdl/FrameStats.h"
 #include "platform/sdl/SdlClock.h"
@@ -210,6 +211,7 @@ int runClient(int argc, char** argv) {
         ->capture_default_str();
     cli.add_flag("--automation", automation,
                  "Read line commands on standard input and answer on standard output");
+    cli.footer(DeviceKeys::kDesktopHelp);
     CLI11_PARSE(cli, argc, argv);
     if (cli.count("--probe") == 0 && cli.count("--server") != 0) {
         settings.probeUrl = settings.serverBase;

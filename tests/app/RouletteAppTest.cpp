@@ -51,6 +51,19 @@ TEST_F(RouletteAppTest, TheSoftKeyboardLiftsTheLoginFieldsAndLetsThemDown) {
     EXPECT_DOUBLE_EQ(h.part(kBackdrop).y(), 270.35);
 }
 
+TEST_F(RouletteAppTest, WithoutAnOnScreenKeyboardTheLoginFieldsStayWhereTheyAre) {
+    h.textInput.screenKeyboard = false;
+    h.focus(kName);
+    h.advance(260);
+    EXPECT_TRUE(h.textInput.typing);
+    EXPECT_DOUBLE_EQ(h.part(kName).y(), 271.35);
+    EXPECT_DOUBLE_EQ(h.part(kBackdrop).y(), 270.35);
+    h.focus(kPassword);
+    h.blur();
+    h.advance(260);
+    EXPECT_DOUBLE_EQ(h.part(kPassword).y(), 346.4);
+}
+
 TEST_F(RouletteAppTest, OnlyATurnToLandscapeAsksForLandscape) {
     h.raise(DeviceEvent::OrientationPortrait);
     EXPECT_EQ(h.device.landscapeRequests, 0);

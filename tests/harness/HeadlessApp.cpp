@@ -20,6 +20,7 @@ HeadlessApp::HeadlessApp(Options options)
               [this](const std::string& message) { layoutErrors.push_back(message); }),
       dataDir_(options.dataDir.empty() ? makeTempDir() : options.dataDir),
       options_(std::move(options)) {
+    stage.setTextInputHost(&textInput);
     layouts.registerType("scroll", ScrollArea::layoutFactory(stage, animator));
     layouts.setPictureSizer([](const std::string& picture, double& w, double& h) {
         int width = 0;

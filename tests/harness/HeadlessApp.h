@@ -12,6 +12,7 @@
 #include "app/RouletteApp.h"
 #include "harness/FakeDevice.h"
 #include "harness/FakeNetworkProbes.h"
+#include "harness/FakeTextInput.h"
 #include "net/ServerExchange.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/FixedRandom.h"
@@ -107,6 +108,7 @@ class HeadlessApp {
 
     VirtualClock clock;
     UiQueue queue;
+    FakeTextInput textInput;
     Stage stage;
     Animator animator{clock};
     HeadlessLoop loop{clock, animator, stage, &queue};

@@ -83,5 +83,17 @@ TEST_F(HowToPlayPageTest, EveryBoxEndsAboveTheNextHeadingAndTheLastLineCanBeScro
     }
 }
 
+TEST_F(HowToPlayPageTest, TheMouseWheelOverThePageScrollsIt) {
+    h.tap("lobby_mc.htp_btn");
+    auto& area = dynamic_cast<ScrollArea&>(h.part(onPage("htpcontainer_mc")));
+    Rect bounds = area.stageBounds();
+    h.stage.wheel(bounds.x + bounds.w / 2, bounds.y + bounds.h / 2, 2);
+    h.advance(3000);
+    EXPECT_GT(area.scrollY(), ScrollArea::kWheelStep);
+    h.stage.wheel(bounds.x + bounds.w / 2, bounds.y + bounds.h / 2, -20);
+    h.advance(5000);
+    EXPECT_DOUBLE_EQ(area.scrollY(), 0);
+}
+
 }  // namespace
 }  // namespace roulette

@@ -14,9 +14,10 @@ enum class EventKind {
     Change,  // text changed by the user (never by setText)
     SoftKeyboardActivate,
     SoftKeyboardDeactivate,
+    Wheel,  // the mouse wheel turned over the target: wheelSteps
 };
 
-// Pointer events bubble from the target to the root; the others reach their node only.
+// Pointer and wheel events bubble from the target to the root; the others reach their node only.
 struct Event {
     EventKind kind = EventKind::PointerDown;
     Node* target = nullptr;
@@ -25,6 +26,7 @@ struct Event {
     double stageY = 0;
     double localX = 0;  // in currentTarget's coordinates
     double localY = 0;
+    double wheelSteps = 0;  // notches, fractions from a touchpad; positive down the page
     bool propagationStopped = false;
 
     void stopPropagation() { propagationStopped = true; }

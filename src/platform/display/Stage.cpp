@@ -88,7 +88,7 @@ Node* Stage::hitTarget(double x, double y) {
     return hit.target != nullptr ? hit.target : root_.get();
 }
 
-void Stage::deliver(EventKind kind, Node* target, Point stagePoint) {
+void Stage::deliver(EventKind kind, Node* target, Point stagePoint, double wheelSteps) {
     std::vector<NodeRef> path;
     for (Node* node = target; node != nullptr; node = node->parent()) {
         path.push_back(node->ref());
@@ -98,6 +98,7 @@ void Stage::deliver(EventKind kind, Node* target, Point stagePoint) {
     event.target = target;
     event.stageX = stagePoint.x;
     event.stageY = stagePoint.y;
+    event.wheelSteps = wheelSteps;
     root_->beginWalk();
     for (const NodeRef& ref : path) {
         Node* node = ref.get();
@@ -141,6 +142,10 @@ void Stage::pointerUp(double x, double y) {
     }
 }
 
+void Stage::wheel(double x, double y, double steps) {
+    deliver(EventKind::Wheel, hitTarget(x, y), {x, y}, steps);
+}
+
 void Stage::cancelClick() {
     pressTarget_ = {};
 }
@@ -176,6 +181,10 @@ ListenerId Stage::addKeyListener(std::function<void(Key)> handler, std::string k
     return keyListeners_.add(std::move(handler), std::move(key));
 }
 
+bool Stage::showsScreenKeyboard() const {
+    return textInputHost_ != nullptr && textInputHost_->showsScreenKeyboard();
+}
+
 TextField* Stage::focus() const {
     return static_cast<TextField*>(focus_.get());
 }
@@ -196,7 +205,7 @@ void Stage::setFocus(TextField* field) {
     if (old != nullptr) {
         NodeRef oldRef = old->ref();
         old->setFocused(false);
-        if (old->input()) {
+        if (old->input() && showsScreenKeyboard()) {
             raise(*old, EventKind::SoftKeyboardDeactivate);
         }
         if (Node* stillThere = oldRef.get()) {
@@ -211,7 +220,7 @@ void Stage::setFocus(TextField* field) {
         NodeRef newRef = field->ref();
         field->setFocused(true);
         raise(*field, EventKind::FocusIn);
-        if (typing && newRef) {
+        if (typing && newRef && showsScreenKeyboard()) {
             raise(*field, EventKind::SoftKeyboardActivate);
         }
     }

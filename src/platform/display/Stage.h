@@ -52,6 +52,8 @@ class Stage {
     void pointerUp(double x, double y);
     Point pointer() const { return pointer_; }
     bool pointerIsDown() const { return pointerDown_; }
+    // The mouse wheel over (x, y): a Wheel event for the node under it and its containers.
+    void wheel(double x, double y, double steps);
     // The press under way raises no Click on release (a drag has begun).
     void cancelClick();
     // The deepest visible node that takes the pointer at (x, y), or the root.
@@ -65,8 +67,9 @@ class Stage {
     bool removeKeyListener(const std::string& key) { return keyListeners_.remove(key); }
     bool hasKeyListener(const std::string& key) const { return keyListeners_.has(key); }
 
-    // Focus. Raises FocusOut/SoftKeyboardDeactivate on the old field and
-    // FocusIn/SoftKeyboardActivate on the new one; an input field starts text entry.
+    // Focus. Raises FocusOut on the old field and FocusIn on the new one; an input field starts
+    // text entry. Where the host shows an on-screen keyboard, SoftKeyboardDeactivate and
+    // SoftKeyboardActivate come with them.
     void setFocus(TextField* field);
     TextField* focus() const;
     void setTextInputHost(TextInputHost* host) { textInputHost_ = host; }
@@ -79,7 +82,8 @@ class Stage {
     void dispatchEnterFrame();
 
   private:
-    void deliver(EventKind kind, Node* target, Point stagePoint);
+    void deliver(EventKind kind, Node* target, Point stagePoint, double wheelSteps = 0);
+    bool showsScreenKeyboard() const;
 
     double width_;
     double height_;

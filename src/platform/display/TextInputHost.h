@@ -8,6 +8,8 @@ class TextInputHost {
     virtual ~TextInputHost() = default;
     virtual void startTextInput() = 0;
     virtual void stopTextInput() = 0;
+    // Whether text entry brings up a keyboard on the screen, over the app.
+    virtual bool showsScreenKeyboard() const = 0;
 };
 
 }  // namespace roulette

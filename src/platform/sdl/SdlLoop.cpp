@@ -16,20 +16,17 @@ bool headlessVideoDriver() {
            (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0);
 }
 
-bool isDeviceKey(const SDL_Keysym& key) {
-    return key.scancode == SDL_SCANCODE_AC_BACK || key.scancode == SDL_SCANCODE_AC_HOME ||
-           key.sym == SDLK_ESCAPE || key.sym == SDLK_MENU || key.sym == SDLK_APPLICATION;
-}
-
 }  // namespace
 
 SdlLoop::SdlLoop(SdlWindow& window, SdlRenderer& renderer, Stage& stage, Animator& animator,
-                 UiQueue& queue, DeviceEvents& deviceEvents)
+                 UiQueue& queue, DeviceEvents& deviceEvents, DeviceForm form)
     : window_(window),
       stage_(stage),
       animator_(animator),
       queue_(queue),
       deviceEvents_(deviceEvents),
+      form_(form),
+      deviceKeys_(form),
       presenter_(window, renderer),
       wakeEvent_(SDL_RegisterEvents(1)),
       headless_(headlessVideoDriver()) {
@@ -178,6 +175,9 @@ void SdlLoop::handle(const SDL_Event& event) {
                                                   : stage_.pointerUp(p.x, p.y);
             }
             break;
+        case SDL_MOUSEWHEEL:
+            handleWheel(event.wheel);
+            break;
         case SDL_MOUSEMOTION: {
             Point p = stage_.windowToStage(event.motion.x, event.motion.y);
             stage_.pointerMove(p.x, p.y);
@@ -198,15 +198,22 @@ void SdlLoop::handleWindowEvent(const SDL_WindowEvent& event) {
     if (event.windowID != window_.id()) {
         return;
     }
+    // A desktop window that is minimised or hidden plays on; only a phone's goes to the
+    // background.
+    bool phone = form_ == DeviceForm::Phone;
     switch (event.event) {
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:
-            setBackground(true);
+            if (phone) {
+                setBackground(true);
+            }
             break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_SHOWN:
         case SDL_WINDOWEVENT_MAXIMIZED:
-            setBackground(false);
+            if (phone) {
+                setBackground(false);
+            }
             break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
             syncWindowSize();
@@ -240,29 +247,25 @@ void SdlLoop::handleDisplayEvent(const SDL_DisplayEvent& event) {
     }
 }
 
-void SdlLoop::handleKey(const SDL_KeyboardEvent& event) {
-    // A held device key is one press: each Back would send another logout.
-    if (event.repeat != 0 && isDeviceKey(event.keysym)) {
+void SdlLoop::handleWheel(const SDL_MouseWheelEvent& event) {
+    float turned = event.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.preciseY : event.preciseY;
+    if (turned == 0) {
         return;
     }
-    switch (event.keysym.scancode) {
-        case SDL_SCANCODE_AC_BACK:
-            deviceEvents_.raise(DeviceEvent::Back);
-            return;
-        case SDL_SCANCODE_AC_HOME:
-            deviceEvents_.raise(DeviceEvent::Home);
-            return;
-        default:
-            break;
+    Point p = stage_.windowToStage(event.mouseX, event.mouseY);
+    // SDL counts a turn away from the player as positive; the stage counts steps down the page.
+    stage_.wheel(p.x, p.y, -turned);
+}
+
+void SdlLoop::handleKey(const SDL_KeyboardEvent& event) {
+    if (auto deviceEvent = deviceKeys_.eventFor(event.keysym)) {
+        // A held device key is one press: each Back would send another logout.
+        if (event.repeat == 0) {
+            deviceEvents_.raise(*deviceEvent);
+        }
+        return;
     }
     switch (event.keysym.sym) {
-        case SDLK_ESCAPE:
-            deviceEvents_.raise(DeviceEvent::Back);
-            break;
-        case SDLK_MENU:
-        case SDLK_APPLICATION:
-            deviceEvents_.raise(DeviceEvent::Menu);
-            break;
         case SDLK_RETURN:
         case SDLK_KP_ENTER:
             stage_.keyDown(Key::Enter);

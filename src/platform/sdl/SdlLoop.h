@@ -8,6 +8,8 @@
 #include "platform/core/UiQueue.h"
 #include "platform/display/DeviceEvents.h"
 #include "platform/display/Stage.h"
+#include "platform/sdl/DeviceForm.h"
+#include "platform/sdl/DeviceKeys.h"
 #include "platform/sdl/FrameStats.h"
 #include "platform/sdl/SdlPresenter.h"
 #include "platform/sdl/SdlRenderer.h"
@@ -21,10 +23,11 @@ namespace roulette {
 // the loop sleeps until the next event or timer tick: in SDL_WaitEventTimeout, or, under the
 // headless video drivers (whose events all come from this process, and for which SDL would poll
 // every millisecond), on the UI queue.
-//   minimise/hide -> Background, restore -> Foreground, window close -> Exit (then a short
-//   grace for requests to leave, then the loop ends), Escape/AC_BACK -> Back, AC_HOME -> Home,
-//   Menu/Application key -> Menu (a held key counts once), the display turned to either
-//   landscape or portrait side -> OrientationLandscape / OrientationPortrait.
+//   the app's lifecycle (and on a phone also the window minimised/hidden and restored) ->
+//   Background / Foreground, window close -> Exit (then a short grace for requests to leave,
+//   then the loop ends), the device keys (DeviceKeys; a held key counts once) -> Back / Home /
+//   Menu, the display turned to either landscape or portrait side -> OrientationLandscape /
+//   OrientationPortrait, the mouse wheel -> the stage's wheel steps under the pointer.
 class SdlLoop {
   public:
     static constexpr double kFrameMs = 1000.0 / 60.0;
@@ -33,7 +36,7 @@ class SdlLoop {
     static constexpr int kHeadlessWaitSliceMs = 250;
 
     SdlLoop(SdlWindow& window, SdlRenderer& renderer, Stage& stage, Animator& animator,
-            UiQueue& queue, DeviceEvents& deviceEvents);
+            UiQueue& queue, DeviceEvents& deviceEvents, DeviceForm form = currentDeviceForm());
     ~SdlLoop();
     SdlLoop(const SdlLoop&) = delete;
     SdlLoop& operator=(const SdlLoop&) = delete;
@@ -57,6 +60,7 @@ class SdlLoop {
     void handleWindowEvent(const SDL_WindowEvent& event);
     void handleDisplayEvent(const SDL_DisplayEvent& event);
     void handleKey(const SDL_KeyboardEvent& event);
+    void handleWheel(const SDL_MouseWheelEvent& event);
     void setBackground(bool background);
 
     SdlWindow& window_;
@@ -64,6 +68,8 @@ class SdlLoop {
     Animator& animator_;
     UiQueue& queue_;
     DeviceEvents& deviceEvents_;
+    DeviceForm form_;
+    DeviceKeys deviceKeys_;
     SdlPresenter presenter_;
     Uint32 wakeEvent_;
     bool headless_;

@@ -30,6 +30,7 @@ ScrollArea::ScrollArea(std::string name, Stage& stage, Animator& animator)
     thumb->setTakesPointer(false);
     thumb_ = &add(std::move(thumb));
     onPress([this](Event& e) { press(e); });
+    addListener(EventKind::Wheel, [this](Event& e) { wheel(e); });
 }
 
 ScrollArea::~ScrollArea() {
@@ -159,10 +160,7 @@ void ScrollArea::drag(double stageY) {
         lastMs_ = now;
         lastScroll_ = scroll_;
     }
-    if (fade_) {
-        fade_->stop();
-    }
-    thumb_->setAlpha(1);
+    showThumb();
 }
 
 void ScrollArea::release() {
@@ -173,12 +171,39 @@ void ScrollArea::release() {
         velocity_ = 0;
     }
     if (dragged_ && std::abs(velocity_) > kGlideSpeed) {
-        gliding_ = true;
-        lastMs_ = animator_.clock().nowMs();
-        stage_.addEnterFrameListener([this] { glide(); }, key());
+        startGliding();
     } else if (dragged_) {
         restThumb();
     }
+}
+
+// A glide at speed v travels (v - kStopSpeed) / k before it stops, k the friction's decay rate:
+// each notch adds kWheelStep of travel.
+void ScrollArea::wheel(Event& event) {
+    if (maxScroll() <= 0) {
+        return;  // an area around this one may scroll
+    }
+    event.stopPropagation();
+    if (dragging_ || event.wheelSteps == 0) {
+        return;
+    }
+    const double decay = -std::log(kFrictionPerMs);
+    double way = event.wheelSteps > 0 ? 1 : -1;
+    bool sameWay = gliding_ && velocity_ * way > 0;
+    double speed = (sameWay ? std::abs(velocity_) : kStopSpeed) +
+                   std::abs(event.wheelSteps) * kWheelStep * decay;
+    velocity_ = way * std::min(speed, kStopSpeed + kMostWheelSteps * kWheelStep * decay);
+    showThumb();
+    startGliding();
+}
+
+void ScrollArea::startGliding() {
+    if (gliding_) {
+        return;
+    }
+    gliding_ = true;
+    lastMs_ = animator_.clock().nowMs();
+    stage_.addEnterFrameListener([this] { glide(); }, key());
 }
 
 void ScrollArea::glide() {
@@ -187,7 +212,8 @@ void ScrollArea::glide() {
     lastMs_ = now;
     scrollTo(scroll_ + velocity_ * dt);
     velocity_ *= std::pow(kFrictionPerMs, dt);
-    if (std::abs(velocity_) < kStopSpeed || scroll_ <= 0 || scroll_ >= maxScroll()) {
+    bool atEnd = velocity_ < 0 ? scroll_ <= 0 : scroll_ >= maxScroll();
+    if (std::abs(velocity_) < kStopSpeed || atEnd) {
         stopGliding();
         restThumb();
     }
@@ -198,6 +224,16 @@ void ScrollArea::stopGliding() {
         gliding_ = false;
         stage_.removeEnterFrameListener(key());
     }
+}
+
+void ScrollArea::showThumb() {
+    if (fadeDelay_) {
+        fadeDelay_->stop();
+    }
+    if (fade_) {
+        fade_->stop();
+    }
+    thumb_->setAlpha(1);
 }
 
 void ScrollArea::restThumb() {

@@ -16,13 +16,17 @@ namespace roulette {
 // and shows a thumb at its right edge that fades once it comes to rest. The content is either
 // what the layout puts inside it or rows made on demand: only the rows in view exist, so a
 // list of 10,000 rows costs as much as one screenful. A drag cancels the click of the press.
+// A mouse wheel notch over it throws the content a fixed way with the same glide and friction;
+// notches the same way while it glides add up.
 class ScrollArea : public Node {
   public:
     using RowMaker = std::function<std::unique_ptr<Node>()>;
     using RowFiller = std::function<void(Node& row, std::size_t index)>;
 
     static constexpr double kThumbWidth = 5;
-    static constexpr double kDragSlop = 6;  // layout units before a press counts as a drag
+    static constexpr double kDragSlop = 6;         // layout units before a press counts as a drag
+    static constexpr double kWheelStep = 60;       // layout units one notch glides
+    static constexpr double kMostWheelSteps = 20;  // of travel one glide holds
 
     ScrollArea(std::string name, Stage& stage, Animator& animator);
     ~ScrollArea() override;
@@ -52,10 +56,13 @@ class ScrollArea : public Node {
     void press(const Event& event);
     void drag(double stageY);
     void release();
+    void wheel(Event& event);
+    void startGliding();
     void glide();
     void stopGliding();
     void layoutRows();
     void updateThumb();
+    void showThumb();
     void restThumb();
     double unitsPerStageY() const;
     std::string key() const;

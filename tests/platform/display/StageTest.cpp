@@ -114,6 +114,25 @@ TEST_F(StageFixture, StopPropagationEndsTheBubble) {
     EXPECT_TRUE(log.empty());
 }
 
+TEST_F(StageFixture, TheWheelGoesToTheNodeUnderThePointerAndUpItsContainersUntilTaken) {
+    std::vector<std::string> heard;
+    for (const char* path : {"panel.btn", "panel", "root"}) {
+        Node& node = std::string(path) == "root" ? stage.root() : part(path);
+        node.addListener(EventKind::Wheel, [&heard, path](Event& e) {
+            heard.push_back(std::string(path) + ":" + e.target->name() + ":" +
+                            std::to_string(e.wheelSteps) + "@" + std::to_string(e.localX));
+        });
+    }
+    stage.wheel(115, 115, 1.5);
+    EXPECT_EQ(heard, (std::vector<std::string>{"panel.btn:btn:1.500000@5.000000",
+                                               "panel:btn:1.500000@15.000000",
+                                               "root:btn:1.500000@115.000000"}));
+    heard.clear();
+    part("panel").addListener(EventKind::Wheel, [](Event& e) { e.stopPropagation(); });
+    stage.wheel(280, 190, -1);
+    EXPECT_EQ(heard, (std::vector<std::string>{"panel:panel:-1.000000@180.000000"}));
+}
+
 TEST_F(StageFixture, ClickOnlyWhenPressAndReleaseLandOnTheSameNode) {
     struct Case {
         Point press;
@@ -258,7 +277,9 @@ class FakeTextInput : public TextInputHost {
   public:
     void startTextInput() override { calls.push_back("start"); }
     void stopTextInput() override { calls.push_back("stop"); }
+    bool showsScreenKeyboard() const override { return screenKeyboard; }
     std::vector<std::string> calls;
+    bool screenKeyboard = true;
 };
 
 class FocusFixture : public StageFixture {
@@ -282,6 +303,14 @@ TEST_F(FocusFixture, PressOnAnInputFieldFocusesItAndStartsTextEntry) {
     EXPECT_TRUE(field.focused());
     EXPECT_EQ(kinds, (std::vector{EventKind::FocusIn, EventKind::SoftKeyboardActivate}));
     EXPECT_EQ(host.calls, (std::vector<std::string>{"start"}));
+}
+
+TEST_F(FocusFixture, WithoutAnOnScreenKeyboardFocusRaisesNoSoftKeyboardNotices) {
+    host.screenKeyboard = false;
+    stage.pointerDown(450, 410);
+    stage.pointerDown(115, 115);
+    EXPECT_EQ(kinds, (std::vector{EventKind::FocusIn, EventKind::FocusOut}));
+    EXPECT_EQ(host.calls, (std::vector<std::string>{"start", "stop"}));
 }
 
 TEST_F(FocusFixture, PressElsewhereTakesTheFocusAway) {

@@ -11,6 +11,14 @@
 namespace roulette {
 namespace {
 
+struct KeyCase {
+    SDL_Keycode sym;
+    SDL_Scancode scancode;
+    Uint16 mod;
+    std::vector<DeviceEvent> heard;
+    std::vector<Key> keys;
+};
+
 class LoopFixture : public testing::Test {
   protected:
     static void SetUpTestSuite() {
@@ -19,7 +27,9 @@ class LoopFixture : public testing::Test {
     }
     static void TearDownTestSuite() { SDL_Quit(); }
 
-    LoopFixture() {
+    explicit LoopFixture(DeviceForm form = DeviceForm::Desktop)
+        : loop{window, renderer, stage, animator, queue, deviceEvents, form} {
+        stage.addKeyListener([this](Key k) { keys.push_back(k); });
         for (DeviceEvent e :
              {DeviceEvent::Background, DeviceEvent::Foreground, DeviceEvent::Exit,
               DeviceEvent::Back, DeviceEvent::Home, DeviceEvent::Menu,
@@ -35,13 +45,39 @@ class LoopFixture : public testing::Test {
         event.window.windowID = window.id();
         loop.handle(event);
     }
-    void key(SDL_Keycode sym, SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN, bool repeat = false) {
+    void appEvent(Uint32 type) {
+        SDL_Event event{};
+        event.type = type;
+        loop.handle(event);
+    }
+    void key(SDL_Keycode sym, SDL_Scancode scancode = SDL_SCANCODE_UNKNOWN, bool repeat = false,
+             Uint16 mod = KMOD_NONE) {
         SDL_Event event{};
         event.type = SDL_KEYDOWN;
         event.key.keysym.sym = sym;
         event.key.keysym.scancode = scancode;
+        event.key.keysym.mod = mod;
         event.key.repeat = repeat ? 1 : 0;
         loop.handle(event);
+    }
+    // The window minimised, hidden and brought back, then the app's own trip to the background.
+    void goAwayAndBack() {
+        windowEvent(SDL_WINDOWEVENT_MINIMIZED);
+        windowEvent(SDL_WINDOWEVENT_HIDDEN);
+        windowEvent(SDL_WINDOWEVENT_RESTORED);
+        windowEvent(SDL_WINDOWEVENT_SHOWN);
+        heard.push_back(DeviceEvent::Exit);  // marks where the window events end
+        appEvent(SDL_APP_WILLENTERBACKGROUND);
+        appEvent(SDL_APP_DIDENTERFOREGROUND);
+    }
+    void pressEach(const std::vector<KeyCase>& cases) {
+        for (const KeyCase& c : cases) {
+            heard.clear();
+            keys.clear();
+            key(c.sym, c.scancode, false, c.mod);
+            EXPECT_EQ(heard, c.heard) << SDL_GetKeyName(c.sym) << " mod " << c.mod;
+            EXPECT_EQ(keys, c.keys) << SDL_GetKeyName(c.sym) << " mod " << c.mod;
+        }
     }
     void displayEvent(Uint8 kind, Sint32 data1) {
         SDL_Event event{};
@@ -58,39 +94,81 @@ class LoopFixture : public testing::Test {
     UiQueue queue;
     DeviceEvents deviceEvents;
     Stage stage;
-    SdlLoop loop{window, renderer, stage, animator, queue, deviceEvents};
+    SdlLoop loop;
     std::vector<DeviceEvent> heard;
+    std::vector<Key> keys;
 };
 
-TEST_F(LoopFixture, MinimiseAndRestoreAreBackgroundAndForegroundOnce) {
+class PhoneLoopFixture : public LoopFixture {
+  protected:
+    PhoneLoopFixture() : LoopFixture(DeviceForm::Phone) {}
+};
+
+TEST_F(PhoneLoopFixture, MinimiseAndRestoreAreBackgroundAndForegroundOnce) {
     ASSERT_TRUE(window.ok());
-    windowEvent(SDL_WINDOWEVENT_MINIMIZED);
-    windowEvent(SDL_WINDOWEVENT_HIDDEN);
-    windowEvent(SDL_WINDOWEVENT_RESTORED);
-    windowEvent(SDL_WINDOWEVENT_SHOWN);
-    EXPECT_EQ(heard, (std::vector{DeviceEvent::Background, DeviceEvent::Foreground}));
+    goAwayAndBack();
+    EXPECT_EQ(heard,
+              (std::vector{DeviceEvent::Background, DeviceEvent::Foreground, DeviceEvent::Exit,
+                           DeviceEvent::Background, DeviceEvent::Foreground}));
 }
 
-TEST_F(LoopFixture, DeviceKeysBecomeDeviceEvents) {
-    key(SDLK_ESCAPE);
-    key(SDLK_AC_BACK, SDL_SCANCODE_AC_BACK);
-    key(SDLK_AC_HOME, SDL_SCANCODE_AC_HOME);
-    key(SDLK_MENU);
-    EXPECT_EQ(heard, (std::vector{DeviceEvent::Back, DeviceEvent::Back, DeviceEvent::Home,
-                                  DeviceEvent::Menu}));
+TEST_F(LoopFixture, OnADesktopMinimisingIsNoTripToTheBackgroundButTheAppLifecycleIs) {
+    ASSERT_TRUE(window.ok());
+    goAwayAndBack();
+    EXPECT_EQ(heard,
+              (std::vector{DeviceEvent::Exit, DeviceEvent::Background, DeviceEvent::Foreground}));
+}
+
+constexpr SDL_Scancode kNoScancode = SDL_SCANCODE_UNKNOWN;
+
+TEST_F(LoopFixture, OnADesktopThePhoneKeysAreChordsAndEscapeIsNoBack) {
+    pressEach({
+        {SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, KMOD_NONE, {}, {}},
+        {SDLK_LEFT, SDL_SCANCODE_LEFT, KMOD_LALT, {DeviceEvent::Back}, {}},
+        {SDLK_LEFT, SDL_SCANCODE_LEFT, KMOD_RALT | KMOD_NUM, {DeviceEvent::Back}, {}},
+        {SDLK_LEFT, SDL_SCANCODE_LEFT, KMOD_NONE, {}, {Key::Left}},
+        {SDLK_LEFT, SDL_SCANCODE_LEFT, KMOD_LCTRL | KMOD_LALT, {}, {Key::Left}},
+        {SDLK_HOME, SDL_SCANCODE_HOME, KMOD_LALT, {DeviceEvent::Home}, {}},
+        {SDLK_HOME, SDL_SCANCODE_HOME, KMOD_NONE, {}, {Key::LineStart}},
+        {SDLK_F10, SDL_SCANCODE_F10, KMOD_NONE, {DeviceEvent::Menu}, {}},
+        {SDLK_F10, SDL_SCANCODE_F10, KMOD_LSHIFT, {}, {}},
+        {SDLK_MENU, SDL_SCANCODE_MENU, KMOD_NONE, {DeviceEvent::Menu}, {}},
+        {SDLK_APPLICATION, SDL_SCANCODE_APPLICATION, KMOD_NONE, {}, {}},
+        {SDLK_AC_BACK, SDL_SCANCODE_AC_BACK, KMOD_NONE, {DeviceEvent::Back}, {}},
+        {SDLK_AC_HOME, SDL_SCANCODE_AC_HOME, KMOD_NONE, {DeviceEvent::Home}, {}},
+        {SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE, KMOD_LCTRL, {}, {Key::Backspace}},
+    });
+}
+
+TEST_F(PhoneLoopFixture, OnAPhoneTheDeviceKeysAndEscapeAreAsEver) {
+    pressEach({
+        {SDLK_ESCAPE, kNoScancode, KMOD_NONE, {DeviceEvent::Back}, {}},
+        {SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, KMOD_LSHIFT, {DeviceEvent::Back}, {}},
+        {SDLK_AC_BACK, SDL_SCANCODE_AC_BACK, KMOD_NONE, {DeviceEvent::Back}, {}},
+        {SDLK_AC_HOME, SDL_SCANCODE_AC_HOME, KMOD_NONE, {DeviceEvent::Home}, {}},
+        {SDLK_MENU, kNoScancode, KMOD_NONE, {DeviceEvent::Menu}, {}},
+        {SDLK_APPLICATION, SDL_SCANCODE_APPLICATION, KMOD_NONE, {DeviceEvent::Menu}, {}},
+        {SDLK_LEFT, SDL_SCANCODE_LEFT, KMOD_LALT, {}, {Key::Left}},
+        {SDLK_F10, SDL_SCANCODE_F10, KMOD_NONE, {}, {}},
+    });
 }
 
 TEST_F(LoopFixture, AHeldDeviceKeyIsOnePressWhileHeldTypingKeysRepeat) {
-    std::vector<Key> keys;
-    stage.addKeyListener([&](Key k) { keys.push_back(k); });
     for (bool repeat : {false, true, true}) {
-        key(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, repeat);
+        key(SDLK_LEFT, SDL_SCANCODE_LEFT, repeat, KMOD_LALT);
         key(SDLK_AC_BACK, SDL_SCANCODE_AC_BACK, repeat);
         key(SDLK_MENU, SDL_SCANCODE_MENU, repeat);
         key(SDLK_BACKSPACE, SDL_SCANCODE_BACKSPACE, repeat);
     }
     EXPECT_EQ(heard, (std::vector{DeviceEvent::Back, DeviceEvent::Back, DeviceEvent::Menu}));
     EXPECT_EQ(keys, (std::vector{Key::Backspace, Key::Backspace, Key::Backspace}));
+}
+
+TEST_F(PhoneLoopFixture, AHeldEscapeIsOneBack) {
+    for (bool repeat : {false, true, true}) {
+        key(SDLK_ESCAPE, SDL_SCANCODE_ESCAPE, repeat);
+    }
+    EXPECT_EQ(heard, std::vector{DeviceEvent::Back});
 }
 
 TEST_F(LoopFixture, TurningTheDisplayIsAnOrientationNotice) {
@@ -145,9 +223,32 @@ TEST_F(LoopFixture, MouseReachesTheStageInLayoutCoordinates) {
     EXPECT_DOUBLE_EQ(presses[0].y, 150);
 }
 
+TEST_F(LoopFixture, TheWheelReachesTheStageUnderThePointerAsStepsDownThePage) {
+    stage.setWindowSize(2048, 1200);
+    std::vector<std::string> wheels;
+    stage.root().addListener(EventKind::Wheel, [&](Event& e) {
+        wheels.push_back(std::to_string(int(e.stageX)) + "," + std::to_string(int(e.stageY)) + ":" +
+                         std::to_string(e.wheelSteps));
+    });
+    auto wheel = [this](float y, Uint32 direction) {
+        SDL_Event event{};
+        event.type = SDL_MOUSEWHEEL;
+        event.wheel.y = static_cast<Sint32>(y);
+        event.wheel.preciseY = y;
+        event.wheel.direction = direction;
+        event.wheel.mouseX = 1000;
+        event.wheel.mouseY = 300;
+        loop.handle(event);
+    };
+    wheel(-1, SDL_MOUSEWHEEL_NORMAL);    // turned toward the player: down the page
+    wheel(0.5f, SDL_MOUSEWHEEL_NORMAL);  // a touchpad's half step up
+    wheel(1, SDL_MOUSEWHEEL_FLIPPED);    // natural scrolling reports it the other way
+    wheel(0, SDL_MOUSEWHEEL_NORMAL);     // sideways only
+    EXPECT_EQ(wheels, (std::vector<std::string>{"500,150:1.000000", "500,150:-0.500000",
+                                                "500,150:1.000000"}));
+}
+
 TEST_F(LoopFixture, KeysAndTypingReachTheStage) {
-    std::vector<Key> keys;
-    stage.addKeyListener([&](Key k) { keys.push_back(k); });
     key(SDLK_RETURN);
     key(SDLK_BACKSPACE);
     EXPECT_EQ(keys, (std::vector{Key::Enter, Key::Backspace}));

@@ -148,6 +148,95 @@ TEST_F(ScrollFixture, ShortContentDoesNotScrollAndHasNoThumb) {
     EXPECT_FALSE(area->thumb().visible());
 }
 
+// Beside the fixture's area (100,100 300x200), a second one at (500,100) of the same size.
+class TwoAreas : public ScrollFixture {
+  protected:
+    TwoAreas() {
+        auto made = std::make_unique<ScrollArea>("history_scroll", stage, animator);
+        made->setPosition(500, 100);
+        made->setSize(300, 200);
+        other = &stage.root().add(std::move(made));
+        other->setRows(
+            100, 40, [] { return std::make_unique<TextField>("row_txt"); },
+            [](Node&, std::size_t) {});
+        fillRows(100);
+    }
+    void settleGlide() { loop.run(10000); }
+
+    ScrollArea* other;
+};
+
+TEST_F(TwoAreas, AWheelNotchGlidesTheAreaUnderThePointerAboutAStepAndOnlyThatOne) {
+    stage.wheel(200, 200, 1);
+    EXPECT_TRUE(area->gliding());
+    EXPECT_FALSE(other->gliding());
+    loop.frame(16);
+    EXPECT_GT(area->scrollY(), 0);
+    EXPECT_LT(area->scrollY(), ScrollArea::kWheelStep / 2);  // not a jump: it glides
+    EXPECT_DOUBLE_EQ(area->thumb().alpha(), 1);
+    settleGlide();
+    EXPECT_FALSE(area->gliding());
+    EXPECT_NEAR(area->scrollY(), ScrollArea::kWheelStep, ScrollArea::kWheelStep * 0.1);
+    EXPECT_DOUBLE_EQ(area->thumb().alpha(), 0);
+    EXPECT_DOUBLE_EQ(other->scrollY(), 0);
+    stage.wheel(600, 200, 2);
+    settleGlide();
+    EXPECT_NEAR(other->scrollY(), 2 * ScrollArea::kWheelStep, ScrollArea::kWheelStep * 0.2);
+}
+
+TEST_F(TwoAreas, NotchesTheSameWayAddUpAndOneTheOtherWayTurnsTheGlide) {
+    for (int i = 0; i < 3; ++i) {
+        stage.wheel(200, 200, 1);
+        loop.frame(16);
+    }
+    settleGlide();
+    double three = area->scrollY();
+    EXPECT_NEAR(three, 3 * ScrollArea::kWheelStep, ScrollArea::kWheelStep * 0.3);
+    stage.wheel(200, 200, 1);
+    loop.frame(16);
+    double turnedAt = area->scrollY();
+    stage.wheel(200, 200, -1);
+    loop.frame(16);
+    EXPECT_LT(area->scrollY(), turnedAt);
+    settleGlide();
+    EXPECT_LT(area->scrollY(), turnedAt);
+}
+
+TEST_F(TwoAreas, TheWheelStopsAtTheEndsAndAPressStopsItsGlide) {
+    stage.wheel(200, 200, -1);
+    loop.frame(16);
+    EXPECT_DOUBLE_EQ(area->scrollY(), 0);
+    EXPECT_FALSE(area->gliding());
+    area->scrollTo(area->maxScroll() - 10);
+    stage.wheel(200, 200, 3);
+    settleGlide();
+    EXPECT_DOUBLE_EQ(area->scrollY(), area->maxScroll());
+    EXPECT_FALSE(area->gliding());
+    stage.wheel(200, 200, -5);
+    loop.frame(16);
+    stage.pointerDown(200, 200);
+    double pressedAt = area->scrollY();
+    EXPECT_FALSE(area->gliding());
+    loop.run(500);
+    EXPECT_DOUBLE_EQ(area->scrollY(), pressedAt);
+    stage.pointerUp(200, 200);
+}
+
+TEST_F(ScrollFixture, AnAreaWithNothingToScrollLeavesTheWheelToTheAreaAroundIt) {
+    auto tall = std::make_unique<TextField>("tall_txt");
+    tall->setSize(300, 1000);
+    area->content().addChild(std::move(tall));
+    auto inner = std::make_unique<ScrollArea>("inner_scroll", stage, animator);
+    inner->setSize(300, 100);
+    ScrollArea& short_ = area->content().add(std::move(inner));
+    short_.setRows(
+        2, 40, [] { return std::make_unique<TextField>("row_txt"); }, [](Node&, std::size_t) {});
+    area->scrollTo(0);
+    stage.wheel(200, 150, 1);
+    EXPECT_TRUE(area->gliding());
+    EXPECT_FALSE(short_.gliding());
+}
+
 TEST(ScrollAreaLayout, TheScrollTypeHoldsTheLaidOutChildrenAndClipsThem) {
     std::string pattern = (std::filesystem::temp_directory_path() / "scroll-XXXXXX").string();
     std::filesystem::path dir = mkdtemp(pattern.data());
