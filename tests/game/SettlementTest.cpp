@@ -61,6 +61,29 @@ TEST_F(SettlementTest, TheResultShowsTwoSecondsAfterTheSpinWithItsPicture) {
     }
 }
 
+TEST_F(SettlementTest, TheBoxNamesTheWinningNumberAndItsColourBesideTheBall) {
+    struct Case {
+        const char* key;
+        const char* line;
+    };
+    for (Case c : {Case{"pt0", "0 GREEN"}, Case{"pt37", "00 GREEN"}, Case{"pt3", "3 RED"},
+                   Case{"pt17", "17 BLACK"}}) {
+        nlohmann::json data = currentGame(6);
+        data["bidin_current"] = true;
+        data["total_bet"] = 125;
+        enterGame(data);
+        h.advance(1000);
+        answerLastTo(kWinRead, winningNumber(c.key, 0, "Lose", true));
+        h.advance(kToSpinEnd + 2000);
+        ASSERT_TRUE(boxShows()) << c.key;
+        EXPECT_EQ(h.text("warningBox.number_txt"), c.line);
+        EXPECT_EQ(h.text("warningBox.txtWarning"), "-125");
+        const Rect ball = h.part("wheel_mc.ball.ballIMG.ballPicture").stageBounds();
+        EXPECT_FALSE(h.part("warningBox").stageBounds().intersects(ball)) << c.key;
+        h.app().game.backToLobby("");
+    }
+}
+
 TEST_F(SettlementTest, TheBoxStaysOpaqueForAWhileThenFadesAndHides) {
     playToSpinEnd(125, 0, "Lose");
     h.advance(2000 + 500);
