@@ -61,6 +61,9 @@ void Settlement::afterSpin() {
         if (Node* shown = game_.part(picture)) {
             shown->setVisible(true);
         }
+        if (app.finalAmount > 0) {
+            app.utils.playSound("Win");
+        }
         if (TextField* number = game_.text("warningBox.number_txt")) {
             number->setText(numberLine(winningNumber_));
         }

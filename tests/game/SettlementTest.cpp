@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "app/RouletteApp.h"
@@ -46,10 +47,16 @@ TEST_F(SettlementTest, TheResultShowsTwoSecondsAfterTheSpinWithItsPicture) {
         {10, 360, "Win", true, "350", true, "360"},
         {0, 0, "No bet", false, "", false, "0"},
     };
+    auto winSounds = [this] {
+        const auto played = h.played();
+        return std::count(played.begin(), played.end(), "Win");
+    };
     for (const Case& c : cases) {
         playToSpinEnd(c.bet, c.win, c.status);
         EXPECT_FALSE(boxShows()) << c.text;
+        const auto soundsBefore = winSounds();
         h.advance(2000);
+        EXPECT_EQ(winSounds() - soundsBefore, c.box && c.winPicture ? 1 : 0) << c.text;
         EXPECT_EQ(boxShows(), c.box) << c.text;
         if (c.box) {
             EXPECT_EQ(h.text("warningBox.txtWarning"), c.text);
