@@ -91,6 +91,7 @@ void TakeWinnings::onTakeFun() {
          [this](const std::string& reason) { IOErrorEvent_take_fn(reason); }},
         app.screenOwner());
     game_.setInfo(kTakingText);
+    game_.showBusy(true);
     holdButtons(true);
 }
 
@@ -116,6 +117,7 @@ void TakeWinnings::holdButtons(bool held) {
 
 void TakeWinnings::completed_take_fn(const std::string& body) {
     RouletteApp& app = game_.app();
+    game_.showBusy(false);
     ServerReply reply = ServerReply::forSite(RequestSite::take, body);
     if (reply.unreadable()) {
         game_.backToLobby(std::string(kInternetConnectionErrorText));
@@ -141,6 +143,7 @@ void TakeWinnings::completed_take_fn(const std::string& body) {
 }
 
 void TakeWinnings::IOErrorEvent_take_fn(const std::string&) {
+    game_.showBusy(false);
     game_.setInfo(std::string(kNetworkErrorCapitalText));
     holdButtons(false);
     startPulse();

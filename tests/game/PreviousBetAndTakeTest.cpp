@@ -7,6 +7,7 @@
 #include "board/BetBoard.h"
 #include "board/Chip.h"
 #include "board/SquareHitObj.h"
+#include "game/GameScreen.h"
 #include "game/TakeWinnings.h"
 #include "game/support/GameFixture.h"
 #include "platform/storage/LocalStore.h"
@@ -266,6 +267,50 @@ TEST_F(TakeTest, AHeldWinPulsesTheTakeButtonAndSaysWhatToDoUntilTheTake) {
     h.advance(3 * TakeWinnings::kPulseMs);
     EXPECT_FALSE(h.visible(TakeWinnings::kGlowPart));
     EXPECT_NE(info(), TakeWinnings::kTakeHintText);
+}
+
+TEST_F(TakeTest, TheBetAndTheTakeShowTheBusyIndicatorWhileTheServerAnswers) {
+    struct Case {
+        const char* name;
+        bool heldWin;
+        const char* button;
+        const char* path;
+        nlohmann::json reply;  // null: the request fails on the way
+    };
+    const Case cases[] = {
+        {"accepted bet",
+         false,
+         "betBoard.bet_btn",
+         kWrite,
+         {{"Status", "OK"}, {"Msg", "Accepted."}, {"balance", 985}}},
+        {"refused bet", false, "betBoard.bet_btn", kWrite, {{"Status", "fail"}, {"Msg", "No."}}},
+        {"accepted take",
+         true,
+         "betBoard.take_btn",
+         kTake,
+         {{"Status", "OK"}, {"Msg", "Taken."}, {"balance", 455}}},
+        {"lost take", true, "betBoard.take_btn", kTake, nullptr},
+    };
+    for (const Case& c : cases) {
+        if (c.heldWin) {
+            enterWithHeldWin();
+        } else {
+            enterGame(currentGame(60, 1000));
+            h.app().game.board()->betPosArr.at(kPt17)->totalBetValue = 10;
+            h.app().betAmount = 10;
+        }
+        EXPECT_FALSE(h.visible(GameScreen::kBusyIndicator)) << c.name;
+        h.tap(c.button);
+        ASSERT_TRUE(h.lastRequest().goesTo(c.path)) << c.name;
+        EXPECT_TRUE(h.visible(GameScreen::kBusyIndicator)) << c.name;
+        if (c.reply.is_null()) {
+            h.failTransport();
+        } else {
+            answerLastTo(c.path, c.reply);
+        }
+        EXPECT_FALSE(h.visible(GameScreen::kBusyIndicator)) << c.name;
+        h.app().game.backToLobby("");
+    }
 }
 
 TEST_F(TakeTest, AnAcceptedTakeMovesThePaidAmountIntoTheCredits) {

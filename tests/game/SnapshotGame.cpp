@@ -51,5 +51,7 @@ int main(int argc, char** argv) {
     held.reply(win.dump());
     held.advance(1000);
     ok = held.snapshot((out / "held_win.png").string()) && ok;
+    held.tap("betBoard.take_btn");
+    ok = held.snapshot((out / "take_waiting.png").string()) && ok;
     return ok ? 0 : 1;
 }
