@@ -12,6 +12,7 @@
 #include "account/LoginScreen.h"
 #include "account/RegistrationScreen.h"
 #include "app/PlaceholderTable.h"
+#include "board/Chip.h"
 #include "game/BettingClock.h"
 #include "game/GameEntry.h"
 
@@ -93,7 +94,7 @@ struct Painted {
 
 struct Text {
     std::string where;
-    int size;
+    double size;
     std::uint32_t ink;
     Colours backdrop;
     std::string art;
@@ -118,7 +119,7 @@ void collect(const nlohmann::json& node, double ox, double oy, const std::string
         painted.push_back({{hex(node, "color")}, x, y, w, h, "shape"});
     }
     if (type == "text") {
-        Text text{where, node.value("size", 0), hex(node, "color"), host, "host"};
+        Text text{where, node.value("size", 0.0), hex(node, "color"), host, "host"};
         if (node.contains("background")) {
             text.backdrop = {hex(node, "background")};
             text.art = "background";
@@ -189,6 +190,11 @@ TEST(LegibilityTest, InksTheCodeSetsStandOutWhereTheyAreShown) {
          ""},
         {"registration refusal", kMinSize, RegistrationScreen::kRefusalColor,
          kArtFaces.at("login_panel.svg"), ""},
+        {"chip label on the table",
+         Chip::kLabelSize * Chip::kTableScale,
+         Chip::kLabelInk,
+         {Chip::kLabelPaper},
+         ""},
         {"placeholder", kMinSize, kPlaceholderColor, kArtFaces.at("login_fields_bg.svg"), ""},
         {"page placeholder", kMinSize, kPlaceholderColor, kArtFaces.at("lobby_input.svg"), ""},
     };
