@@ -230,35 +230,66 @@ Samples tickTock() {
     return finished(out, 0.5, 0.0005, 0.05);
 }
 
+// As long as the game's spin: the wheel and ball at full speed, then the slow-down during which
+// the ball drops onto the ring and bounces in; the last bounce lands as the wheel stops.
+constexpr double kFullSpeedSeconds = 6.3;
+constexpr double kSlowDownSeconds = 1.5;
+// Where an out-bounce curve touches down, as fractions of the ball's one-second drop.
+constexpr double kBounceTouchdowns[] = {0.364, 0.727, 0.909, 0.955, 1.0};
+
 Samples wheelSpin() {
-    const double length = 4.2;
+    const double length = kFullSpeedSeconds + kSlowDownSeconds;
     Samples out(samplesFor(length));
     Noise noise(18);
-    // The whirr: rumbling noise swelling with each turn of the wheel as it slows down.
+    // The whirr: rumbling noise swelling with each turn of the wheel, steady and then slowing.
     Biquad rumble = Biquad::bandPass(260, 0.8);
     Biquad air = Biquad::bandPass(1400, 0.7);
     double phase = 0;
     for (size_t i = 0; i < out.size(); ++i) {
         double t = static_cast<double>(i) / kRate;
-        double turnsPerSecond = 6.0 - 3.5 * t / length;
+        double slowing = std::clamp((t - kFullSpeedSeconds) / kSlowDownSeconds, 0.0, 1.0);
+        double speed = 1.0 - slowing * (2 - slowing);
+        double turnsPerSecond = 1.0 + 4.0 * speed;
         phase += turnsPerSecond / kRate;
         double swell = 0.75 + 0.25 * std::sin(kTwoPi * phase);
-        double level = 1.0 - 0.5 * t / length;
+        double level = 0.35 + 0.65 * speed;
         double n = noise.next();
         out[i] = level * swell * (0.9 * rumble.process(n) + 0.25 * air.process(n));
     }
-    // The ball rattling over the frets, sparse while it runs high, then bouncing in.
+    // The ball rattling over the frets while it runs high.
     double t = 0.15;
-    while (t < length - 0.9) {
-        addChipClack(out, noise, t, 0.08 * noise.uniform(0.6, 1.0), 1.6 * noise.uniform(0.9, 1.1));
-        t += noise.uniform(0.05, 0.16) + 0.05 * t / length;
+    while (t < kFullSpeedSeconds) {
+        addChipClack(out, noise, t, 0.07 * noise.uniform(0.6, 1.0), 1.6 * noise.uniform(0.9, 1.1));
+        t += noise.uniform(0.06, 0.16);
     }
-    const double bounces[] = {0.0, 0.19, 0.33, 0.43, 0.5, 0.55, 0.585};
-    for (int i = 0; i < 7; ++i) {
-        double at = length - 0.9 + bounces[i];
-        addChipClack(out, noise, at, 0.4 * std::pow(0.78, i), 1.25);
+    // Dropped at full speed's end, it bounces in, then rattles in its pocket as the wheel stops.
+    const double drop = kFullSpeedSeconds;
+    int i = 0;
+    for (double touchdown : kBounceTouchdowns) {
+        addChipClack(out, noise, drop + touchdown, 0.4 * std::pow(0.75, i++), 1.25);
     }
-    return finished(out, 0.55, 0.25, 0.4);
+    for (double settle = drop + 1.08; settle < length - 0.3; settle += 0.07) {
+        addChipClack(out, noise, settle, 0.05, 1.3 * noise.uniform(0.95, 1.05));
+    }
+    return finished(out, 0.55, 0.25, 0.3);
+}
+
+// A bright bell arpeggio over a shimmer of chips: the win.
+Samples winChime() {
+    Samples out(samplesFor(1.5));
+    Noise noise(19);
+    const double notes[] = {523.25, 659.25, 783.99, 1046.5};
+    for (int n = 0; n < 4; ++n) {
+        const double at = 0.01 + 0.11 * n;
+        const double loud = n == 3 ? 1.0 : 0.7;
+        addRing(out, at, notes[n], loud, 0.45, 1.1);
+        addRing(out, at, notes[n] * 2.01, loud * 0.3, 0.2, 0.6);
+        addRing(out, at, notes[n] * 3.02, loud * 0.12, 0.1, 0.4);
+    }
+    for (double at = 0.46; at < 0.9; at += noise.uniform(0.03, 0.07)) {
+        addChipClack(out, noise, at, 0.12 * noise.uniform(0.5, 1.0), noise.uniform(1.0, 1.3));
+    }
+    return finished(out, 0.5, 0.002, 0.3);
 }
 
 void writeWav(const std::filesystem::path& path, const Samples& samples) {
@@ -304,7 +335,7 @@ int main(int argc, char** argv) {
     const std::vector<std::pair<std::string, std::function<Samples()>>> clips = {
         {"Click", click},       {"ClickClose", clickClose}, {"SndOFF", switchBlip},
         {"Turn", chipTurn},     {"Chall", chipsOnFelt},     {"DangerBuzzer", buzzerPulses},
-        {"TickTock", tickTock}, {"WheelSpin", wheelSpin},
+        {"TickTock", tickTock}, {"WheelSpin", wheelSpin},   {"Win", winChime},
     };
     try {
         std::filesystem::create_directories(outputDir);

@@ -42,7 +42,6 @@ constexpr const char* kBadUsernameText = "Please enter valid username.";
 constexpr const char* kBadPasswordText = "Please enter valid password.";
 constexpr const char* kNewVersionText =
     "New version is available. Please click here to download now!";
-constexpr std::uint32_t kRefusalColor = 0xFF0000;
 
 bool emptyOrPlaceholder(const std::string& text, const char* placeholder) {
     return text.empty() || text == placeholder;

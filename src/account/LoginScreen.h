@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "account/RememberedPlayer.h"
@@ -14,6 +15,9 @@ struct LoginIdentity;
 // Screen 1: typing or remembering a player, the login request and the version gate.
 class LoginScreen {
   public:
+    // A refusal's ink, light enough to read on the dark panel.
+    static constexpr std::uint32_t kRefusalColor = 0xFF7B72;
+
     static constexpr const char* kEnterKey = "keyboard_login_fn";
 
     explicit LoginScreen(RouletteApp& app) : app_(app) {}

@@ -29,7 +29,6 @@ constexpr const char* kWaitingText = "Please wait while Registering user...";
 constexpr const char* kBadUsernameText = "Please enter valid username.";
 constexpr const char* kBadPasswordText = "Please enter valid password.";
 constexpr const char* kBadMobileText = "Please enter valid mobile.";
-constexpr std::uint32_t kRefusalColor = 0xFF0000;
 constexpr std::size_t kMobileLength = 10;
 constexpr std::size_t kMinTail = 4;
 constexpr std::size_t kMaxTail = 20;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,9 @@ class RouletteApp;
 // Screen 2: a new player's user name, password and mobile number, checked and sent.
 class RegistrationScreen {
   public:
+    // A refusal's ink, light enough to read on the dark panel.
+    static constexpr std::uint32_t kRefusalColor = 0xFF7B72;
+
     static constexpr const char* kEnterKey = "keyboard_register_fn";
     // What the three fields refuse as they are typed.
     static constexpr const char* kUsernameRestrict = "^ !@#$%&*|/?(){}[],<>~`+";

@@ -6,7 +6,7 @@
 
 namespace roulette {
 
-inline constexpr std::uint32_t kPlaceholderColor = 0xCCCCCC;
+inline constexpr std::uint32_t kPlaceholderColor = 0x666666;
 inline constexpr std::uint32_t kTypedColor = 0x000000;
 
 // A watched input field: its instance name, the grey text it shows while empty, and whether

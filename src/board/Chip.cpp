@@ -28,10 +28,7 @@ constexpr std::array<KindLooks, 6> kKinds{{
 }};
 
 // The label band across the chip's middle; the rest of the face is the value button.
-constexpr Rect kLabelBox{8, 23, 48, 18};
-constexpr double kLabelSize = 15;
-constexpr std::uint32_t kLabelInk = 0x1A1A1A;
-constexpr std::uint32_t kLabelPaper = 0xFFFFFF;
+constexpr Rect kLabelBox{6, 21, 52, 22};
 
 const KindLooks& looksOf(ChipKind kind) {
     for (const KindLooks& entry : kKinds) {

@@ -21,6 +21,10 @@ class Chip : public Node {
   public:
     static constexpr double kNaturalSize = 64;
     static constexpr double kTableScale = 0.7;
+    // The label's type and inks; it reads at 12 px on a chip at the table's scale.
+    static constexpr double kLabelSize = 17.5;
+    static constexpr std::uint32_t kLabelInk = 0x1A1A1A;
+    static constexpr std::uint32_t kLabelPaper = 0xFFFFFF;
     static constexpr std::uint32_t kTileLimit = 5000;
     static constexpr int kIdleLook = 1;
     static constexpr int kActiveLook = 2;

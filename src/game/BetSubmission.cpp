@@ -52,10 +52,12 @@ void BetSubmission::onWriteFun() {
          [this, asked](const std::string& reason) { IOErrorEvent_write_fn(reason, asked); }},
         app.screenOwner());
     game_.setInfo(kAcceptingText);
+    game_.showBusy(true);
 }
 
 void BetSubmission::completed_write_fn(const std::string& body, const std::string& askedGame) {
     RouletteApp& app = game_.app();
+    game_.showBusy(false);
     // The next game's data has brought the balance and stakes that count since.
     if (app.currGID != askedGame) {
         return;
@@ -90,6 +92,7 @@ void BetSubmission::completed_write_fn(const std::string& body, const std::strin
 }
 
 void BetSubmission::IOErrorEvent_write_fn(const std::string&, const std::string& askedGame) {
+    game_.showBusy(false);
     if (game_.app().currGID != askedGame) {
         return;
     }

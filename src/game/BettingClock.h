@@ -9,7 +9,7 @@ class GameScreen;
 class BettingClock {
   public:
     static constexpr unsigned kWhite = 0xFFFFFF;
-    static constexpr unsigned kRed = 0xFF0000;
+    static constexpr unsigned kRed = 0xFF6B5E;
     static constexpr unsigned kWinningNumberAskedAt = 5;
 
     explicit BettingClock(GameScreen& game) : game_(game) {}

@@ -46,18 +46,6 @@ constexpr unsigned kClosedBelowSeconds = 16;
 constexpr double kDisplayChipScale = 0.7;
 constexpr double kUnusableAlpha = 0.5;
 
-std::uint32_t historyRgb(const std::string& key) {
-    switch (WheelNumbers::historyColour(key)) {
-        case HistoryColour::White:
-            return 0xFFFFFF;
-        case HistoryColour::Black:
-            return 0x000000;
-        case HistoryColour::Red:
-            break;
-    }
-    return 0xFF0000;
-}
-
 }  // namespace
 
 void GameEntry::onPlayNowFun() {
@@ -253,6 +241,18 @@ void GameEntry::removePrevChips() {
     app.chipArr1.clear();
     app.showPrevChip = nullptr;
     game_.counters.clearBetTotal();
+}
+
+std::uint32_t GameEntry::historyRgb(const std::string& key) {
+    switch (WheelNumbers::historyColour(key)) {
+        case HistoryColour::White:
+            return kHistoryGreen;
+        case HistoryColour::Black:
+            return kHistoryBlack;
+        case HistoryColour::Red:
+            break;
+    }
+    return kHistoryRed;
 }
 
 void GameEntry::showWinningNumberHistory() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace roulette {
@@ -14,6 +15,11 @@ struct GameData;
 class GameEntry {
   public:
     static constexpr const char* kLoadingText = "Please wait while loading game data ...";
+    // The recent-numbers strip's inks, dark enough to read on its ivory cells.
+    static constexpr std::uint32_t kHistoryRed = 0xB3121A;
+    static constexpr std::uint32_t kHistoryBlack = 0x000000;
+    static constexpr std::uint32_t kHistoryGreen = 0x0B6B35;
+    static std::uint32_t historyRgb(const std::string& key);
 
     explicit GameEntry(GameScreen& game) : game_(game) {}
 

@@ -166,6 +166,12 @@ void GameScreen::setInfo(const std::string& message) {
     }
 }
 
+void GameScreen::showBusy(bool busy) {
+    if (Node* indicator = part(kBusyIndicator)) {
+        indicator->setVisible(busy);
+    }
+}
+
 void GameScreen::openScreen() {
     stopEverything();
     board_.reset();

@@ -29,6 +29,8 @@ class TextField;
 // a part of its own; this object ties them to the app and to the board of the screen showing.
 class GameScreen : public BoardHost {
   public:
+    static constexpr const char* kBusyIndicator = "betBoard.busy_mc";
+
     explicit GameScreen(RouletteApp& app);
     ~GameScreen() override;
     GameScreen(const GameScreen&) = delete;
@@ -68,6 +70,8 @@ class GameScreen : public BoardHost {
     Node* part(std::string_view path);
     TextField* text(std::string_view path);
     void setInfo(const std::string& message);
+    // The lobby's busy indicator, at the message line, while the bet or the take is out.
+    void showBusy(bool busy);
 
     // Opens screen 4 with a fresh board; nothing started for an earlier visit acts on it.
     void openScreen();

@@ -5,6 +5,7 @@
 #include "platform/anim/Animator.h"
 #include "platform/display/TextField.h"
 #include "platform/net/FormEncoder.h"
+#include "table/WheelNumbers.h"
 
 namespace roulette {
 
@@ -25,8 +26,24 @@ void stopTween(std::shared_ptr<Tween>& tween) {
 
 }  // namespace
 
-void Settlement::checkForWinningNumber(unsigned) {
+std::string Settlement::numberLine(unsigned number) {
+    const char* colour = "GREEN";
+    switch (WheelNumbers::colourOf(number)) {
+        case NumberColour::Red:
+            colour = "RED";
+            break;
+        case NumberColour::Black:
+            colour = "BLACK";
+            break;
+        case NumberColour::Green:
+            break;
+    }
+    return WheelNumbers::displayText(number) + " " + colour;
+}
+
+void Settlement::checkForWinningNumber(unsigned winningNumber) {
     RouletteApp& app = game_.app();
+    winningNumber_ = winningNumber;
     app.lossAmount = app.betAmount;
     app.winAmount = toUnsigned(app.rouletteWinAmt);
     stopTimer(app.delayWinPopInterval);
@@ -43,6 +60,12 @@ void Settlement::afterSpin() {
         const char* picture = app.finalAmount < 0 ? "warningBox.lose_mc" : "warningBox.win_mc";
         if (Node* shown = game_.part(picture)) {
             shown->setVisible(true);
+        }
+        if (app.finalAmount > 0) {
+            app.utils.playSound("Win");
+        }
+        if (TextField* number = game_.text("warningBox.number_txt")) {
+            number->setText(numberLine(winningNumber_));
         }
         flashWarning(formatNumber(app.finalAmount));
     }

@@ -18,6 +18,9 @@ class Settlement {
 
     explicit Settlement(GameScreen& game) : game_(game) {}
 
+    // The winning number as the result box names it: "17 BLACK", "00 GREEN".
+    static std::string numberLine(unsigned number);
+
     void checkForWinningNumber(unsigned winningNumber);
     void afterSpin();
     void flashWarning(const std::string& boxMessage);
@@ -32,6 +35,7 @@ class Settlement {
     void hideResultBox();
 
     GameScreen& game_;
+    unsigned winningNumber_ = 0;
 };
 
 }  // namespace roulette

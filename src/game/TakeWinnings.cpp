@@ -5,6 +5,8 @@
 #include "net/FailureTexts.h"
 #include "net/ServerExchange.h"
 #include "net/ServerReply.h"
+#include "platform/anim/Animator.h"
+#include "platform/anim/Tween.h"
 #include "platform/display/Node.h"
 
 namespace roulette {
@@ -23,6 +25,49 @@ void TakeWinnings::offerTake() {
         take->setAlpha(1);
         take->setEnabled(true);
         take->onClick([this](Event&) { takeBtn_clicked(); }, kTakeHandler);
+        startPulse();
+        if (BetBoard* board = game_.board(); board != nullptr && board->info().empty()) {
+            game_.setInfo(kTakeHintText);
+        }
+    }
+}
+
+void TakeWinnings::startPulse() {
+    if (Node* glow = game_.part(kGlowPart)) {
+        glow->setAlpha(1);
+        glow->setVisible(true);
+        pulseTowards(0.15);
+    }
+}
+
+void TakeWinnings::pulseTowards(double alpha) {
+    Node* glow = game_.part(kGlowPart);
+    if (glow == nullptr) {
+        return;
+    }
+    if (pulse_) {
+        pulse_->stop();
+    }
+    pulse_ = game_.app().services().animator.tween(*glow, NodeProperty::Alpha, glow->alpha(), alpha,
+                                                   kPulseMs, Easing::QuadInOut);
+    pulse_->onEnd([this, alpha] {
+        Node* take = game_.part(kTakeButton);
+        if (take == nullptr || !take->enabled()) {
+            stopPulse();
+            return;
+        }
+        pulseTowards(alpha < 1 ? 1 : 0.15);
+    });
+}
+
+void TakeWinnings::stopPulse() {
+    if (pulse_) {
+        pulse_->stop();
+        pulse_.reset();
+    }
+    if (Node* glow = game_.part(kGlowPart)) {
+        glow->setVisible(false);
+        glow->setAlpha(1);
     }
 }
 
@@ -37,6 +82,7 @@ void TakeWinnings::onTakeFun() {
         board->isGlow = false;
         board->stopTileGlow();
     }
+    stopPulse();
     game_.setInfo("");
     app.services().exchange.send(
         RequestSite::take, {{"gameid", app.prevGID}, {"userid", app.playerid}},
@@ -45,6 +91,7 @@ void TakeWinnings::onTakeFun() {
          [this](const std::string& reason) { IOErrorEvent_take_fn(reason); }},
         app.screenOwner());
     game_.setInfo(kTakingText);
+    game_.showBusy(true);
     holdButtons(true);
 }
 
@@ -70,6 +117,7 @@ void TakeWinnings::holdButtons(bool held) {
 
 void TakeWinnings::completed_take_fn(const std::string& body) {
     RouletteApp& app = game_.app();
+    game_.showBusy(false);
     ServerReply reply = ServerReply::forSite(RequestSite::take, body);
     if (reply.unreadable()) {
         game_.backToLobby(std::string(kInternetConnectionErrorText));
@@ -95,8 +143,10 @@ void TakeWinnings::completed_take_fn(const std::string& body) {
 }
 
 void TakeWinnings::IOErrorEvent_take_fn(const std::string&) {
+    game_.showBusy(false);
     game_.setInfo(std::string(kNetworkErrorCapitalText));
     holdButtons(false);
+    startPulse();
 }
 
 }  // namespace roulette

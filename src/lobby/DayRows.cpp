@@ -59,7 +59,7 @@ void DayRows::completed_fn(const std::string& body, std::uint64_t request) {
         return;
     }
     show(std::move(entries));
-    panel.setText(kind_.wait.message, "");
+    panel.setText(kind_.wait.message, entries_.rowCount() == 0 ? kEmptyDayText : "");
     giveBack();
 }
 

@@ -23,6 +23,8 @@ class ScrollArea;
 // the reply to an earlier one is not shown under it.
 class DayRows {
   public:
+    static constexpr const char* kEmptyDayText = "Nothing happened on this day.";
+
     // Shows one entry (its texts in key order) in a row made for it, numbered index + 1.
     using RowFill = void (*)(Node& row, std::size_t index, std::span<const std::string> texts);
     using RowMaker = std::unique_ptr<Node> (*)(const LayoutLoader& layouts);

@@ -159,6 +159,7 @@ void PackagesPage::IABOrderHistory() {
     reporting_.insert(orderId);
     auto failed = [this, orderId, lobbyVisit](const std::string& reason) {
         reporting_.erase(orderId);
+        showBusy();
         if (lobbyVisit.isCurrent()) {
             IOErrorEvent_purchase_fn(reason);
         }
@@ -166,11 +167,13 @@ void PackagesPage::IABOrderHistory() {
     app_.services().exchange.send(RequestSite::orderPurchase, std::move(fields),
                                   {[this, itemId, orderId, lobbyVisit](const std::string& body) {
                                        reporting_.erase(orderId);
+                                       showBusy();
                                        completed_purchase_fn(body, itemId, lobbyVisit.isCurrent());
                                    },
                                    failed, failed},
                                   reports_);
     showMessage(kWaitText);
+    showBusy();
 }
 
 // Any answer of the server settles the order: credited now, or never (it was credited before,
@@ -214,6 +217,15 @@ void PackagesPage::reloadInventory() {
 
 void PackagesPage::onOrderHistoryReportFun() {
     app_.lobby.orders.onOrderHistoryReportFun();
+}
+
+void PackagesPage::showBusy() {
+    if (app_.lobby.panel.page() != kPackagesPage) {
+        return;
+    }
+    if (Node* indicator = app_.lobby.panel.findPart(kLoading)) {
+        indicator->setVisible(!reporting_.empty());
+    }
 }
 
 void PackagesPage::showMessage(const std::string& text) {

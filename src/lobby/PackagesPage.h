@@ -61,6 +61,8 @@ class PackagesPage {
     void reportOwned(const PurchaseRecord& purchase);
     // On page 5's message line, when page 5 shows.
     void showMessage(const std::string& text);
+    // The indicator shows while any purchase report is out.
+    void showBusy();
 
     RouletteApp& app_;
     BillingService* billing_ = nullptr;

@@ -3,6 +3,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "account/LoginScreen.h"
+#include "app/PlaceholderTable.h"
 #include "harness/HeadlessApp.h"
 
 namespace roulette {
@@ -15,7 +17,7 @@ constexpr const char* kLoginButton = "login_mc.login_btn";
 constexpr const char* kRegisterButton = "login_mc.new_regs_btn";
 constexpr const char* kHereButton = "login_mc.here_btn";
 constexpr const char* kBusy = "login_mc.loading_mc";
-constexpr std::uint32_t kRed = 0xFF0000;
+constexpr std::uint32_t kRed = roulette::LoginScreen::kRefusalColor;
 
 constexpr const char* kAccepted =
     R"({"Status":"OK","Msg":"Login successful","version_no":"1.0.9","username":"Alice",)"
@@ -68,8 +70,8 @@ class LoginTest : public ::testing::Test {
 TEST_F(LoginTest, AnEmptyStoreShowsTheGreyPlaceholdersAndSendsNothing) {
     EXPECT_EQ(h.text(kName), "username");
     EXPECT_EQ(h.text(kPassword), "password");
-    EXPECT_EQ(h.color(kName), 0xCCCCCCu);
-    EXPECT_EQ(h.color(kPassword), 0xCCCCCCu);
+    EXPECT_EQ(h.color(kName), roulette::kPlaceholderColor);
+    EXPECT_EQ(h.color(kPassword), roulette::kPlaceholderColor);
     EXPECT_FALSE(h.field(kPassword).password());
     EXPECT_FALSE(h.visible(kBusy));
     EXPECT_FALSE(h.visible(kHereButton));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "account/LoginScreen.h"
 #include "harness/HeadlessApp.h"
 #include "harness/ServerProcess.h"
 #include "platform/net/CurlHttpClient.h"
@@ -50,7 +51,8 @@ TEST_F(LoopbackAccountTest, ANewcomerRegistersLogsInAndIsRememberedForTheNextSta
     {
         HeadlessApp h(realServer(server.port(), device.path()));
         registerPlayer(h, "Newcomer1", "Secret123");
-        EXPECT_NE(h.color("regs_mc.regs_mess_txt"), 0xFF0000u) << h.text("regs_mc.regs_mess_txt");
+        EXPECT_NE(h.color("regs_mc.regs_mess_txt"), roulette::LoginScreen::kRefusalColor)
+            << h.text("regs_mc.regs_mess_txt");
         EXPECT_EQ(h.text("regs_mc.uname_txt"), "username");
 
         h.tap("regs_mc.new_login_btn");
@@ -74,13 +76,13 @@ TEST_F(LoopbackAccountTest, TheServersRefusalsShowInRed) {
     registerPlayer(h, "Taken01", "Secret123");
     h.tap("regs_mc.new_login_btn");
     registerPlayer(h, "Taken01", "Secret123");
-    EXPECT_EQ(h.color("regs_mc.regs_mess_txt"), 0xFF0000u);
+    EXPECT_EQ(h.color("regs_mc.regs_mess_txt"), roulette::LoginScreen::kRefusalColor);
     EXPECT_FALSE(h.text("regs_mc.regs_mess_txt").empty());
 
     h.tap("regs_mc.new_login_btn");
     logIn(h, "Taken01", "WrongPass1");
     EXPECT_EQ(h.app().currentScreen(), kLoginScreen);
-    EXPECT_EQ(h.color("login_mc.login_mess_txt"), 0xFF0000u);
+    EXPECT_EQ(h.color("login_mc.login_mess_txt"), roulette::LoginScreen::kRefusalColor);
     EXPECT_FALSE(h.text("login_mc.login_mess_txt").empty());
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "account/RegistrationScreen.h"
+#include "app/PlaceholderTable.h"
 #include "harness/HeadlessApp.h"
 
 namespace roulette {
@@ -13,7 +14,7 @@ constexpr const char* kMessage = "regs_mc.regs_mess_txt";
 constexpr const char* kRegisterButton = "regs_mc.register_btn";
 constexpr const char* kBackButton = "regs_mc.new_login_btn";
 constexpr const char* kBusy = "regs_mc.loading_mc";
-constexpr std::uint32_t kRed = 0xFF0000;
+constexpr std::uint32_t kRed = roulette::RegistrationScreen::kRefusalColor;
 
 TEST(NameRuleTest, ALetterThenFourToTwentyAllowedCharacters) {
     const std::string twentyMore(20, 'b');
@@ -72,7 +73,7 @@ TEST_F(RegistrationTest, OpensWithGreyPlaceholdersAndNoSound) {
          {std::pair{kName, "username"}, std::pair{kPassword, "password"},
           std::pair{kMobile, "mobile"}}) {
         EXPECT_EQ(h.text(path), placeholder);
-        EXPECT_EQ(h.color(path), 0xCCCCCCu);
+        EXPECT_EQ(h.color(path), roulette::kPlaceholderColor);
     }
     EXPECT_FALSE(h.visible(kBusy));
     EXPECT_EQ(h.text(kMessage), "");
@@ -202,7 +203,7 @@ TEST_F(RegistrationTest, BackToLoginPreparesScreenOneAndLeavesTheRecordAlone) {
 
     EXPECT_EQ(h.app().currentScreen(), kLoginScreen);
     EXPECT_EQ(h.text("login_mc.uname_txt"), "username");
-    EXPECT_EQ(h.color("login_mc.pwd_txt"), 0xCCCCCCu);
+    EXPECT_EQ(h.color("login_mc.pwd_txt"), roulette::kPlaceholderColor);
     EXPECT_FALSE(h.visible("login_mc.here_btn"));
     EXPECT_EQ(h.app().playerid, "P-1");
     EXPECT_TRUE(h.played().empty());

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "app/PlaceholderTable.h"
 #include "harness/HeadlessApp.h"
 
 namespace roulette {
@@ -7,7 +8,7 @@ namespace {
 
 constexpr const char* kName = "login_mc.uname_txt";
 constexpr const char* kPassword = "login_mc.pwd_txt";
-constexpr std::uint32_t kGrey = 0xCCCCCC;
+constexpr std::uint32_t kGrey = roulette::kPlaceholderColor;
 constexpr std::uint32_t kBlack = 0x000000;
 
 class PlaceholderFieldsTest : public ::testing::Test {

@@ -39,8 +39,8 @@ TEST_F(BoardSnapshotTest, ScreenFourWithChipsAndTheMagnifier) {
         place(value, key);
     }
     const std::string history[] = {"23", "0", "17", "36", "5", "00", "12"};
-    const std::uint32_t colours[] = {0xFF0000, 0xFFFFFF, 0x000000, 0xFF0000,
-                                     0xFF0000, 0xFFFFFF, 0xFF0000};
+    const std::uint32_t colours[] = {0xB3121A, 0x0B6B35, 0x000000, 0xB3121A,
+                                     0xB3121A, 0x0B6B35, 0xB3121A};
     for (int i = 0; i < 7; ++i) {
         auto& field = part("betBoard.pwn" + std::to_string(i) + "_txt");
         static_cast<TextField&>(field).setText(history[i]);

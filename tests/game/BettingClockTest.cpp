@@ -4,6 +4,7 @@
 
 #include "app/RouletteApp.h"
 #include "board/BetBoard.h"
+#include "game/BettingClock.h"
 #include "game/support/GameFixture.h"
 #include "table/SlotCatalogue.h"
 
@@ -14,7 +15,7 @@ constexpr const char* kWrite = "roulette/flashreader/roulette_write.php";
 constexpr const char* kWinRead = "roulette/flashreader/roulette_winread.php";
 constexpr const char* kClock = "betBoard.time_txt";
 constexpr std::uint32_t kWhite = 0xFFFFFF;
-constexpr std::uint32_t kRed = 0xFF0000;
+constexpr std::uint32_t kRed = roulette::BettingClock::kRed;
 
 class BettingClockTest : public GameFixture {
   protected:

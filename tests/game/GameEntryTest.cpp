@@ -3,6 +3,7 @@
 #include "app/RouletteApp.h"
 #include "board/BetBoard.h"
 #include "board/Chip.h"
+#include "game/GameEntry.h"
 #include "game/support/GameFixture.h"
 
 namespace roulette::test {
@@ -134,9 +135,10 @@ TEST_F(GameEntryTest, HistoryShowsTheRecentNumbersInTheirColours) {
         const char* text;
         std::uint32_t colour;
     };
-    for (Case c :
-         {Case{"betBoard.pwn0_txt", "00", 0xFFFFFF}, Case{"betBoard.pwn1_txt", "0", 0xFFFFFF},
-          Case{"betBoard.pwn2_txt", "17", 0x000000}, Case{"betBoard.pwn3_txt", "1", 0xFF0000}}) {
+    for (Case c : {Case{"betBoard.pwn0_txt", "00", GameEntry::kHistoryGreen},
+                   Case{"betBoard.pwn1_txt", "0", GameEntry::kHistoryGreen},
+                   Case{"betBoard.pwn2_txt", "17", GameEntry::kHistoryBlack},
+                   Case{"betBoard.pwn3_txt", "1", GameEntry::kHistoryRed}}) {
         EXPECT_EQ(h.text(c.field), c.text);
         EXPECT_EQ(h.color(c.field), c.colour) << c.field;
     }

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "app/RouletteApp.h"
 #include "board/BetBoard.h"
 #include "board/Chip.h"
 #include "board/SquareHitObj.h"
+#include "game/GameScreen.h"
+#include "game/TakeWinnings.h"
 #include "game/support/GameFixture.h"
 #include "platform/storage/LocalStore.h"
 #include "table/SlotCatalogue.h"
@@ -290,6 +295,73 @@ class TakeTest : public GameFixture {
     }
 };
 
+TEST_F(TakeTest, AHeldWinPulsesTheTakeButtonAndSaysWhatToDoUntilTheTake) {
+    enterWithHeldWin();
+    EXPECT_EQ(info(), TakeWinnings::kTakeHintText);
+    ASSERT_TRUE(h.visible(TakeWinnings::kGlowPart));
+    std::vector<double> alphas;
+    for (int i = 0; i < 8; ++i) {
+        h.advance(TakeWinnings::kPulseMs / 2);
+        alphas.push_back(h.part(TakeWinnings::kGlowPart).alpha());
+    }
+    const auto [low, high] = std::minmax_element(alphas.begin(), alphas.end());
+    EXPECT_LT(*low, 0.5) << "the halo fades";
+    EXPECT_GT(*high, 0.8) << "and comes back";
+
+    h.tap("betBoard.take_btn");
+    EXPECT_FALSE(h.visible(TakeWinnings::kGlowPart));
+    EXPECT_EQ(info(), TakeWinnings::kTakingText);
+    answerLastTo(kTake, {{"Status", "OK"}, {"Msg", "Taken."}, {"balance", 455}});
+    answerLastTo(kRead, currentGame(70, 455));
+    h.advance(3 * TakeWinnings::kPulseMs);
+    EXPECT_FALSE(h.visible(TakeWinnings::kGlowPart));
+    EXPECT_NE(info(), TakeWinnings::kTakeHintText);
+}
+
+TEST_F(TakeTest, TheBetAndTheTakeShowTheBusyIndicatorWhileTheServerAnswers) {
+    struct Case {
+        const char* name;
+        bool heldWin;
+        const char* button;
+        const char* path;
+        nlohmann::json reply;  // null: the request fails on the way
+    };
+    const Case cases[] = {
+        {"accepted bet",
+         false,
+         "betBoard.bet_btn",
+         kWrite,
+         {{"Status", "OK"}, {"Msg", "Accepted."}, {"balance", 985}}},
+        {"refused bet", false, "betBoard.bet_btn", kWrite, {{"Status", "fail"}, {"Msg", "No."}}},
+        {"accepted take",
+         true,
+         "betBoard.take_btn",
+         kTake,
+         {{"Status", "OK"}, {"Msg", "Taken."}, {"balance", 455}}},
+        {"lost take", true, "betBoard.take_btn", kTake, nullptr},
+    };
+    for (const Case& c : cases) {
+        if (c.heldWin) {
+            enterWithHeldWin();
+        } else {
+            enterGame(currentGame(60, 1000));
+            h.app().game.board()->betPosArr.at(kPt17)->totalBetValue = 10;
+            h.app().betAmount = 10;
+        }
+        EXPECT_FALSE(h.visible(GameScreen::kBusyIndicator)) << c.name;
+        h.tap(c.button);
+        ASSERT_TRUE(h.lastRequest().goesTo(c.path)) << c.name;
+        EXPECT_TRUE(h.visible(GameScreen::kBusyIndicator)) << c.name;
+        if (c.reply.is_null()) {
+            h.failTransport();
+        } else {
+            answerLastTo(c.path, c.reply);
+        }
+        EXPECT_FALSE(h.visible(GameScreen::kBusyIndicator)) << c.name;
+        h.app().game.backToLobby("");
+    }
+}
+
 TEST_F(TakeTest, AnAcceptedTakeMovesThePaidAmountIntoTheCredits) {
     enterWithHeldWin();
     h.tap("betBoard.take_btn");
@@ -323,6 +395,7 @@ TEST_F(TakeTest, ARefusedTakeShowsTheMessageAndOpensTheBoard) {
     EXPECT_FALSE(h.enabled("betBoard.take_btn"));
     EXPECT_DOUBLE_EQ(h.part("betBoard.take_btn").alpha(), 0.5);
     EXPECT_EQ(h.app().chipArr1.size(), 1u);
+    EXPECT_FALSE(h.visible(TakeWinnings::kGlowPart));
 }
 
 TEST_F(TakeTest, ANetworkFailureGivesTheButtonsBackAndChangesNothingElse) {
@@ -334,6 +407,7 @@ TEST_F(TakeTest, ANetworkFailureGivesTheButtonsBackAndChangesNothingElse) {
     EXPECT_TRUE(h.enabled("betBoard.back_btn"));
     EXPECT_EQ(h.text("betBoard.paid_txt"), "360");
     EXPECT_EQ(h.app().chipArr1.size(), 1u);
+    EXPECT_TRUE(h.visible(TakeWinnings::kGlowPart)) << "the halo is back with the button";
     h.tap("betBoard.take_btn");
     EXPECT_TRUE(h.lastRequest().goesTo(kTake)) << "the take button answers again";
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "app/RouletteApp.h"
@@ -46,10 +47,16 @@ TEST_F(SettlementTest, TheResultShowsTwoSecondsAfterTheSpinWithItsPicture) {
         {10, 360, "Win", true, "350", true, "360"},
         {0, 0, "No bet", false, "", false, "0"},
     };
+    auto winSounds = [this] {
+        const auto played = h.played();
+        return std::count(played.begin(), played.end(), "Win");
+    };
     for (const Case& c : cases) {
         playToSpinEnd(c.bet, c.win, c.status);
         EXPECT_FALSE(boxShows()) << c.text;
+        const auto soundsBefore = winSounds();
         h.advance(2000);
+        EXPECT_EQ(winSounds() - soundsBefore, c.box && c.winPicture ? 1 : 0) << c.text;
         EXPECT_EQ(boxShows(), c.box) << c.text;
         if (c.box) {
             EXPECT_EQ(h.text("warningBox.txtWarning"), c.text);
@@ -57,6 +64,29 @@ TEST_F(SettlementTest, TheResultShowsTwoSecondsAfterTheSpinWithItsPicture) {
             EXPECT_EQ(h.visible("warningBox.lose_mc"), !c.winPicture);
         }
         EXPECT_EQ(h.text("betBoard.paid_txt"), c.paid);
+        h.app().game.backToLobby("");
+    }
+}
+
+TEST_F(SettlementTest, TheBoxNamesTheWinningNumberAndItsColourBesideTheBall) {
+    struct Case {
+        const char* key;
+        const char* line;
+    };
+    for (Case c : {Case{"pt0", "0 GREEN"}, Case{"pt37", "00 GREEN"}, Case{"pt3", "3 RED"},
+                   Case{"pt17", "17 BLACK"}}) {
+        nlohmann::json data = currentGame(6);
+        data["bidin_current"] = true;
+        data["total_bet"] = 125;
+        enterGame(data);
+        h.advance(1000);
+        answerLastTo(kWinRead, winningNumber(c.key, 0, "Lose", true));
+        h.advance(kToSpinEnd + 2000);
+        ASSERT_TRUE(boxShows()) << c.key;
+        EXPECT_EQ(h.text("warningBox.number_txt"), c.line);
+        EXPECT_EQ(h.text("warningBox.txtWarning"), "-125");
+        const Rect ball = h.part("wheel_mc.ball.ballIMG.ballPicture").stageBounds();
+        EXPECT_FALSE(h.part("warningBox").stageBounds().intersects(ball)) << c.key;
         h.app().game.backToLobby("");
     }
 }

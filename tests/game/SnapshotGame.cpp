@@ -1,4 +1,4 @@
-// Draws the game screen's wheel and result box headless, to look at:
+// Draws the game screen's wheel, result box and a held win headless, to look at:
 //   game_screens_snapshot OUTPUT_DIR
 #include <filesystem>
 #include <iostream>
@@ -39,5 +39,19 @@ int main(int argc, char** argv) {
     ok = h.snapshot((out / "ball_settled.png").string()) && ok;
     h.advance(2000 + 300);
     ok = h.snapshot((out / "result_box.png").string()) && ok;
+
+    HeadlessApp held;
+    held.app().playerid = "P-7";
+    held.app().chips = 95;
+    held.app().gotoScreen(kLobbyScreen);
+    held.app().lobby.lobbyInit();
+    nlohmann::json win = roulette::test::GameFixture::previousWin(95, 360, 10);
+    win["pt17"] = 10;
+    held.app().game.onPlayNowFun();
+    held.reply(win.dump());
+    held.advance(1000);
+    ok = held.snapshot((out / "held_win.png").string()) && ok;
+    held.tap("betBoard.take_btn");
+    ok = held.snapshot((out / "take_waiting.png").string()) && ok;
     return ok ? 0 : 1;
 }

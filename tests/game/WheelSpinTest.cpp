@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "app/AppRecord.h"
 #include "app/RouletteApp.h"
 #include "game/WheelSpin.h"
 #include "game/support/GameFixture.h"
@@ -12,6 +19,27 @@ constexpr double kToSpinStart = 6000 + 1000 + 3000;  // from 6 s left: 00:00, ha
 constexpr double kSpinMs = 6300;
 constexpr double kDecelMs = 1500;
 constexpr double kFrameSlack = 200;  // each stage starts on the frame after the last one ends
+
+// The clip's length from its header: the data chunk's size over the bytes per second.
+double wavSeconds(const std::filesystem::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::array<unsigned char, 44> header{};
+    file.read(reinterpret_cast<char*>(header.data()), header.size());
+    auto word = [&header](std::size_t at) {
+        return static_cast<std::uint32_t>(header[at] | header[at + 1] << 8 | header[at + 2] << 16 |
+                                          header[at + 3] << 24);
+    };
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&header[36]), 4), "data");
+    return static_cast<double>(word(40)) / word(28);
+}
+
+TEST(WheelSpinSound, TheSpinClipLastsAsLongAsTheSpinSoTheBallLandsWithTheWheel) {
+    const AppRecord record;
+    const double spinSeconds = (record.spinTime + record.decelTime) / 1000;
+    EXPECT_DOUBLE_EQ(spinSeconds, (kSpinMs + kDecelMs) / 1000);
+    EXPECT_NEAR(wavSeconds(std::filesystem::path(ROULETTE_ASSET_DIR) / "sounds" / "WheelSpin.wav"),
+                spinSeconds, 0.05);
+}
 
 class WheelSpinTest : public GameFixture {
   protected:

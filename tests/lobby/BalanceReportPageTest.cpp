@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "lobby/DateChoice.h"
+#include "lobby/DayRows.h"
 #include "lobby/LobbyFixture.h"
 
 namespace roulette {
@@ -107,11 +108,11 @@ TEST_F(BalanceReportPageTest, RowsAreNumberedInReplyOrder) {
     EXPECT_EQ(page(), kPanelClosed);
 }
 
-TEST_F(BalanceReportPageTest, AnEmptyReportShowsNoRowsAndNoMessage) {
+TEST_F(BalanceReportPageTest, AnEmptyReportShowsNoRowsAndSaysNothingHappened) {
     pickDay(5);
     h.reply("[]");
     EXPECT_TRUE(shownRows().empty());
-    EXPECT_EQ(pageText("report_mess_txt"), "");
+    EXPECT_EQ(pageText("report_mess_txt"), DayRows::kEmptyDayText);
     expectReady();
 }
 

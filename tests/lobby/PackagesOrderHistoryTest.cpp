@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "lobby/DateChoice.h"
+#include "lobby/DayRows.h"
 #include "lobby/OrderStrip.h"
 #include "lobby/StoreLobbyFixture.h"
 
@@ -99,7 +100,7 @@ TEST_F(OrderHistoryTest, EveryWayTheRequestCanGoWrongGivesThePageBackWithoutRows
     std::vector<Case> cases{
         {"refused", [](HeadlessApp& h) { h.reply(R"({"Status":"fail","Msg":"No orders."})"); },
          "No orders."},
-        {"empty list", [](HeadlessApp& h) { h.reply("[]"); }, ""},
+        {"empty list", [](HeadlessApp& h) { h.reply("[]"); }, DayRows::kEmptyDayText},
         {"transport failure", [](HeadlessApp& h) { h.failTransport(); }, "Network Error!!!"},
         {"security failure", [](HeadlessApp& h) { h.failSecurity(); }, "Network Error!!!"},
         {"not JSON", [](HeadlessApp& h) { h.reply("oops"); }, "Internet connection error!!!"},

@@ -141,10 +141,11 @@ TEST_F(PackagesPageTest, APurchaseOfTheThirdPackIsReportedWithEveryFieldInOrderT
     EXPECT_EQ(h.app().PCvalue, 140);
     EXPECT_EQ(store.inventoryLoads, 2) << "the inventory is read again after the purchase";
     EXPECT_TRUE(h.enabled(packPath(1)));
-    EXPECT_FALSE(h.visible(onPage("loading3_mc")));
+    EXPECT_TRUE(h.visible(onPage("loading3_mc"))) << "the wait for the server shows";
     EXPECT_TRUE(store.consumed.empty()) << "the item is kept until the server has answered";
 
     h.reply(kCredited);
+    EXPECT_FALSE(h.visible(onPage("loading3_mc")));
     EXPECT_EQ(message(), "140 chips have been added to your balance.");
     EXPECT_EQ(h.app().chips, 1390);
     EXPECT_EQ(h.text("lobby_mc.chips_txt"), "1390");
@@ -179,7 +180,9 @@ TEST_F(PackagesPageTest, AReportThatFailsLeavesTheBalanceAndSaysWhy) {
     for (const Case& c : cases) {
         store.consumed.clear();
         buyGold("GPA." + std::to_string(++order));
+        EXPECT_TRUE(h.visible(onPage("loading3_mc"))) << c.name;
         c.answer(h);
+        EXPECT_FALSE(h.visible(onPage("loading3_mc"))) << c.name;
         EXPECT_EQ(message(), c.message) << c.name;
         EXPECT_EQ(h.app().chips, 1250) << c.name;
         EXPECT_EQ(h.text("lobby_mc.chips_txt"), "1250") << c.name;

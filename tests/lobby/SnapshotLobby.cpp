@@ -79,6 +79,10 @@ int main(int argc, char** argv) {
     h.tap("datepicker_mc.panel_mc.days_mc.day_4");
     h.reply(R"({"Status":"fail","Msg":"No movements of your chips on this day."})");
     ok = shot("page2_refused") && ok;
+    h.tap(panel + "cal_btn");
+    h.tap("datepicker_mc.panel_mc.days_mc.day_3");
+    h.reply("[]");
+    ok = shot("page2_empty_day") && ok;
     h.tap(panel + "close1_btn");
 
     h.tap("lobby_mc.htp_btn");

@@ -1,3 +1,4 @@
+#include "app/PlaceholderTable.h"
 #include "lobby/LobbyFixture.h"
 #include "lobby/TransferPage.h"
 
@@ -26,7 +27,7 @@ TEST_F(TransferPageTest, OpensWithItsPlaceholdersAndAnEmptyMessageLine) {
     EXPECT_EQ(page(), kTransferPage);
     EXPECT_EQ(pageText("recpient_txt"), "player id");
     EXPECT_EQ(pageText("chipstrans_txt"), "chips");
-    EXPECT_EQ(h.color(onPage("recpient_txt")), 0xCCCCCCu);
+    EXPECT_EQ(h.color(onPage("recpient_txt")), roulette::kPlaceholderColor);
     EXPECT_EQ(pageText("chipstrans_mess_txt"), "");
     expectReady();
 }

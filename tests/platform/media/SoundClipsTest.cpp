@@ -60,7 +60,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ClipCase{"Click", 0.02, 0.2}, ClipCase{"ClickClose", 0.02, 0.2},
                       ClipCase{"SndOFF", 0.05, 0.4}, ClipCase{"Turn", 0.05, 0.4},
                       ClipCase{"Chall", 0.1, 0.8}, ClipCase{"DangerBuzzer", 0.2, 1.0},
-                      ClipCase{"TickTock", 0.3, 1.0}, ClipCase{"WheelSpin", 2.0, 6.0}),
+                      ClipCase{"TickTock", 0.3, 1.0}, ClipCase{"WheelSpin", 7.0, 8.5},
+                      ClipCase{"Win", 0.5, 2.0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
