@@ -1,9 +1,12 @@
-// Draws the game screen's wheel, result box and a held win headless, to look at:
+// Draws the game screen's board with chips under the magnifier, wheel, result box and a held win
+// headless, to look at:
 //   game_screens_snapshot OUTPUT_DIR
 #include <filesystem>
 #include <iostream>
 
 #include "app/RouletteApp.h"
+#include "board/BetBoard.h"
+#include "board/SquareHitObj.h"
 #include "game/support/GameFixture.h"
 #include "harness/HeadlessApp.h"
 
@@ -53,5 +56,25 @@ int main(int argc, char** argv) {
     ok = held.snapshot((out / "held_win.png").string()) && ok;
     held.tap("betBoard.take_btn");
     ok = held.snapshot((out / "take_waiting.png").string()) && ok;
+
+    HeadlessApp::Options drawing;
+    drawing.drawsImages = true;
+    HeadlessApp board(drawing);
+    board.app().playerid = "P-7";
+    board.app().chips = 1000;
+    board.app().gotoScreen(kLobbyScreen);
+    board.app().lobby.lobbyInit();
+    board.app().game.onPlayNowFun();
+    board.reply(roulette::test::GameFixture::currentGame(60, 1000).dump());
+    board.advance(1000);
+    for (const char* key : {"pt17", "split_20_23", "corner_25_26_28_29", "red", "twelve_1_12"}) {
+        roulette::test::GameFixture::dragChipOnto(board, key);
+    }
+    roulette::BetBoard& table = *board.app().game.board();
+    roulette::Point held8 = table.part().localToStage(table.tileNamed("pt8")->anchor());
+    board.stage.pointerDown(held8.x, held8.y);
+    board.stage.pointerMove(held8.x + 6, held8.y - 4);
+    board.settle();
+    ok = board.snapshot((out / "board_magnifier.png").string()) && ok;
     return ok ? 0 : 1;
 }

@@ -8,6 +8,7 @@
 #include "account/RememberedPlayer.h"
 #include "harness/StageSnapshot.h"
 #include "platform/media/PictureRaster.h"
+#include "platform/sdl/SdlRenderer.h"
 #include "platform/widgets/ScrollArea.h"
 
 namespace roulette {
@@ -46,6 +47,10 @@ HeadlessApp::HeadlessApp(Options options)
     settings.assetDir = ROULETTE_ASSET_DIR;
     AppServices services{stage,  animator, layouts,   *exchange_, device,   events,
                          random, sounds,   *secrets_, queue,      dataDir_, probes.factory()};
+    if (options_.drawsImages) {
+        snapshot_ = std::make_unique<StageSnapshot>(std::string(ROULETTE_ASSET_DIR) + "/art");
+        services.renderer = snapshot_->renderer();
+    }
     app_ = std::make_unique<RouletteApp>(std::move(services), std::move(settings));
     if (options_.beforeStart) {
         options_.beforeStart(*this);

@@ -49,6 +49,8 @@ class HeadlessApp {
         std::filesystem::path dataDir;
         // Runs before start(): seed stores, adjust the record.
         std::function<void(HeadlessApp&)> beforeStart;
+        // The app draws with the snapshot's real renderer, so the magnifier shows the board.
+        bool drawsImages = false;
     };
 
     HeadlessApp();

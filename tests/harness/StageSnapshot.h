@@ -16,6 +16,8 @@ class StageSnapshot {
     ~StageSnapshot();
 
     bool ok() const;
+    // Null when the stage cannot be drawn here.
+    SdlRenderer* renderer() { return renderer_.get(); }
     // False, with SDL's reason on stderr, when nothing could be written.
     bool save(const Stage& stage, const std::string& pngPath);
 
