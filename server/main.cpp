@@ -1,4 +1,5 @@
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <iostream>
@@ -14,7 +15,11 @@ void splitListen(const std::string& listen, roulette::server::ServerConfig& conf
         throw CLI::ValidationError("--listen", "expected HOST:PORT");
     }
     config.host = listen.substr(0, colon);
-    config.port = std::stoi(listen.substr(colon + 1));
+    const std::string port = listen.substr(colon + 1);
+    auto [end, failure] = std::from_chars(port.data(), port.data() + port.size(), config.port);
+    if (failure != std::errc() || end != port.data() + port.size() || port.empty()) {
+        throw CLI::ValidationError("--listen", "expected HOST:PORT, PORT a number");
+    }
     if (config.port < 0 || config.port > 65535) {
         throw CLI::ValidationError("--listen", "port out of range");
     }
@@ -28,6 +33,7 @@ int main(int argc, char** argv) {
     std::string passwordCost = "interactive";
 
     CLI::App app{"roulette-server: the game server of the roulette client"};
+    app.set_version_flag("--version", std::string("roulette-server ") + ROULETTE_VERSION);
     app.add_option("--listen", listen, "HOST:PORT to listen on; port 0 picks a free one")
         ->capture_default_str();
     app.add_option("--db", config.databasePath, "SQLite database file (created when missing)")
@@ -87,10 +93,10 @@ int main(int argc, char** argv) {
     try {
         app.parse(argc, argv);
         splitListen(listen, config);
-    } catch (const CLI::ParseError& error) {
-        return app.exit(error);
+    } catch (const CLI::Success& done) {
+        return app.exit(done);
     } catch (const std::exception& error) {
-        std::cerr << "roulette-server: " << error.what() << std::endl;
+        std::cerr << "roulette-server: " << error.what() << " (see --help)" << std::endl;
         return 2;
     }
     config.passwordCost = roulette::server::PasswordCost::named(passwordCost);

@@ -98,9 +98,17 @@ int HttpFrontEnd::bind() {
         acceptor_.bind(endpoint);
         acceptor_.listen(asio::socket_base::max_listen_connections);
         return acceptor_.local_endpoint().port();
-    } catch (const std::exception&) {
+    } catch (const boost::system::system_error& error) {
+        std::string where = "cannot listen on " + config_.host + ":" + std::to_string(config_.port);
+        if (error.code() == asio::error::address_in_use) {
+            throw std::runtime_error(where +
+                                     ": address in use (another program holds the port); choose "
+                                     "another with --listen HOST:PORT");
+        }
+        throw std::runtime_error(where + ": " + error.code().message());
+    } catch (const std::exception& error) {
         throw std::runtime_error("cannot listen on " + config_.host + ":" +
-                                 std::to_string(config_.port));
+                                 std::to_string(config_.port) + ": " + error.what());
     }
 }
 

@@ -210,7 +210,15 @@ int runClient(int argc, char** argv) {
         ->capture_default_str();
     cli.add_flag("--automation", automation,
                  "Read line commands on standard input and answer on standard output");
-    CLI11_PARSE(cli, argc, argv);
+    cli.set_version_flag("--version", std::string("roulette ") + ROULETTE_VERSION);
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::Success& done) {
+        return cli.exit(done);
+    } catch (const CLI::ParseError& error) {
+        std::cerr << "roulette: " << error.what() << " (see --help)\n";
+        return 2;
+    }
     if (cli.count("--probe") == 0 && cli.count("--server") != 0) {
         settings.probeUrl = settings.serverBase;
     }
