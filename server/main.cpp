@@ -2,7 +2,9 @@
 #include <charconv>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
+#include <sstream>
 
 #include "server/core/RouletteServer.h"
 #include "server/core/SystemClock.h"
@@ -23,6 +25,24 @@ void splitListen(const std::string& listen, roulette::server::ServerConfig& conf
     if (config.port < 0 || config.port > 65535) {
         throw CLI::ValidationError("--listen", "port out of range");
     }
+}
+
+// What an operator needs to know the server by; the store key only as set or not.
+std::string settingsLine(const roulette::server::ServerConfig& config, int port,
+                         const std::string& passwordCost) {
+    std::ostringstream line;
+    line << "settings: listen " << config.host << ":" << port << ", db " << config.databasePath
+         << ", base path " << config.basePath << ", app version " << config.appVersion
+         << ", signup grant " << config.signupGrant << ", store key "
+         << (config.storeKeyBase64.empty() ? "not set (purchases refused)" : "set")
+         << ", betting/game/close seconds " << config.timing.bettingSeconds << "/"
+         << config.timing.gameSeconds << "/" << config.timing.closeSeconds << ", argon2 cost "
+         << passwordCost << ", threads " << config.threads << ", io threads "
+         << config.http.ioThreads << ", idle seconds " << config.http.idleTimeout.count() / 1000
+         << ", request seconds " << config.http.requestDeadline.count() / 1000
+         << ", max connections " << config.http.maxConnections << " (per address "
+         << config.http.maxConnectionsPerAddress << ")";
+    return line.str();
 }
 
 }  // namespace
@@ -108,6 +128,10 @@ int main(int argc, char** argv) {
     };
     config.http.idleTimeout = std::chrono::seconds(idleSeconds);
     config.http.requestDeadline = std::chrono::seconds(requestSeconds);
+    // systemd sets JOURNAL_STREAM when standard error goes to the journal.
+    const bool underJournal = std::getenv("JOURNAL_STREAM") != nullptr;
+    auto log = std::make_shared<const roulette::server::ServerLog>(std::cerr, underJournal);
+    config.log = log;
 
     // A client that hangs up mid-reply must not end the server.
     std::signal(SIGPIPE, SIG_IGN);
@@ -122,12 +146,14 @@ int main(int argc, char** argv) {
         roulette::server::SystemClock clock;
         roulette::server::RouletteServer server(config, clock);
         int port = server.start();
+        log->info(settingsLine(config, port, passwordCost));
         std::cout << "roulette-server ready on " << config.host << ":" << port << std::endl;
         int signal = 0;
         sigwait(&stopSignals, &signal);
+        log->info(std::string("stopping on ") + (signal == SIGINT ? "SIGINT" : "SIGTERM"));
         server.stop();
     } catch (const std::exception& error) {
-        std::cerr << "roulette-server: " << error.what() << std::endl;
+        log->error(error.what());
         return 1;
     }
     return 0;
