@@ -78,8 +78,7 @@ Reply Endpoints::dispatch(const Endpoint& endpoint, const Form& form,
                     refusal.what());
         return Reply::refused(refusal.what());
     } catch (const std::exception& error) {
-        log_.error("error in " + endpoint.path + " from " + context.address + ": " +
-                   error.what());
+        log_.error("error in " + endpoint.path + " from " + context.address + ": " + error.what());
         return Reply::refused("The server could not complete the request. Please try again.");
     }
 }

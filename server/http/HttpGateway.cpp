@@ -1,6 +1,5 @@
 #include "server/http/HttpGateway.h"
 
-
 #include "server/http/CookieHeader.h"
 #include "server/http/FormDecoder.h"
 #include "server/service/AccountService.h"

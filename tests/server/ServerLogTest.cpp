@@ -54,8 +54,9 @@ TEST(ServerLog, namesEachRefusedRequestWithoutItsPasswordOrSession) {
     server.post("roulette/profile.php", {{"userid", player.pid + "0"}}, player.cookie);
     server.rawPost("roulette/nowhere.php?password=Querypw7", "");
     RawConnection large(server.port(), "127.0.0.2");
-    ASSERT_TRUE(large.send("POST /roulette/login.php HTTP/1.1\r\nHost: 127.0.0.1\r\n"
-                           "Content-Length: 1000000000\r\n\r\n"));
+    ASSERT_TRUE(
+        large.send("POST /roulette/login.php HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                   "Content-Length: 1000000000\r\n\r\n"));
     ASSERT_TRUE(large.response());
 
     const std::string log = out->str();
@@ -73,8 +74,8 @@ TEST(ServerLog, namesEachRefusedRequestWithoutItsPasswordOrSession) {
     for (std::size_t i = 0; i < lines.size(); ++i) {
         EXPECT_TRUE(lines[i].starts_with(expected[i])) << lines[i];
     }
-    for (const std::string& secret : {std::string("Wrongpw9"), std::string("Rightpw1"),
-                                      std::string("Querypw7"), token}) {
+    for (const std::string& secret :
+         {std::string("Wrongpw9"), std::string("Rightpw1"), std::string("Querypw7"), token}) {
         EXPECT_EQ(log.find(secret), std::string::npos) << secret << " in " << log;
     }
 }
