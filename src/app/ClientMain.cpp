@@ -53,6 +53,20 @@ std::string defaultDataDir() {
     return (std::filesystem::path(home != nullptr ? home : ".") / ".local/share/roulette").string();
 }
 
+// Installed, the assets lie beside the program's folder; in the build tree, in the sources.
+std::string defaultAssetDir() {
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error) {
+        const std::filesystem::path installed =
+            (program.parent_path() / ROULETTE_ASSETS_FROM_BIN).lexically_normal();
+        if (std::filesystem::is_directory(installed / "layout", error)) {
+            return installed.string();
+        }
+    }
+    return ROULETTE_ASSET_DIR;
+}
+
 bool savePng(SdlRenderer& renderer, SdlWindow& window, const Stage& stage, const std::string& file,
              std::string& error) {
     int width = 0;
@@ -185,7 +199,7 @@ int runWindow(const AppSettings& settings, const std::string& sandboxStoreKey, b
 
 int runClient(int argc, char** argv) {
     AppSettings settings;
-    settings.assetDir = ROULETTE_ASSET_DIR;
+    settings.assetDir = defaultAssetDir();
     std::string sandboxStoreKey;
     bool automation = false;
     std::string renderer = "auto";

@@ -14,4 +14,5 @@ target_link_libraries(roulette_client_main
           SDL2_image::SDL2_image SDL2_ttf::SDL2_ttf
 )
 target_compile_definitions(roulette_client_main
-  PRIVATE ROULETTE_ASSET_DIR="${ROULETTE_ASSET_DIR}" ROULETTE_VERSION="${PROJECT_VERSION}")
+  PRIVATE ROULETTE_ASSET_DIR="${ROULETTE_ASSET_DIR}" ROULETTE_VERSION="${PROJECT_VERSION}"
+          ROULETTE_ASSETS_FROM_BIN="${ROULETTE_ASSETS_FROM_BIN}")

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Installs the build into a fresh prefix and starts both programs from there: the client must find
+# its assets under the prefix, not in the source tree.
+set -uo pipefail
+build_dir="$1"
+dir="$(mktemp -d)"
+server=""
+trap '[ -n "$server" ] && kill "$server" 2>/dev/null; rm -rf "$dir"' EXIT
+prefix="$dir/prefix"
+fail() { echo "$*"; exit 1; }
+
+cmake --install "$build_dir" --prefix "$prefix" >"$dir/install.log" 2>&1 ||
+  { cat "$dir/install.log"; fail "cmake --install failed"; }
+for file in bin/roulette bin/roulette-server share/roulette/layout/login.json \
+  share/applications/roulette.desktop share/icons/hicolor/scalable/apps/roulette.svg; do
+  [ -s "$prefix/$file" ] || fail "not installed: $file"
+done
+grep -q "^Exec=roulette$" "$prefix/share/applications/roulette.desktop" || fail "desktop file"
+
+"$prefix/bin/roulette" --help >"$dir/help" 2>&1 || { cat "$dir/help"; fail "roulette --help failed"; }
+grep -q -- "--asset-dir.*$prefix/share/roulette" "$dir/help" ||
+  { cat "$dir/help"; fail "the installed client does not default to the installed assets"; }
+
+"$prefix/bin/roulette-server" --listen 127.0.0.1:0 --db "$dir/server.db" --argon2-cost minimum \
+  >"$dir/ready" 2>"$dir/server.log" &
+server=$!
+for _ in $(seq 200); do grep -q ready "$dir/ready" && break; sleep 0.05; done
+port="$(sed -n 's/.*ready on .*:\([0-9]*\)$/\1/p' "$dir/ready")"
+[ -n "$port" ] || { cat "$dir/server.log"; fail "the installed server did not start"; }
+
+printf 'await screens.login 20000\ntree %s\nquit\n' "$dir/tree.json" |
+  SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy timeout 60 "$prefix/bin/roulette" --automation \
+    --server "http://127.0.0.1:$port/" --data-dir "$dir/data" >"$dir/replies" 2>"$dir/client.log"
+status=$?
+[ "$status" -eq 0 ] || { cat "$dir/client.log" "$dir/replies"; fail "the installed client ended with $status"; }
+[ "$(grep -c '^ok' "$dir/replies")" -eq 3 ] || { cat "$dir/replies"; fail "the client did not answer ok"; }
+grep -q '"login_mc"' "$dir/tree.json" || fail "the installed client shows no login screen"
