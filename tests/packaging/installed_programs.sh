@@ -1,16 +1,39 @@
 #!/usr/bin/env bash
-# Installs the build into a fresh prefix and starts both programs from there: the client must find
-# its assets under the prefix, not in the source tree.
+# Installs the build into a fresh prefix (install: cmake --install; deb: the two Debian packages
+# from cpack, unpacked) and starts both programs from there: the client must find its assets
+# under the prefix, not in the source tree.
 set -uo pipefail
-build_dir="$1"
+how="$1" build_dir="$2"
 dir="$(mktemp -d)"
 server=""
 trap '[ -n "$server" ] && kill "$server" 2>/dev/null; rm -rf "$dir"' EXIT
-prefix="$dir/prefix"
 fail() { echo "$*"; exit 1; }
 
-cmake --install "$build_dir" --prefix "$prefix" >"$dir/install.log" 2>&1 ||
-  { cat "$dir/install.log"; fail "cmake --install failed"; }
+case "$how" in
+  install)
+    prefix="$dir/prefix"
+    cmake --install "$build_dir" --prefix "$prefix" >"$dir/install.log" 2>&1 ||
+      { cat "$dir/install.log"; fail "cmake --install failed"; }
+    ;;
+  deb)
+    prefix="$dir/root/usr"
+    cpack -G DEB -B "$dir/packages" --config "$build_dir/CPackConfig.cmake" >"$dir/cpack.log" 2>&1 ||
+      { cat "$dir/cpack.log"; fail "cpack -G DEB failed"; }
+    for package in roulette roulette-server; do
+      deb="$(ls "$dir/packages/${package}"_*.deb 2>/dev/null)"
+      [ -n "$deb" ] || { ls "$dir/packages"; fail "no package $package"; }
+      [ "$(dpkg-deb -f "$deb" Package)" = "$package" ] || fail "$deb is not $package"
+      dpkg-deb -f "$deb" Depends | grep -q libc6 || fail "$package names no libraries it needs"
+      dpkg-deb -x "$deb" "$dir/root"
+    done
+    # Each program in its own package only.
+    dpkg-deb -c "$dir/packages"/roulette_*.deb | grep -q "bin/roulette-server" &&
+      fail "the client package holds the server"
+    dpkg-deb -c "$dir/packages"/roulette-server_*.deb | grep -q "share/roulette/" &&
+      fail "the server package holds the client's assets"
+    ;;
+  *) fail "usage: $0 install|deb BUILD_DIR" ;;
+esac
 for file in bin/roulette bin/roulette-server share/roulette/layout/login.json \
   share/applications/roulette.desktop share/icons/hicolor/scalable/apps/roulette.svg; do
   [ -s "$prefix/$file" ] || fail "not installed: $file"
