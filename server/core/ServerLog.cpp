@@ -17,9 +17,10 @@ void ServerLog::write(Priority priority, std::string_view text) const {
         line += '>';
     }
     line += "roulette-server: ";
-    // A line break inside the text would start a line of another priority.
+    // A line break inside the text would start a line of another priority, and a request's path
+    // may carry terminal escapes.
     for (char c : text) {
-        line += (c == '\n' || c == '\r') ? ' ' : c;
+        line += static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? ' ' : c;
     }
     line += '\n';
     std::lock_guard lock(mutex_);

@@ -1,5 +1,7 @@
 #include "server/http/HttpGateway.h"
 
+#include <algorithm>
+
 #include "server/http/CookieHeader.h"
 #include "server/http/FormDecoder.h"
 #include "server/service/AccountService.h"
@@ -31,9 +33,10 @@ std::string messageFor(unsigned status) {
     }
 }
 
-// The query string may hold a password: only the path goes into the log.
-std::string_view pathOf(std::string_view target) {
-    return target.substr(0, target.find('?'));
+// The query string may hold a password: only the path goes into the log, and not all of a
+// long one.
+std::string pathOf(std::string_view target) {
+    return std::string(target.substr(0, std::min(target.find('?'), std::size_t{200})));
 }
 
 }  // namespace
@@ -46,7 +49,7 @@ HttpResponse HttpGateway::answer(const HttpRequest& request, const std::string& 
     try {
         return reply(request, address);
     } catch (const std::exception& error) {
-        log_.error("error in " + std::string(pathOf(request.target())) + " from " + address + ": " +
+        log_.error("error in " + pathOf(request.target()) + " from " + address + ": " +
                    error.what());
         return failure(500, request.version(), request.keep_alive());
     }
@@ -72,8 +75,8 @@ HttpResponse HttpGateway::reply(const HttpRequest& request, const std::string& a
     std::size_t query = target.find('?');
     std::string path = FormDecoder::decoded(target.substr(0, query), false);
     if (request.method() != http::verb::post || path.compare(0, basePath_.size(), basePath_) != 0) {
-        log_.notice("refused " + std::string(request.method_string()) + " " + path + " from " +
-                    address + ": " + messageFor(404));
+        log_.notice("refused " + std::string(request.method_string()) + " " + pathOf(path) +
+                    " from " + address + ": " + messageFor(404));
         return failure(404, request.version(), request.keep_alive());
     }
     FormDecoder::Fields fields;
@@ -93,7 +96,7 @@ HttpResponse HttpGateway::reply(const HttpRequest& request, const std::string& a
     auto endpointReply =
         endpoints_.handle(std::string_view(path).substr(basePath_.size()), Form(fields), context);
     if (!endpointReply) {
-        log_.notice("refused " + path + " from " + address + ": " + messageFor(404));
+        log_.notice("refused " + pathOf(path) + " from " + address + ": " + messageFor(404));
         return failure(404, request.version(), request.keep_alive());
     }
     HttpResponse response{http::status::ok, request.version()};

@@ -28,12 +28,12 @@ TEST(ServerLog, writesOneLinePerEntryWithThePriorityPrefixOnlyWhenAsked) {
         std::string expected;
     };
     for (const Case& c : std::vector<Case>{
-             {false, ServerLog::Priority::Error, "roulette-server: two lines  in one\n"},
-             {true, ServerLog::Priority::Error, "<3>roulette-server: two lines  in one\n"},
-             {true, ServerLog::Priority::Notice, "<5>roulette-server: two lines  in one\n"},
+             {false, ServerLog::Priority::Error, "roulette-server: two lines  in  one\n"},
+             {true, ServerLog::Priority::Error, "<3>roulette-server: two lines  in  one\n"},
+             {true, ServerLog::Priority::Notice, "<5>roulette-server: two lines  in  one\n"},
          }) {
         std::ostringstream out;
-        ServerLog(out, c.prefixes).write(c.priority, "two lines\n in one");
+        ServerLog(out, c.prefixes).write(c.priority, "two lines\n in\x1b one");
         EXPECT_EQ(out.str(), c.expected);
     }
 }
