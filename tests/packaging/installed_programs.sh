@@ -3,7 +3,7 @@
 # from cpack, unpacked) and starts both programs from there: the client must find its assets
 # under the prefix, not in the source tree.
 set -uo pipefail
-how="$1" build_dir="$2"
+how="$1" build_dir="$2" man_pages="${3:-}"
 dir="$(mktemp -d)"
 server=""
 trap '[ -n "$server" ] && kill "$server" 2>/dev/null; rm -rf "$dir"' EXIT
@@ -39,6 +39,13 @@ for file in bin/roulette bin/roulette-server share/roulette/layout/login.json \
   [ -s "$prefix/$file" ] || fail "not installed: $file"
 done
 grep -q "^Exec=roulette$" "$prefix/share/applications/roulette.desktop" || fail "desktop file"
+if [ "$man_pages" = "man" ]; then
+  for page in "roulette.1.gz --asset-dir" "roulette-server.1.gz --listen"; do
+    set -- $page
+    zcat "$prefix/share/man/man1/$1" 2>/dev/null | grep -qF -- "${2//-/\\-}" ||
+      fail "no manual page $1 telling of $2"
+  done
+fi
 
 "$prefix/bin/roulette" --help >"$dir/help" 2>&1 || { cat "$dir/help"; fail "roulette --help failed"; }
 grep -q -- "--asset-dir.*$prefix/share/roulette" "$dir/help" ||
