@@ -215,8 +215,9 @@ int runClient(int argc, char** argv) {
                    "Private key (PEM file) of the sandbox store that stands in for the phone's");
     cli.add_option("--data-dir", settings.dataDir,
                    "Where local stores live (default $XDG_DATA_HOME/roulette)");
-    cli.add_option("--asset-dir", settings.assetDir, "Layouts, art and sounds")
-        ->capture_default_str();
+    cli.add_option("--asset-dir", settings.assetDir,
+                   "Layouts, art and sounds (default: ../share/roulette from the program's folder "
+                   "when installed, else the source tree's assets)");
     cli.add_option("--renderer", renderer,
                    "software: SDL's software renderer, sending only what changed; gpu: OpenGL; "
                    "auto: OpenGL where a GPU draws it, else software")

@@ -48,8 +48,7 @@ if [ "$man_pages" = "man" ]; then
 fi
 
 "$prefix/bin/roulette" --help >"$dir/help" 2>&1 || { cat "$dir/help"; fail "roulette --help failed"; }
-grep -q -- "--asset-dir.*$prefix/share/roulette" "$dir/help" ||
-  { cat "$dir/help"; fail "the installed client does not default to the installed assets"; }
+grep -q -- "--asset-dir" "$dir/help" || { cat "$dir/help"; fail "roulette --help lists no settings"; }
 
 "$prefix/bin/roulette-server" --listen 127.0.0.1:0 --db "$dir/server.db" --argon2-cost minimum \
   >"$dir/ready" 2>"$dir/server.log" &
@@ -58,10 +57,20 @@ for _ in $(seq 200); do grep -q ready "$dir/ready" && break; sleep 0.05; done
 port="$(sed -n 's/.*ready on .*:\([0-9]*\)$/\1/p' "$dir/ready")"
 [ -n "$port" ] || { cat "$dir/server.log"; fail "the installed server did not start"; }
 
-printf 'await screens.login 20000\ntree %s\nquit\n' "$dir/tree.json" |
-  SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy timeout 60 "$prefix/bin/roulette" --automation \
-    --server "http://127.0.0.1:$port/" --data-dir "$dir/data" >"$dir/replies" 2>"$dir/client.log"
+client() {
+  printf 'await screens.login 20000\ntree %s\nquit\n' "$dir/tree.json" |
+    SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy timeout 60 "$prefix/bin/roulette" --automation \
+      --server "http://127.0.0.1:$port/" --data-dir "$dir/data" >"$dir/replies" 2>"$dir/client.log"
+}
+client
 status=$?
 [ "$status" -eq 0 ] || { cat "$dir/client.log" "$dir/replies"; fail "the installed client ended with $status"; }
 [ "$(grep -c '^ok' "$dir/replies")" -eq 3 ] || { cat "$dir/replies"; fail "the client did not answer ok"; }
 grep -q '"login_mc"' "$dir/tree.json" || fail "the installed client shows no login screen"
+
+# The layouts it showed were the installed ones: broken there, the client stops for them.
+printf '{"name": "login"}' >"$prefix/share/roulette/layout/login.json"
+client
+status=$?
+[ "$status" -eq 1 ] && grep -q "cannot go on" "$dir/client.log" ||
+  { cat "$dir/client.log"; fail "the installed client read its layouts elsewhere (status $status)"; }
