@@ -1,7 +1,10 @@
 #include <CLI/CLI.hpp>
+#include <charconv>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
+#include <sstream>
 
 #include "server/core/RouletteServer.h"
 #include "server/core/SystemClock.h"
@@ -14,10 +17,32 @@ void splitListen(const std::string& listen, roulette::server::ServerConfig& conf
         throw CLI::ValidationError("--listen", "expected HOST:PORT");
     }
     config.host = listen.substr(0, colon);
-    config.port = std::stoi(listen.substr(colon + 1));
+    const std::string port = listen.substr(colon + 1);
+    auto [end, failure] = std::from_chars(port.data(), port.data() + port.size(), config.port);
+    if (failure != std::errc() || end != port.data() + port.size() || port.empty()) {
+        throw CLI::ValidationError("--listen", "expected HOST:PORT, PORT a number");
+    }
     if (config.port < 0 || config.port > 65535) {
         throw CLI::ValidationError("--listen", "port out of range");
     }
+}
+
+// What an operator needs to know the server by; the store key only as set or not.
+std::string settingsLine(const roulette::server::ServerConfig& config, int port,
+                         const std::string& passwordCost) {
+    std::ostringstream line;
+    line << "settings: listen " << config.host << ":" << port << ", db " << config.databasePath
+         << ", base path " << config.basePath << ", app version " << config.appVersion
+         << ", signup grant " << config.signupGrant << ", store key "
+         << (config.storeKeyBase64.empty() ? "not set (purchases refused)" : "set")
+         << ", betting/game/close seconds " << config.timing.bettingSeconds << "/"
+         << config.timing.gameSeconds << "/" << config.timing.closeSeconds << ", argon2 cost "
+         << passwordCost << ", threads " << config.threads << ", io threads "
+         << config.http.ioThreads << ", idle seconds " << config.http.idleTimeout.count() / 1000
+         << ", request seconds " << config.http.requestDeadline.count() / 1000
+         << ", max connections " << config.http.maxConnections << " (per address "
+         << config.http.maxConnectionsPerAddress << ")";
+    return line.str();
 }
 
 }  // namespace
@@ -28,6 +53,7 @@ int main(int argc, char** argv) {
     std::string passwordCost = "interactive";
 
     CLI::App app{"roulette-server: the game server of the roulette client"};
+    app.set_version_flag("--version", std::string("roulette-server ") + ROULETTE_VERSION);
     app.add_option("--listen", listen, "HOST:PORT to listen on; port 0 picks a free one")
         ->capture_default_str();
     app.add_option("--db", config.databasePath, "SQLite database file (created when missing)")
@@ -87,10 +113,10 @@ int main(int argc, char** argv) {
     try {
         app.parse(argc, argv);
         splitListen(listen, config);
-    } catch (const CLI::ParseError& error) {
-        return app.exit(error);
+    } catch (const CLI::Success& done) {
+        return app.exit(done);
     } catch (const std::exception& error) {
-        std::cerr << "roulette-server: " << error.what() << std::endl;
+        std::cerr << "roulette-server: " << error.what() << " (see --help)" << std::endl;
         return 2;
     }
     config.passwordCost = roulette::server::PasswordCost::named(passwordCost);
@@ -102,6 +128,10 @@ int main(int argc, char** argv) {
     };
     config.http.idleTimeout = std::chrono::seconds(idleSeconds);
     config.http.requestDeadline = std::chrono::seconds(requestSeconds);
+    // systemd sets JOURNAL_STREAM when standard error goes to the journal.
+    const bool underJournal = std::getenv("JOURNAL_STREAM") != nullptr;
+    auto log = std::make_shared<const roulette::server::ServerLog>(std::cerr, underJournal);
+    config.log = log;
 
     // A client that hangs up mid-reply must not end the server.
     std::signal(SIGPIPE, SIG_IGN);
@@ -116,12 +146,14 @@ int main(int argc, char** argv) {
         roulette::server::SystemClock clock;
         roulette::server::RouletteServer server(config, clock);
         int port = server.start();
+        log->info(settingsLine(config, port, passwordCost));
         std::cout << "roulette-server ready on " << config.host << ":" << port << std::endl;
         int signal = 0;
         sigwait(&stopSignals, &signal);
+        log->info(std::string("stopping on ") + (signal == SIGINT ? "SIGINT" : "SIGTERM"));
         server.stop();
     } catch (const std::exception& error) {
-        std::cerr << "roulette-server: " << error.what() << std::endl;
+        log->error(error.what());
         return 1;
     }
     return 0;

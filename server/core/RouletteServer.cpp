@@ -56,12 +56,13 @@ RouletteServer::RouletteServer(ServerConfig config, const Clock& clock)
       draw_(sharedDraw(*database_, config_.timing)),
       draws_(std::make_unique<DrawCache>(*draw_)),
       verifier_(config_.storeKeyBase64) {
-    settler_ = std::make_unique<Settler>(*database_, clock_, schedule_, *draws_, config_.onSettled);
+    settler_ = std::make_unique<Settler>(*database_, clock_, schedule_, *draws_, config_.onSettled,
+                                         *config_.log);
     accounts_ = std::make_unique<AccountService>(*database_, clock_, config_);
     games_ = std::make_unique<GameService>(*database_, clock_, schedule_, *draws_, *settler_);
     bank_ = std::make_unique<BankService>(*database_, clock_);
     store_ = std::make_unique<StoreService>(*database_, clock_, verifier_);
-    endpoints_ = std::make_unique<Endpoints>(*accounts_, *games_, *bank_, *store_);
+    endpoints_ = std::make_unique<Endpoints>(*accounts_, *games_, *bank_, *store_, *config_.log);
     http_ = std::make_unique<HttpFrontEnd>(*endpoints_, config_);
 }
 

@@ -1,9 +1,12 @@
 #pragma once
 
 #include <cstdint>
+#include <iostream>
+#include <memory>
 #include <string>
 
 #include "server/core/GameTiming.h"
+#include "server/core/ServerLog.h"
 #include "server/core/SettledGame.h"
 #include "server/http/HttpLimits.h"
 #include "server/security/PasswordCost.h"
@@ -27,6 +30,7 @@ struct ServerConfig {
     std::size_t maxBodyBytes = 64 * 1024;
     SettlementObserver onSettled;  // told of each settled game that held bets
     HttpLimits http;
+    std::shared_ptr<const ServerLog> log = std::make_shared<ServerLog>(std::cerr);
 };
 
 }  // namespace roulette::server

@@ -1,15 +1,14 @@
 #include "server/http/Endpoints.h"
 
 #include <algorithm>
-#include <iostream>
 
 #include "server/core/Refusal.h"
 
 namespace roulette::server {
 
 Endpoints::Endpoints(AccountService& accounts, GameService& games, BankService& bank,
-                     StoreService& store)
-    : accounts_(accounts), games_(games), bank_(bank), store_(store) {
+                     StoreService& store, const ServerLog& log)
+    : accounts_(accounts), games_(games), bank_(bank), store_(store), log_(log) {
     endpoints_ = {
         {"roulette/login.php", "", false,
          [this](const Form& f, const RequestContext& c) { return accounts_.login(f, c.address); },
@@ -74,9 +73,12 @@ Reply Endpoints::dispatch(const Endpoint& endpoint, const Form& form,
         }
         return endpoint.forPlayer(requireOwner(endpoint, form, context), form);
     } catch (const Refusal& refusal) {
+        // The path, the reason and the peer only: the form may hold a password.
+        log_.notice("refused " + endpoint.path + " from " + context.address + ": " +
+                    refusal.what());
         return Reply::refused(refusal.what());
     } catch (const std::exception& error) {
-        std::cerr << "roulette-server: " << endpoint.path << ": " << error.what() << std::endl;
+        log_.error("error in " + endpoint.path + " from " + context.address + ": " + error.what());
         return Reply::refused("The server could not complete the request. Please try again.");
     }
 }

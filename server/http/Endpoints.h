@@ -8,6 +8,7 @@
 
 #include "server/core/Form.h"
 #include "server/core/Reply.h"
+#include "server/core/ServerLog.h"
 #include "server/data/SessionOwner.h"
 #include "server/http/RequestContext.h"
 #include "server/service/AccountService.h"
@@ -21,7 +22,8 @@ namespace roulette::server {
 // every request after login must carry a session whose player is the one that field names.
 class Endpoints {
   public:
-    Endpoints(AccountService& accounts, GameService& games, BankService& bank, StoreService& store);
+    Endpoints(AccountService& accounts, GameService& games, BankService& bank, StoreService& store,
+              const ServerLog& log);
 
     // path is relative to the base path; nullopt when no endpoint has it.
     std::optional<Reply> handle(std::string_view path, const Form& form,
@@ -47,6 +49,7 @@ class Endpoints {
     GameService& games_;
     BankService& bank_;
     StoreService& store_;
+    const ServerLog& log_;
     std::vector<Endpoint> endpoints_;
 };
 

@@ -220,7 +220,7 @@ void HttpConnection::refuse(const ErrorCode& error) {
 void HttpConnection::refuse(unsigned status) {
     parser_.reset();
     buffer_.consume(buffer_.size());
-    send(HttpGateway::failure(status, 11, false));
+    send(setting_.gateway.refused(status, admission_->address()));
 }
 
 void HttpConnection::drain(std::size_t drained) {

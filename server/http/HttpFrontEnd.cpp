@@ -6,7 +6,6 @@
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
-#include <iostream>
 #include <stdexcept>
 #include <thread>
 
@@ -39,14 +38,14 @@ int raisedFileLimit() {
 
 // One connection's failure (out of memory, say) ends that connection, not the thread serving
 // all the others.
-void run(asio::io_context& loop) {
+void run(asio::io_context& loop, const ServerLog& log) {
     auto busy = asio::make_work_guard(loop);
     for (;;) {
         try {
             loop.run();
             return;
         } catch (const std::exception& error) {
-            std::cerr << "roulette-server: " << error.what() << std::endl;
+            log.error(std::string("a connection failed: ") + error.what());
         }
     }
 }
@@ -62,7 +61,7 @@ int ioThreadsFor(const HttpLimits& limits) {
 
 HttpFrontEnd::HttpFrontEnd(const Endpoints& endpoints, const ServerConfig& config)
     : config_(config),
-      gateway_(endpoints, config.basePath),
+      gateway_(endpoints, config.basePath, *config.log),
       loops_([&] {
           std::vector<std::unique_ptr<asio::io_context>> loops;
           for (int i = 0; i < ioThreadsFor(config.http); ++i) {
@@ -98,9 +97,17 @@ int HttpFrontEnd::bind() {
         acceptor_.bind(endpoint);
         acceptor_.listen(asio::socket_base::max_listen_connections);
         return acceptor_.local_endpoint().port();
-    } catch (const std::exception&) {
+    } catch (const boost::system::system_error& error) {
+        std::string where = "cannot listen on " + config_.host + ":" + std::to_string(config_.port);
+        if (error.code() == asio::error::address_in_use) {
+            throw std::runtime_error(where +
+                                     ": address in use (another program holds the port); choose "
+                                     "another with --listen HOST:PORT");
+        }
+        throw std::runtime_error(where + ": " + error.code().message());
+    } catch (const std::exception& error) {
         throw std::runtime_error("cannot listen on " + config_.host + ":" +
-                                 std::to_string(config_.port));
+                                 std::to_string(config_.port) + ": " + error.what());
     }
 }
 
@@ -108,9 +115,9 @@ void HttpFrontEnd::serve() {
     asio::post(*loops_.front(), [this] { accept(); });
     std::vector<std::thread> threads;
     for (std::size_t i = 1; i < loops_.size(); ++i) {
-        threads.emplace_back([loop = loops_[i].get()] { run(*loop); });
+        threads.emplace_back([this, loop = loops_[i].get()] { run(*loop, *config_.log); });
     }
-    run(*loops_.front());
+    run(*loops_.front(), *config_.log);
     for (std::thread& thread : threads) {
         thread.join();
     }

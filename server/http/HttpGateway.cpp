@@ -1,6 +1,6 @@
 #include "server/http/HttpGateway.h"
 
-#include <iostream>
+#include <algorithm>
 
 #include "server/http/CookieHeader.h"
 #include "server/http/FormDecoder.h"
@@ -33,19 +33,32 @@ std::string messageFor(unsigned status) {
     }
 }
 
+// The query string may hold a password: only the path goes into the log, and not all of a
+// long one.
+std::string pathOf(std::string_view target) {
+    return std::string(target.substr(0, std::min(target.find('?'), std::size_t{200})));
+}
+
 }  // namespace
 
-HttpGateway::HttpGateway(const Endpoints& endpoints, std::string basePath)
-    : endpoints_(endpoints), basePath_(std::move(basePath)) {
+HttpGateway::HttpGateway(const Endpoints& endpoints, std::string basePath, const ServerLog& log)
+    : endpoints_(endpoints), basePath_(std::move(basePath)), log_(log) {
 }
 
 HttpResponse HttpGateway::answer(const HttpRequest& request, const std::string& address) const {
     try {
         return reply(request, address);
     } catch (const std::exception& error) {
-        std::cerr << "roulette-server: " << request.target() << ": " << error.what() << std::endl;
+        log_.error("error in " + pathOf(request.target()) + " from " + address + ": " +
+                   error.what());
         return failure(500, request.version(), request.keep_alive());
     }
+}
+
+HttpResponse HttpGateway::refused(unsigned status, const std::string& address) const {
+    log_.notice("refused a request from " + address + " with HTTP " + std::to_string(status) +
+                ": " + messageFor(status));
+    return failure(status, 11, false);
 }
 
 HttpResponse HttpGateway::failure(unsigned status, unsigned version, bool keepAlive) {
@@ -62,6 +75,8 @@ HttpResponse HttpGateway::reply(const HttpRequest& request, const std::string& a
     std::size_t query = target.find('?');
     std::string path = FormDecoder::decoded(target.substr(0, query), false);
     if (request.method() != http::verb::post || path.compare(0, basePath_.size(), basePath_) != 0) {
+        log_.notice("refused " + std::string(request.method_string()) + " " + pathOf(path) +
+                    " from " + address + ": " + messageFor(404));
         return failure(404, request.version(), request.keep_alive());
     }
     FormDecoder::Fields fields;
@@ -81,6 +96,7 @@ HttpResponse HttpGateway::reply(const HttpRequest& request, const std::string& a
     auto endpointReply =
         endpoints_.handle(std::string_view(path).substr(basePath_.size()), Form(fields), context);
     if (!endpointReply) {
+        log_.notice("refused " + pathOf(path) + " from " + address + ": " + messageFor(404));
         return failure(404, request.version(), request.keep_alive());
     }
     HttpResponse response{http::status::ok, request.version()};

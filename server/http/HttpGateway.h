@@ -15,18 +15,21 @@ using HttpResponse = boost::beast::http::response<boost::beast::http::string_bod
 // for refusals too.
 class HttpGateway {
   public:
-    HttpGateway(const Endpoints& endpoints, std::string basePath);
+    HttpGateway(const Endpoints& endpoints, std::string basePath, const ServerLog& log);
 
     // Runs the endpoint, which may block.
     HttpResponse answer(const HttpRequest& request, const std::string& address) const;
     // A request the front end could not take (404, 413, 431, 400), in the refusals' JSON shape.
     static HttpResponse failure(unsigned status, unsigned version, bool keepAlive);
+    // The same, logged with the peer's address, for a request the front end refused unread.
+    HttpResponse refused(unsigned status, const std::string& address) const;
 
   private:
     HttpResponse reply(const HttpRequest& request, const std::string& address) const;
 
     const Endpoints& endpoints_;
     const std::string basePath_;
+    const ServerLog& log_;
 };
 
 }  // namespace roulette::server

@@ -1,7 +1,6 @@
 #include "server/service/Settler.h"
 
 #include <algorithm>
-#include <iostream>
 #include <optional>
 #include <utility>
 
@@ -25,12 +24,13 @@ double millisSince(std::chrono::steady_clock::time_point start) {
 }  // namespace
 
 Settler::Settler(Database& database, const Clock& clock, const GameSchedule& schedule,
-                 const DrawCache& draws, SettlementObserver observer)
+                 const DrawCache& draws, SettlementObserver observer, const ServerLog& log)
     : database_(database),
       clock_(clock),
       schedule_(schedule),
       draws_(draws),
       observer_(std::move(observer)),
+      log_(log),
       thread_([this] { loop(); }) {
 }
 
@@ -106,7 +106,7 @@ bool Settler::trySettleThrough(std::int64_t upTo) {
         settleThrough(upTo);
         return true;
     } catch (const std::exception& error) {
-        std::cerr << "roulette-server: settlement failed: " << error.what() << std::endl;
+        log_.error(std::string("settlement failed: ") + error.what());
         return false;
     }
 }

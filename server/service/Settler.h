@@ -11,6 +11,7 @@
 #include "server/core/Clock.h"
 #include "server/core/DrawCache.h"
 #include "server/core/GameSchedule.h"
+#include "server/core/ServerLog.h"
 #include "server/core/SettledGame.h"
 #include "server/db/Database.h"
 
@@ -24,7 +25,7 @@ namespace roulette::server {
 class Settler {
   public:
     Settler(Database& database, const Clock& clock, const GameSchedule& schedule,
-            const DrawCache& draws, SettlementObserver observer);
+            const DrawCache& draws, SettlementObserver observer, const ServerLog& log);
     ~Settler();
     Settler(const Settler&) = delete;
     Settler& operator=(const Settler&) = delete;
@@ -52,6 +53,7 @@ class Settler {
     const GameSchedule& schedule_;
     const DrawCache& draws_;
     SettlementObserver observer_;
+    const ServerLog& log_;
 
     std::atomic<std::int64_t> settledThrough_{kNothingSettled};
     std::mutex mutex_;

@@ -54,6 +54,20 @@ std::string defaultDataDir() {
     return (std::filesystem::path(home != nullptr ? home : ".") / ".local/share/roulette").string();
 }
 
+// Installed, the assets lie beside the program's folder; in the build tree, in the sources.
+std::string defaultAssetDir() {
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (!error) {
+        const std::filesystem::path installed =
+            (program.parent_path() / ROULETTE_ASSETS_FROM_BIN).lexically_normal();
+        if (std::filesystem::is_directory(installed / "layout", error)) {
+            return installed.string();
+        }
+    }
+    return ROULETTE_ASSET_DIR;
+}
+
 bool savePng(SdlRenderer& renderer, SdlWindow& window, const Stage& stage, const std::string& file,
              std::string& error) {
     int width = 0;
@@ -186,7 +200,7 @@ int runWindow(const AppSettings& settings, const std::string& sandboxStoreKey, b
 
 int runClient(int argc, char** argv) {
     AppSettings settings;
-    settings.assetDir = ROULETTE_ASSET_DIR;
+    settings.assetDir = defaultAssetDir();
     std::string sandboxStoreKey;
     bool automation = false;
     std::string renderer = "auto";
@@ -202,8 +216,9 @@ int runClient(int argc, char** argv) {
                    "Private key (PEM file) of the sandbox store that stands in for the phone's");
     cli.add_option("--data-dir", settings.dataDir,
                    "Where local stores live (default $XDG_DATA_HOME/roulette)");
-    cli.add_option("--asset-dir", settings.assetDir, "Layouts, art and sounds")
-        ->capture_default_str();
+    cli.add_option("--asset-dir", settings.assetDir,
+                   "Layouts, art and sounds (default: ../share/roulette from the program's folder "
+                   "when installed, else the source tree's assets)");
     cli.add_option("--renderer", renderer,
                    "software: SDL's software renderer, sending only what changed; gpu: OpenGL; "
                    "auto: OpenGL where a GPU draws it, else software")
@@ -212,7 +227,15 @@ int runClient(int argc, char** argv) {
     cli.add_flag("--automation", automation,
                  "Read line commands on standard input and answer on standard output");
     cli.footer(DeviceKeys::kDesktopHelp);
-    CLI11_PARSE(cli, argc, argv);
+    cli.set_version_flag("--version", std::string("roulette ") + ROULETTE_VERSION);
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::Success& done) {
+        return cli.exit(done);
+    } catch (const CLI::ParseError& error) {
+        std::cerr << "roulette: " << error.what() << " (see --help)\n";
+        return 2;
+    }
     if (cli.count("--probe") == 0 && cli.count("--server") != 0) {
         settings.probeUrl = settings.serverBase;
     }

@@ -13,4 +13,6 @@ target_link_libraries(roulette_client_main
   PRIVATE roulette_sdl roulette_billing roulette_widgets roulette_media roulette_storage roulette_net_platform CLI11::CLI11
           SDL2_image::SDL2_image SDL2_ttf::SDL2_ttf
 )
-target_compile_definitions(roulette_client_main PRIVATE ROULETTE_ASSET_DIR="${ROULETTE_ASSET_DIR}")
+target_compile_definitions(roulette_client_main
+  PRIVATE ROULETTE_ASSET_DIR="${ROULETTE_ASSET_DIR}" ROULETTE_VERSION="${PROJECT_VERSION}"
+          ROULETTE_ASSETS_FROM_BIN="${ROULETTE_ASSETS_FROM_BIN}")

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "server/core/ServerLog.h"
+#include "server/support/RawConnection.h"
+#include "server/support/TestServer.h"
+
+namespace roulette::server::test {
+namespace {
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST(ServerLog, writesOneLinePerEntryWithThePriorityPrefixOnlyWhenAsked) {
+    struct Case {
+        bool prefixes;
+        ServerLog::Priority priority;
+        std::string expected;
+    };
+    for (const Case& c : std::vector<Case>{
+             {false, ServerLog::Priority::Error, "roulette-server: two lines  in  one\n"},
+             {true, ServerLog::Priority::Error, "<3>roulette-server: two lines  in  one\n"},
+             {true, ServerLog::Priority::Notice, "<5>roulette-server: two lines  in  one\n"},
+         }) {
+        std::ostringstream out;
+        ServerLog(out, c.prefixes).write(c.priority, "two lines\n in\x1b one");
+        EXPECT_EQ(out.str(), c.expected);
+    }
+}
+
+// Each refused request leaves one line with its path, reason and peer, and nothing a thief could
+// use: not the password sent, not the session token.
+TEST(ServerLog, namesEachRefusedRequestWithoutItsPasswordOrSession) {
+    auto out = std::make_shared<std::ostringstream>();
+    TestServer server([out](ServerConfig& config) {
+        config.log = std::make_shared<const ServerLog>(*out, true);
+    });
+    TestPlayer player = server.registerAndLogin("logged", "Rightpw1");
+    const std::string token = player.cookie.substr(player.cookie.find('=') + 1);
+    ASSERT_FALSE(token.empty());
+    out->str("");
+
+    server.post("roulette/login.php", {{"username", "logged"}, {"password", "Wrongpw9"}});
+    server.post("roulette/profile.php", {{"userid", player.pid + "0"}}, player.cookie);
+    server.rawPost("roulette/nowhere.php?password=Querypw7", "");
+    RawConnection large(server.port(), "127.0.0.2");
+    ASSERT_TRUE(
+        large.send("POST /roulette/login.php HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                   "Content-Length: 1000000000\r\n\r\n"));
+    ASSERT_TRUE(large.response());
+
+    const std::string log = out->str();
+    const std::vector<std::string> expected = {
+        "<5>roulette-server: refused roulette/login.php from 127.0.0.1: ",
+        "<5>roulette-server: refused roulette/profile.php from 127.0.0.1: This request names "
+        "another player than the one logged in.",
+        "<5>roulette-server: refused /roulette/nowhere.php from 127.0.0.1: There is no such "
+        "endpoint.",
+        "<5>roulette-server: refused a request from 127.0.0.2 with HTTP 413: The request is too "
+        "large.",
+    };
+    const std::vector<std::string> lines = linesOf(log);
+    ASSERT_EQ(lines.size(), expected.size()) << log;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_TRUE(lines[i].starts_with(expected[i])) << lines[i];
+    }
+    for (const std::string& secret :
+         {std::string("Wrongpw9"), std::string("Rightpw1"), std::string("Querypw7"), token}) {
+        EXPECT_EQ(log.find(secret), std::string::npos) << secret << " in " << log;
+    }
+}
+
+}  // namespace
+}  // namespace roulette::server::test
