@@ -60,6 +60,15 @@ std::unique_ptr<LoadConnection> PlayerLoad::connection(std::size_t loop, int blo
     return std::make_unique<LoadConnection>(loops_.at(loop), server_, sourceAddress(block, index));
 }
 
+void PlayerLoad::recordBet(LoadResult& result, const Account& account, std::int64_t gameId,
+                           const HttpReply& reply, double milliseconds) const {
+    record(result, reply, milliseconds);
+    result.book.add({account.pid, gameId,
+                     reply.ok()       ? BetOutcome::Accepted
+                     : reply.received ? BetOutcome::Refused
+                                      : BetOutcome::Unanswered});
+}
+
 void PlayerLoad::record(LoadResult& result, const HttpReply& reply, double milliseconds) const {
     if (!reply.received) {
         result.latency.addUnanswered();
@@ -251,11 +260,7 @@ asio::awaitable<void> PlayerLoad::offerBets(LoadConnection* connection,
         lastGame[k] = gameId;
         HttpReply reply = co_await connection->exchange(
             requests_.bet(*accounts[k], gameId, seats[k]), timeout_, false);
-        record(*result, reply, millisSince(intended));
-        result->book.add({accounts[k]->pid, gameId,
-                          reply.ok()       ? BetOutcome::Accepted
-                          : reply.received ? BetOutcome::Refused
-                                           : BetOutcome::Unanswered});
+        recordBet(*result, *accounts[k], gameId, reply, millisSince(intended));
     }
     connection->close();
 }
@@ -293,11 +298,7 @@ asio::awaitable<void> PlayerLoad::betEach(LoadConnection* connection,
         auto sent = Clock::now();
         HttpReply reply = co_await connection->exchange(
             requests_.bet(*accounts[k], gameId, seats[k]), timeout_, false);
-        record(*result, reply, millisSince(sent));
-        result->book.add({accounts[k]->pid, gameId,
-                          reply.ok()       ? BetOutcome::Accepted
-                          : reply.received ? BetOutcome::Refused
-                                           : BetOutcome::Unanswered});
+        recordBet(*result, *accounts[k], gameId, reply, millisSince(sent));
     }
     connection->close();
 }

@@ -77,6 +77,9 @@ class PlayerLoad {
                                     Clock::time_point at, std::atomic<std::size_t>* probesLeft,
                                     LoadResult* result);
     void record(LoadResult& result, const HttpReply& reply, double milliseconds) const;
+    // The reply's latency and, in the result's book, what became of the account's bet.
+    void recordBet(LoadResult& result, const Account& account, std::int64_t gameId,
+                   const HttpReply& reply, double milliseconds) const;
 
     tcp::endpoint server_;
     EventLoops loops_;

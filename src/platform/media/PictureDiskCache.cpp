@@ -57,10 +57,11 @@ std::string hex(const unsigned char* bytes, std::size_t size) {
     return text;
 }
 
-bool readAll(int fd, void* into, std::size_t size) {
-    auto* at = static_cast<unsigned char*>(into);
+// Reads or writes all size bytes, as far as the file lets it.
+template <typename Byte, typename Transfer>
+bool transferAll(int fd, Byte* at, std::size_t size, Transfer transfer) {
     while (size > 0) {
-        ssize_t count = ::read(fd, at, size);
+        ssize_t count = transfer(fd, at, size);
         if (count < 0 && errno == EINTR) {
             continue;
         }
@@ -73,20 +74,12 @@ bool readAll(int fd, void* into, std::size_t size) {
     return true;
 }
 
+bool readAll(int fd, void* into, std::size_t size) {
+    return transferAll(fd, static_cast<unsigned char*>(into), size, ::read);
+}
+
 bool writeAll(int fd, const void* from, std::size_t size) {
-    const auto* at = static_cast<const unsigned char*>(from);
-    while (size > 0) {
-        ssize_t count = ::write(fd, at, size);
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count <= 0) {
-            return false;
-        }
-        at += count;
-        size -= static_cast<std::size_t>(count);
-    }
-    return true;
+    return transferAll(fd, static_cast<const unsigned char*>(from), size, ::write);
 }
 
 // The surface's rows packed without padding, as they are kept on disk.
