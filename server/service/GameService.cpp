@@ -8,7 +8,6 @@
 #include "server/data/PlayerTable.h"
 #include "server/rules/BetSubmission.h"
 #include "server/rules/WholeNumber.h"
-#include "table/SlotCatalogue.h"
 
 namespace roulette::server {
 
@@ -53,7 +52,7 @@ Reply GameService::read(const SessionOwner& owner) {
             body["wins_amount"] = *held->win;
             body["total_bet"] = held->total;
             body["take"] = 1;
-            putStakes(body, Stakes::fromJson(held->stakes));
+            reply.rawMembers = slotFields_.render(Stakes::fromJson(held->stakes));
             return reply;
         }
         body["prev_gameid"] = std::to_string(game - 1);
@@ -61,7 +60,8 @@ Reply GameService::read(const SessionOwner& owner) {
         body["wins_amount"] = current && current->win ? *current->win : 0;
         body["total_bet"] = current ? current->total : 0;
         body["take"] = 0;
-        putStakes(body, current ? Stakes::fromJson(current->stakes) : Stakes());
+        reply.rawMembers =
+            slotFields_.render(current ? Stakes::fromJson(current->stakes) : Stakes());
         return reply;
     });
 }
@@ -152,15 +152,6 @@ void GameService::putGame(nlohmann::json& body, std::int64_t gameId, std::int64_
     if (schedule_.isDrawn(gameId, now)) {
         body["cwinkey"] = FairDraw::numberKey(draw.number);
         body["seed"] = draw.seedHex;
-    }
-}
-
-void GameService::putStakes(nlohmann::json& body, const Stakes& stakes) {
-    for (const BetSlot& slot : SlotCatalogue::wireSlots()) {
-        body[slot.key] = stakes.on(slot.key);
-    }
-    for (const BetSlot& slot : SlotCatalogue::boardOnlySlots()) {
-        body[slot.key] = stakes.on(slot.key);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "server/db/Database.h"
 #include "server/rules/Stakes.h"
 #include "server/service/Settler.h"
+#include "server/service/SlotFields.h"
 
 namespace roulette::server {
 
@@ -33,7 +34,6 @@ class GameService {
   private:
     nlohmann::json history(std::int64_t currentGame) const;
     void putGame(nlohmann::json& body, std::int64_t gameId, std::int64_t now) const;
-    static void putStakes(nlohmann::json& body, const Stakes& stakes);
     void requireOpen(std::int64_t gameId, std::int64_t now) const;
 
     Database& database_;
@@ -41,6 +41,7 @@ class GameService {
     const GameSchedule& schedule_;
     const DrawCache& draws_;
     Settler& settler_;
+    const SlotFields slotFields_;
 };
 
 }  // namespace roulette::server
