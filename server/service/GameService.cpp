@@ -30,11 +30,12 @@ GameService::GameService(Database& database, const Clock& clock, const GameSched
     : database_(database), clock_(clock), schedule_(schedule), draws_(draws), settler_(settler) {
 }
 
-Reply GameService::read(const SessionOwner& owner) {
+Reply GameService::read(const OwnerCheck& checkOwner) {
     std::int64_t now = clock_.nowMillis();
     settler_.awaitSettled(schedule_.lastDrawnGame(now));
     std::int64_t game = schedule_.currentGame(now);
     return database_.read([&](Connection& connection) {
+        const SessionOwner owner = checkOwner();
         auto player = PlayerTable::byUid(connection, owner.uid);
         auto current = BetTable::find(connection, game, owner.uid);
         auto held = BetTable::oldestHeld(connection, owner.uid, game);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "server/core/Clock.h"
 #include "server/core/DrawCache.h"
@@ -26,7 +27,11 @@ class GameService {
     GameService(Database& database, const Clock& clock, const GameSchedule& schedule,
                 const DrawCache& draws, Settler& settler);
 
-    Reply read(const SessionOwner& owner);
+    // Who sent the request, checked when called (and refused by throwing).
+    using OwnerCheck = std::function<SessionOwner()>;
+
+    // Checks the session in the same read as the game data, once the last drawn game is settled.
+    Reply read(const OwnerCheck& checkOwner);
     Reply write(const SessionOwner& owner, const Form& form);
     Reply winRead(const SessionOwner& owner, const Form& form);
     Reply take(const SessionOwner& owner, const Form& form);
