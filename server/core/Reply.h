@@ -11,14 +11,17 @@ namespace roulette::server {
 struct Reply {
     nlohmann::json body;
     std::vector<std::string> cookies;
+    // Members sent after those of body, already rendered as JSON (`"key":value` joined by commas),
+    // for the many fields of the game data that a map would only sort and copy.
+    std::string rawMembers;
 
     static Reply ok(const std::string& message) {
-        return {nlohmann::json{{"Status", "OK"}, {"Msg", message}}, {}};
+        return {nlohmann::json{{"Status", "OK"}, {"Msg", message}}, {}, {}};
     }
     static Reply refused(const std::string& message) {
-        return {nlohmann::json{{"Status", "fail"}, {"Msg", message}}, {}};
+        return {nlohmann::json{{"Status", "fail"}, {"Msg", message}}, {}, {}};
     }
-    static Reply list(nlohmann::json array) { return {std::move(array), {}}; }
+    static Reply list(nlohmann::json array) { return {std::move(array), {}, {}}; }
 };
 
 }  // namespace roulette::server

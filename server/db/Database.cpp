@@ -9,6 +9,9 @@ namespace roulette::server {
 
 namespace {
 
+thread_local const Database* openReadDatabase = nullptr;
+thread_local Connection* openReadConnection = nullptr;
+
 // The file holds the draw secret and the password hashes: readable by the server's user only.
 // SQLite gives its -wal and -shm files the same permissions.
 void createPrivately(const std::string& path) {
@@ -31,6 +34,21 @@ Database::Database(std::string path, std::size_t readConnections)
     : path_(std::move(path)),
       reads_(path_, readConnections),
       writer_(std::make_unique<GroupCommitWriter>(migratedWriter(path_))) {
+}
+
+Database::OpenRead::OpenRead(const Database& database, Connection& connection)
+    : previousDatabase_(openReadDatabase), previousConnection_(openReadConnection) {
+    openReadDatabase = &database;
+    openReadConnection = &connection;
+}
+
+Database::OpenRead::~OpenRead() {
+    openReadDatabase = previousDatabase_;
+    openReadConnection = previousConnection_;
+}
+
+Connection* Database::openRead() const {
+    return openReadDatabase == this ? openReadConnection : nullptr;
 }
 
 }  // namespace roulette::server

@@ -16,7 +16,8 @@ namespace roulette::server {
 
 // The SQLite file behind the server. A write runs on the one writer thread, grouped with the
 // writes waiting beside it into one transaction, and returns once that has committed; a read
-// runs on the calling thread in a read transaction of its own on a read-only connection.
+// runs on the calling thread in a read transaction of its own on a read-only connection; a read
+// made inside another one on the same thread joins it, and sees the same snapshot.
 class Database {
   public:
     static constexpr std::size_t kDefaultReadConnections = 64;
@@ -43,7 +44,11 @@ class Database {
 
     template <typename Fn>
     auto read(Fn&& fn) {
+        if (Connection* open = openRead()) {
+            return fn(*open);
+        }
         ReadPool::Lease lease = reads_.lease();
+        OpenRead scope(*this, lease.connection());
         Transaction transaction(lease.connection(), Transaction::Mode::Read);
         if constexpr (std::is_void_v<std::invoke_result_t<Fn&, Connection&>>) {
             fn(lease.connection());
@@ -59,6 +64,21 @@ class Database {
     std::uint64_t committedBatches() const { return writer_->committedBatches(); }
 
   private:
+    // Marks the read transaction this thread has open on this database while it lasts.
+    class OpenRead {
+      public:
+        OpenRead(const Database& database, Connection& connection);
+        ~OpenRead();
+        OpenRead(const OpenRead&) = delete;
+        OpenRead& operator=(const OpenRead&) = delete;
+
+      private:
+        const Database* previousDatabase_;
+        Connection* previousConnection_;
+    };
+
+    Connection* openRead() const;
+
     std::string path_;
     ReadPool reads_;
     std::unique_ptr<GroupCommitWriter> writer_;

@@ -35,8 +35,8 @@ Endpoints::Endpoints(AccountService& accounts, GameService& games, BankService& 
          [this](const SessionOwner& o, const Form& f) { return store_.orderHistory(o, f); }},
         {"roulette/IAB_order_purchase.php", "userid", false, nullptr,
          [this](const SessionOwner& o, const Form& f) { return store_.purchase(o, f); }},
-        {"roulette/flashreader/roulette_read.php", "userid", false, nullptr,
-         [this](const SessionOwner& o, const Form&) { return games_.read(o); }},
+        {"roulette/flashreader/roulette_read.php", "userid", false, nullptr, nullptr,
+         [this](const GameService::OwnerCheck& check, const Form&) { return games_.read(check); }},
         {"roulette/flashreader/roulette_write.php", "userid", false, nullptr,
          [this](const SessionOwner& o, const Form& f) { return games_.write(o, f); }},
         {"roulette/flashreader/roulette_winread.php", "userid", false, nullptr,
@@ -70,6 +70,9 @@ Reply Endpoints::dispatch(const Endpoint& endpoint, const Form& form,
         }
         if (endpoint.open) {
             return endpoint.open(form, context);
+        }
+        if (endpoint.checking) {
+            return endpoint.checking([&] { return requireOwner(endpoint, form, context); }, form);
         }
         return endpoint.forPlayer(requireOwner(endpoint, form, context), form);
     } catch (const Refusal& refusal) {

@@ -32,6 +32,8 @@ class Endpoints {
   private:
     using OpenHandler = std::function<Reply(const Form&, const RequestContext&)>;
     using PlayerHandler = std::function<Reply(const SessionOwner&, const Form&)>;
+    // For an endpoint that checks the session itself, inside its own read of the database.
+    using CheckingHandler = std::function<Reply(const GameService::OwnerCheck&, const Form&)>;
 
     struct Endpoint {
         std::string path;
@@ -39,6 +41,7 @@ class Endpoints {
         bool lowerCaseStatus = false;
         OpenHandler open;
         PlayerHandler forPlayer;
+        CheckingHandler checking = nullptr;
     };
 
     Reply dispatch(const Endpoint& endpoint, const Form& form, const RequestContext& context) const;

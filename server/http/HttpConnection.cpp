@@ -23,23 +23,6 @@ constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
 constexpr std::size_t kDrainBytes = 1 << 20;
 constexpr auto kDrainTime = std::chrono::seconds(2);
 
-std::string wireText(const HttpResponse& response) {
-    std::string text = "HTTP/" + std::to_string(response.version() / 10) + "." +
-                       std::to_string(response.version() % 10) + " " +
-                       std::to_string(response.result_int()) + " ";
-    text.append(response.reason());
-    text += "\r\n";
-    for (const auto& field : response) {
-        text.append(field.name_string());
-        text += ": ";
-        text.append(field.value());
-        text += "\r\n";
-    }
-    text += "\r\n";
-    text += response.body();
-    return text;
-}
-
 }  // namespace
 
 HttpConnection::HttpConnection(asio::ip::tcp::socket socket,
@@ -150,9 +133,9 @@ void HttpConnection::dispatch() {
     });
 }
 
-void HttpConnection::reply(const HttpResponse& response) {
-    closeAfterReply_ = !response.keep_alive();
-    reply_ = wireText(response);
+void HttpConnection::reply(WireResponse response) {
+    closeAfterReply_ = !response.keepAlive;
+    reply_ = std::move(response.text);
     // The I/O thread leaves the socket alone while the request is with a worker.
     ssize_t sent = 0;
     do {
@@ -178,9 +161,9 @@ void HttpConnection::sendRest(std::size_t sent) {
         [self = shared_from_this()](const ErrorCode& error, std::size_t) { self->onSent(error); });
 }
 
-void HttpConnection::send(const HttpResponse& response) {
-    closeAfterReply_ = !response.keep_alive();
-    reply_ = wireText(response);
+void HttpConnection::send(WireResponse response) {
+    closeAfterReply_ = !response.keepAlive;
+    reply_ = std::move(response.text);
     sendRest(0);
 }
 

@@ -44,9 +44,9 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     void dispatch();
     // Runs on the worker: sends what the socket takes at once, so that the reply does not wait
     // for this connection's I/O thread; the thread writes the rest.
-    void reply(const HttpResponse& response);
+    void reply(WireResponse response);
     void sendRest(std::size_t sent);
-    void send(const HttpResponse& response);
+    void send(WireResponse response);
     void onSent(const ErrorCode& error);
     void refuse(const ErrorCode& error);
     void refuse(unsigned status);

@@ -12,11 +12,25 @@ namespace http = boost::beast::http;
 
 namespace {
 
-constexpr const char* kJson = "application/json; charset=utf-8";
 constexpr std::string_view kFormType = "application/x-www-form-urlencoded";
 
 std::string dump(const nlohmann::json& body) {
     return body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// The body with the reply's pre-rendered members put in before the object closes.
+std::string bodyText(const Reply& reply) {
+    std::string text = dump(reply.body);
+    if (reply.rawMembers.empty() || text.size() < 2 || text.back() != '}') {
+        return text;
+    }
+    text.pop_back();
+    if (text.size() > 1) {
+        text += ',';
+    }
+    text += reply.rawMembers;
+    text += '}';
+    return text;
 }
 
 std::string messageFor(unsigned status) {
@@ -45,7 +59,7 @@ HttpGateway::HttpGateway(const Endpoints& endpoints, std::string basePath, const
     : endpoints_(endpoints), basePath_(std::move(basePath)), log_(log) {
 }
 
-HttpResponse HttpGateway::answer(const HttpRequest& request, const std::string& address) const {
+WireResponse HttpGateway::answer(const HttpRequest& request, const std::string& address) const {
     try {
         return reply(request, address);
     } catch (const std::exception& error) {
@@ -55,22 +69,18 @@ HttpResponse HttpGateway::answer(const HttpRequest& request, const std::string& 
     }
 }
 
-HttpResponse HttpGateway::refused(unsigned status, const std::string& address) const {
+WireResponse HttpGateway::refused(unsigned status, const std::string& address) const {
     log_.notice("refused a request from " + address + " with HTTP " + std::to_string(status) +
                 ": " + messageFor(status));
     return failure(status, 11, false);
 }
 
-HttpResponse HttpGateway::failure(unsigned status, unsigned version, bool keepAlive) {
-    HttpResponse response{static_cast<http::status>(status), version};
-    response.set(http::field::content_type, kJson);
-    response.body() = dump(Reply::refused(messageFor(status)).body);
-    response.keep_alive(keepAlive);
-    response.prepare_payload();
-    return response;
+WireResponse HttpGateway::failure(unsigned status, unsigned version, bool keepAlive) {
+    return WireResponse::json(status, version, keepAlive, {}, false,
+                              dump(Reply::refused(messageFor(status)).body));
 }
 
-HttpResponse HttpGateway::reply(const HttpRequest& request, const std::string& address) const {
+WireResponse HttpGateway::reply(const HttpRequest& request, const std::string& address) const {
     std::string_view target = request.target();
     std::size_t query = target.find('?');
     std::string path = FormDecoder::decoded(target.substr(0, query), false);
@@ -99,16 +109,8 @@ HttpResponse HttpGateway::reply(const HttpRequest& request, const std::string& a
         log_.notice("refused " + pathOf(path) + " from " + address + ": " + messageFor(404));
         return failure(404, request.version(), request.keep_alive());
     }
-    HttpResponse response{http::status::ok, request.version()};
-    response.set(http::field::content_type, kJson);
-    for (const std::string& cookie : endpointReply->cookies) {
-        response.insert(http::field::set_cookie, cookie);
-    }
-    response.set(http::field::cache_control, "no-store");
-    response.body() = dump(endpointReply->body);
-    response.keep_alive(request.keep_alive());
-    response.prepare_payload();
-    return response;
+    return WireResponse::json(200, request.version(), request.keep_alive(), endpointReply->cookies,
+                              true, bodyText(*endpointReply));
 }
 
 }  // namespace roulette::server

@@ -5,11 +5,11 @@
 #include <string>
 
 #include "server/http/Endpoints.h"
+#include "server/http/WireResponse.h"
 
 namespace roulette::server {
 
 using HttpRequest = boost::beast::http::request<boost::beast::http::string_body>;
-using HttpResponse = boost::beast::http::response<boost::beast::http::string_body>;
 
 // Between HTTP and the endpoints: form POSTs under the base path in, JSON replies out, HTTP 200
 // for refusals too.
@@ -18,14 +18,14 @@ class HttpGateway {
     HttpGateway(const Endpoints& endpoints, std::string basePath, const ServerLog& log);
 
     // Runs the endpoint, which may block.
-    HttpResponse answer(const HttpRequest& request, const std::string& address) const;
+    WireResponse answer(const HttpRequest& request, const std::string& address) const;
     // A request the front end could not take (404, 413, 431, 400), in the refusals' JSON shape.
-    static HttpResponse failure(unsigned status, unsigned version, bool keepAlive);
+    static WireResponse failure(unsigned status, unsigned version, bool keepAlive);
     // The same, logged with the peer's address, for a request the front end refused unread.
-    HttpResponse refused(unsigned status, const std::string& address) const;
+    WireResponse refused(unsigned status, const std::string& address) const;
 
   private:
-    HttpResponse reply(const HttpRequest& request, const std::string& address) const;
+    WireResponse reply(const HttpRequest& request, const std::string& address) const;
 
     const Endpoints& endpoints_;
     const std::string basePath_;

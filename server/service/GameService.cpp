@@ -8,7 +8,6 @@
 #include "server/data/PlayerTable.h"
 #include "server/rules/BetSubmission.h"
 #include "server/rules/WholeNumber.h"
-#include "table/SlotCatalogue.h"
 
 namespace roulette::server {
 
@@ -31,11 +30,12 @@ GameService::GameService(Database& database, const Clock& clock, const GameSched
     : database_(database), clock_(clock), schedule_(schedule), draws_(draws), settler_(settler) {
 }
 
-Reply GameService::read(const SessionOwner& owner) {
+Reply GameService::read(const OwnerCheck& checkOwner) {
     std::int64_t now = clock_.nowMillis();
     settler_.awaitSettled(schedule_.lastDrawnGame(now));
     std::int64_t game = schedule_.currentGame(now);
     return database_.read([&](Connection& connection) {
+        const SessionOwner owner = checkOwner();
         auto player = PlayerTable::byUid(connection, owner.uid);
         auto current = BetTable::find(connection, game, owner.uid);
         auto held = BetTable::oldestHeld(connection, owner.uid, game);
@@ -53,7 +53,7 @@ Reply GameService::read(const SessionOwner& owner) {
             body["wins_amount"] = *held->win;
             body["total_bet"] = held->total;
             body["take"] = 1;
-            putStakes(body, Stakes::fromJson(held->stakes));
+            reply.rawMembers = slotFields_.render(Stakes::fromJson(held->stakes));
             return reply;
         }
         body["prev_gameid"] = std::to_string(game - 1);
@@ -61,7 +61,8 @@ Reply GameService::read(const SessionOwner& owner) {
         body["wins_amount"] = current && current->win ? *current->win : 0;
         body["total_bet"] = current ? current->total : 0;
         body["take"] = 0;
-        putStakes(body, current ? Stakes::fromJson(current->stakes) : Stakes());
+        reply.rawMembers =
+            slotFields_.render(current ? Stakes::fromJson(current->stakes) : Stakes());
         return reply;
     });
 }
@@ -152,15 +153,6 @@ void GameService::putGame(nlohmann::json& body, std::int64_t gameId, std::int64_
     if (schedule_.isDrawn(gameId, now)) {
         body["cwinkey"] = FairDraw::numberKey(draw.number);
         body["seed"] = draw.seedHex;
-    }
-}
-
-void GameService::putStakes(nlohmann::json& body, const Stakes& stakes) {
-    for (const BetSlot& slot : SlotCatalogue::wireSlots()) {
-        body[slot.key] = stakes.on(slot.key);
-    }
-    for (const BetSlot& slot : SlotCatalogue::boardOnlySlots()) {
-        body[slot.key] = stakes.on(slot.key);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "server/core/Clock.h"
 #include "server/core/DrawCache.h"
@@ -12,6 +13,7 @@
 #include "server/db/Database.h"
 #include "server/rules/Stakes.h"
 #include "server/service/Settler.h"
+#include "server/service/SlotFields.h"
 
 namespace roulette::server {
 
@@ -25,7 +27,11 @@ class GameService {
     GameService(Database& database, const Clock& clock, const GameSchedule& schedule,
                 const DrawCache& draws, Settler& settler);
 
-    Reply read(const SessionOwner& owner);
+    // Who sent the request, checked when called (and refused by throwing).
+    using OwnerCheck = std::function<SessionOwner()>;
+
+    // Checks the session in the same read as the game data, once the last drawn game is settled.
+    Reply read(const OwnerCheck& checkOwner);
     Reply write(const SessionOwner& owner, const Form& form);
     Reply winRead(const SessionOwner& owner, const Form& form);
     Reply take(const SessionOwner& owner, const Form& form);
@@ -33,7 +39,6 @@ class GameService {
   private:
     nlohmann::json history(std::int64_t currentGame) const;
     void putGame(nlohmann::json& body, std::int64_t gameId, std::int64_t now) const;
-    static void putStakes(nlohmann::json& body, const Stakes& stakes);
     void requireOpen(std::int64_t gameId, std::int64_t now) const;
 
     Database& database_;
@@ -41,6 +46,7 @@ class GameService {
     const GameSchedule& schedule_;
     const DrawCache& draws_;
     Settler& settler_;
+    const SlotFields slotFields_;
 };
 
 }  // namespace roulette::server
