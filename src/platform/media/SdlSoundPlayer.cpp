@@ -22,15 +22,15 @@ bool isPlainName(const std::string& name) {
 
 // The samples of a WAV file in the device's format; false with SDL's error.
 bool loadWav(const std::filesystem::path& path, std::vector<std::uint8_t>& samples) {
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec clipFormat{};
     Uint8* data = nullptr;
     Uint32 length = 0;
-    if (SDL_LoadWAV(path.c_str(), &spec, &data, &length) == nullptr) {
+    if (SDL_LoadWAV(path.c_str(), &clipFormat, &data, &length) == nullptr) {
         return false;
     }
     SDL_AudioCVT convert{};
-    int built = SDL_BuildAudioCVT(&convert, spec.format, spec.channels, spec.freq, kFormat,
-                                  kChannels, kSampleRate);
+    int built = SDL_BuildAudioCVT(&convert, clipFormat.format, clipFormat.channels, clipFormat.freq,
+                                  kFormat, kChannels, kSampleRate);
     bool converted = built >= 0;
     if (built > 0) {
         samples.resize(static_cast<std::size_t>(length) * convert.len_mult);
