@@ -58,8 +58,7 @@ void BetSubmission::onWriteFun() {
 void BetSubmission::completed_write_fn(const std::string& body, const std::string& askedGame) {
     RouletteApp& app = game_.app();
     game_.showBusy(false);
-    // The next game's data has brought the balance and stakes that count since.
-    if (app.currGID != askedGame) {
+    if (!game_.isCurrentGame(askedGame)) {
         return;
     }
     ServerReply reply = ServerReply::forSite(RequestSite::gameWrite, body);
@@ -93,7 +92,7 @@ void BetSubmission::completed_write_fn(const std::string& body, const std::strin
 
 void BetSubmission::IOErrorEvent_write_fn(const std::string&, const std::string& askedGame) {
     game_.showBusy(false);
-    if (game_.app().currGID != askedGame) {
+    if (!game_.isCurrentGame(askedGame)) {
         return;
     }
     takeChipsBack();

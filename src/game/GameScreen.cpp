@@ -92,6 +92,10 @@ void GameScreen::onWriteFun() {
     submission.onWriteFun();
 }
 
+bool GameScreen::isCurrentGame(const std::string& gameid) const {
+    return app_.currGID == gameid;
+}
+
 bool GameScreen::takesBets() const {
     return !submission.refreshing();
 }

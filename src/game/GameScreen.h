@@ -48,6 +48,9 @@ class GameScreen : public BoardHost {
     void placeBet(Chip& chipToBet, SquareHitObj& betLocation) override;
     void onWriteFun() override;
     bool takesBets() const override;
+    // False once the game data of a later game has arrived: an answer for the game asked about
+    // then changes nothing, since the new data brought the balance and stakes that count.
+    bool isCurrentGame(const std::string& gameid) const;
     void onBackFun() override;
     bool holdsPrevBet() const override;
     void saveSOPrevBet() override;

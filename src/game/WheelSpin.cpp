@@ -36,13 +36,8 @@ void WheelSpin::chooseWinningNumber() {
         app.screenOwner());
 }
 
-// A late answer for a game that has given way to the next one changes nothing.
-bool WheelSpin::stillCurrent(const std::string& askedGame) const {
-    return game_.app().currGID == askedGame;
-}
-
 void WheelSpin::completed_winread_fn(const std::string& body, const std::string& askedGame) {
-    if (stillCurrent(askedGame) && !storeWinningNumber(body, askedGame)) {
+    if (game_.isCurrentGame(askedGame) && !storeWinningNumber(body, askedGame)) {
         game_.backToLobby(std::string(kInternetConnectionErrorText));
     }
 }
@@ -74,7 +69,7 @@ bool WheelSpin::storeWinningNumber(const std::string& body, const std::string& a
 }
 
 void WheelSpin::IOErrorEvent_winread_fn(const std::string&, const std::string& askedGame) {
-    if (!stillCurrent(askedGame)) {
+    if (!game_.isCurrentGame(askedGame)) {
         return;
     }
     game_.backToLobby(std::string(kNetwokErrorText));

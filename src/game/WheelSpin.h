@@ -31,7 +31,6 @@ class WheelSpin {
   private:
     void beginDecel();
     void decelEnded();
-    bool stillCurrent(const std::string& askedGame) const;
     void completed_winread_fn(const std::string& body, const std::string& askedGame);
     void IOErrorEvent_winread_fn(const std::string& reason, const std::string& askedGame);
     // False when the reply cannot be read; a number for another game is left alone.
