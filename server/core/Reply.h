@@ -11,8 +11,9 @@ namespace roulette::server {
 struct Reply {
     nlohmann::json body;
     std::vector<std::string> cookies;
-    // Members sent after those of body, already rendered as JSON (`"key":value` joined by commas),
-    // for the many fields of the game data that a map would only sort and copy.
+    // Members (of an object body) or elements (of an array body) sent after those of body,
+    // already rendered as JSON and joined by commas: for the many fields of the game data and the
+    // rows of a report, which a tree would only sort, copy and free again.
     std::string rawMembers;
 
     static Reply ok(const std::string& message) {

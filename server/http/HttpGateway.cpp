@@ -18,18 +18,19 @@ std::string dump(const nlohmann::json& body) {
     return body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-// The body with the reply's pre-rendered members put in before the object closes.
+// The body with the reply's pre-rendered members put in before the object or array closes.
 std::string bodyText(const Reply& reply) {
     std::string text = dump(reply.body);
-    if (reply.rawMembers.empty() || text.size() < 2 || text.back() != '}') {
+    if (reply.rawMembers.empty() || text.size() < 2 || (text.back() != '}' && text.back() != ']')) {
         return text;
     }
+    char closing = text.back();
     text.pop_back();
     if (text.size() > 1) {
         text += ',';
     }
     text += reply.rawMembers;
-    text += '}';
+    text += closing;
     return text;
 }
 

@@ -20,6 +20,29 @@ const std::map<std::string, std::string, std::less<>> kTransactionTypes{
     {std::string(Ledger::kPurchase), "Purchase"},
 };
 
+void appendText(std::string& json, const std::string& text) {
+    json += nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// One row of the report as JSON, its keys in the order a JSON object would list them.
+void appendRow(std::string& json, const LedgerEntry& entry, const std::string& playerId,
+               const std::string& type) {
+    bool credit = entry.amount > 0;
+    json += "{\"amount\":";
+    json += std::to_string(credit ? entry.amount : -entry.amount);
+    json += ",\"bal\":";
+    json += std::to_string(entry.balanceAfter);
+    json += ",\"date\":";
+    appendText(json, DateText::dateTime(entry.createdAt));
+    json += ",\"from\":";
+    appendText(json, credit ? entry.counterparty : playerId);
+    json += ",\"to\":";
+    appendText(json, credit ? playerId : entry.counterparty);
+    json += ",\"trn_type\":";
+    appendText(json, type);
+    json += credit ? ",\"type\":\"Credit\"}" : ",\"type\":\"Debit\"}";
+}
+
 std::string transactionType(const std::string& kind) {
     auto found = kTransactionTypes.find(kind);
     return found == kTransactionTypes.end() ? kind : found->second;
@@ -71,20 +94,16 @@ Reply BankService::balanceReport(const SessionOwner& owner, const Form& form) {
     auto entries = database_.read([&](Connection& connection) {
         return Ledger::between(connection, owner.uid, day->first, day->second);
     });
-    nlohmann::json rows = nlohmann::json::array();
+    // A day may hold thousands of rows: rendered straight to text, not built as a tree.
+    Reply reply = Reply::list(nlohmann::json::array());
+    reply.rawMembers.reserve(entries.size() * 140);
     for (const LedgerEntry& entry : entries) {
-        bool credit = entry.amount > 0;
-        rows.push_back({
-            {"type", credit ? "Credit" : "Debit"},
-            {"from", credit ? entry.counterparty : owner.pid},
-            {"to", credit ? owner.pid : entry.counterparty},
-            {"amount", credit ? entry.amount : -entry.amount},
-            {"trn_type", transactionType(entry.kind)},
-            {"date", DateText::dateTime(entry.createdAt)},
-            {"bal", entry.balanceAfter},
-        });
+        if (!reply.rawMembers.empty()) {
+            reply.rawMembers += ',';
+        }
+        appendRow(reply.rawMembers, entry, owner.pid, transactionType(entry.kind));
     }
-    return Reply::list(std::move(rows));
+    return reply;
 }
 
 }  // namespace roulette::server
