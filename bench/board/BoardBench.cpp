@@ -23,27 +23,21 @@ class QuietHost : public BoardHost {
     void addCoins(std::uint32_t coinAmt) override { credits += coinAmt; }
     void removeCoins(std::uint32_t coinAmt) override { credits -= coinAmt; }
     void clearBetTotal() override { bet = 0; }
-    void placeBet(Chip&, SquareHitObj&) override {}
+    std::uint32_t placeBet(std::uint32_t chipValue) override { return chipValue; }
     void onWriteFun() override {}
     bool takesBets() const override { return true; }
     void onBackFun() override {}
     bool holdsPrevBet() const override { return false; }
     void saveSOPrevBet() override {}
     void onPrevBetFun() override {}
-    double& remainingCoins() override { return credits; }
-    std::uint32_t& betAmount() override { return bet; }
+    void forgetRepeats() override {}
+    double remainingCoins() const override { return credits; }
+    std::uint32_t betAmount() const override { return bet; }
     bool chipsEnabled() const override { return true; }
-    double& soCounter() override { return counter; }
-    LocalStore* soPrevBet() override { return nullptr; }
     double roulettePrevTake() const override { return 0; }
-    const std::string& prevGID() const override { return none; }
-    const std::string& playerid() const override { return none; }
-    double& chips() override { return credits; }
 
     double credits = 1e9;
     std::uint32_t bet = 0;
-    double counter = 0;
-    std::string none;
 };
 
 // Screen 4 with a chip held over the table, drawn by the software renderer into a window-sized

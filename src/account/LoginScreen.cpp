@@ -4,7 +4,7 @@
 
 #include "app/ControlState.h"
 #include "app/RouletteApp.h"
-#include "net/FailureTexts.h"
+#include "net/EndpointCatalogue.h"
 #include "net/ServerExchange.h"
 #include "net/ServerReply.h"
 #include "platform/display/Device.h"
@@ -164,7 +164,7 @@ void LoginScreen::completed_login_fn(const std::string& body) {
         return;
     }
     // Not JSON, or an accepted login without the player's identity.
-    showMessage(std::string(kInternetConnectionErrorText));
+    showMessage(std::string(endpointFor(RequestSite::login).onUnreadableReply.text));
     hideHereButton();
     giveScreenBack();
 }
@@ -178,7 +178,7 @@ void LoginScreen::securityErrorEvent_login_fn(const std::string&) {
 }
 
 void LoginScreen::failLogin() {
-    showMessage(std::string(kNetworkErrorCapitalText));
+    showMessage(std::string(endpointFor(RequestSite::login).onTransportOrSecurityFailure.text));
     hideHereButton();
     giveScreenBack();
 }

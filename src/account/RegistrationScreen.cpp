@@ -4,7 +4,7 @@
 
 #include "app/ControlState.h"
 #include "app/RouletteApp.h"
-#include "net/FailureTexts.h"
+#include "net/EndpointCatalogue.h"
 #include "net/ServerExchange.h"
 #include "net/ServerReply.h"
 #include "platform/display/Stage.h"
@@ -140,18 +140,20 @@ void RegistrationScreen::completed_register_fn(const std::string& body) {
         screen.getAs<TextField>(kMessage).setColor(kRefusalColor);
         showMessage(reply.msg());
     } else {
-        showMessage(std::string(kInternetConnectionErrorText));
+        showMessage(std::string(endpointFor(RequestSite::registration).onUnreadableReply.text));
     }
     giveScreenBack();
 }
 
 void RegistrationScreen::IOErrorEvent_register_fn(const std::string&) {
-    showMessage(std::string(kNetworkErrorCapitalText));
+    showMessage(
+        std::string(endpointFor(RequestSite::registration).onTransportOrSecurityFailure.text));
     giveScreenBack();
 }
 
 void RegistrationScreen::securityErrorEvent_register_fn(const std::string&) {
-    showMessage(std::string(kNetworkErrorCapitalText));
+    showMessage(
+        std::string(endpointFor(RequestSite::registration).onTransportOrSecurityFailure.text));
     giveScreenBack();
 }
 

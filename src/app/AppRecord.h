@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/display/NodeRef.h"
+
 namespace roulette {
 
-class Chip;
 class LocalStore;
 class Timer;
 class Tween;
@@ -38,8 +39,8 @@ struct AppRecord {
     std::uint32_t winAmount = 0;
     std::uint32_t lossAmount = 0;
     double finalAmount = kNone;
-    std::vector<Chip*> chipArr1;
-    Chip* showPrevChip = nullptr;
+    // The display chips of the stakes the game data brought.
+    std::vector<NodeRef> chipArr1;
     bool chipsEnabled = true;
     bool showBoard = true;
     bool ttSndOnce = false;

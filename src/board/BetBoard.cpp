@@ -185,7 +185,7 @@ BetBoard::~BetBoard() {
         return;
     }
     part_->setDamageTap(nullptr);
-    for (Chip* chip : chipArr) {
+    for (Chip* chip : chips_) {
         chip->disableChip();
     }
     detachHandlers();
@@ -215,10 +215,10 @@ void BetBoard::buildTiles() {
                                 cell != nullptr ? cell->rect : tile.area};
         part_->addChildAt(makeTileFor(*this, *tile.slot, placement), index++);
     }
-    betPosArr.assign(static_cast<std::size_t>(SlotCatalogue::kWireSlotCount), nullptr);
-    for (SquareHitObj* tile : tileHitArr) {
+    wireTiles_.assign(static_cast<std::size_t>(SlotCatalogue::kWireSlotCount), nullptr);
+    for (SquareHitObj* tile : tiles_) {
         if (tile->slot().index >= 0) {
-            betPosArr[static_cast<std::size_t>(tile->slot().index)] = tile;
+            wireTiles_[static_cast<std::size_t>(tile->slot().index)] = tile;
         }
     }
 }
@@ -240,7 +240,7 @@ void BetBoard::buildRack() {
 }
 
 void BetBoard::addTile(SquareHitObj& addedTile) {
-    tileHitArr.push_back(&addedTile);
+    tiles_.push_back(&addedTile);
     shapes_.push_back({addedTile.anchor(), addedTile.area()});
     const BetSlot& slot = addedTile.slot();
     if (slot.kind == SlotKind::Straight && slot.numbers.size() == 1 &&
@@ -252,17 +252,15 @@ void BetBoard::addTile(SquareHitObj& addedTile) {
 SquareHitObj* BetBoard::scanTilesForHit(const Chip& hitChip) const {
     const Rect chipArea{hitChip.x(), hitChip.y(), hitChip.shownWidth(), hitChip.shownHeight()};
     std::optional<std::size_t> index = DropRule::landingIndex(shapes_, chipArea);
-    return index ? tileHitArr[*index] : nullptr;
+    return index ? tiles_[*index] : nullptr;
 }
 
 void BetBoard::removeChip(Chip& chipToRemove, bool removeChildChip, bool addChipVal) {
-    if (auto it = std::ranges::find(chipArr, &chipToRemove); it != chipArr.end()) {
-        chipArr.erase(it);
+    std::erase(chips_, &chipToRemove);
+    if (heldChip_ == &chipToRemove) {
+        heldChip_ = nullptr;
     }
-    if (heldChip == &chipToRemove) {
-        heldChip = nullptr;
-    }
-    for (SquareHitObj* tile : tileHitArr) {
+    for (SquareHitObj* tile : tiles_) {
         tile->unstackChip(chipToRemove);
     }
     if (addChipVal) {
@@ -273,24 +271,32 @@ void BetBoard::removeChip(Chip& chipToRemove, bool removeChildChip, bool addChip
     }
 }
 
-void BetBoard::submitAllBets(bool updateBetText) {
-    isGlow = false;
-    stopTileGlow();
-    if (heldChip != nullptr) {
-        heldChip->destroySelf();
+void BetBoard::chipLanded(Chip& chip) {
+    if (heldChip_ == &chip) {
+        heldChip_ = nullptr;
     }
-    for (Chip* chip : std::vector<Chip*>(chipArr)) {
-        if (chip->chipBetPlaced) {
+    chip.disableChip();
+    hideMagBox();
+    submitAllBets(false);
+}
+
+void BetBoard::submitAllBets(bool updateBetText) {
+    endWinningNumberGlow();
+    if (heldChip_ != nullptr) {
+        heldChip_->destroySelf();
+    }
+    for (Chip* chip : std::vector<Chip*>(chips_)) {
+        if (chip->betPlaced()) {
             continue;
         }
         if (SquareHitObj* tile = scanTilesForHit(*chip)) {
-            host_.placeBet(*chip, *tile);
-            chip->chipBetPlaced = true;
+            tile->book(*chip, host_.placeBet(chip->chipValue()));
+            chip->markBetPlaced();
             chip->disableChip();
         }
     }
     if (updateBetText) {
-        isBetPost = true;
+        betPosted_ = true;
         host_.onWriteFun();
         host_.saveSOPrevBet();
         disable_events();
@@ -300,8 +306,8 @@ void BetBoard::submitAllBets(bool updateBetText) {
 
 void BetBoard::clearChips(bool addChipValues) {
     hideMagBox();
-    while (!chipArr.empty()) {
-        Chip& chip = *chipArr.front();
+    while (!chips_.empty()) {
+        Chip& chip = *chips_.front();
         chip.disableChip();
         if (addChipValues) {
             host_.addCoins(chip.chipValue());
@@ -313,13 +319,13 @@ void BetBoard::clearChips(bool addChipValues) {
 }
 
 void BetBoard::resetHitTileBetValues() {
-    for (SquareHitObj* tile : tileHitArr) {
-        tile->totalBetValue = 0;
+    for (SquareHitObj* tile : tiles_) {
+        tile->setStake(0);
     }
 }
 
 void BetBoard::stopTileGlow() {
-    for (SquareHitObj* tile : tileHitArr) {
+    for (SquareHitObj* tile : tiles_) {
         tile->setLook(SquareHitObj::kNormalLook);
     }
 }
@@ -404,6 +410,7 @@ bool BetBoard::bringMagBoardUpToDate(int width, int height, const Rect& shown) {
 }
 
 void BetBoard::setWinningNumberGlow(unsigned winNum) {
+    glowing_ = true;
     SquareHitObj* tile = getMCFromNumber(winNum);
     if (tile == nullptr) {
         return;
@@ -422,12 +429,17 @@ void BetBoard::setWinningNumberGlow(unsigned winNum) {
     glowTween_->onEnd([this] { endGlowPulse(); });
 }
 
+void BetBoard::endWinningNumberGlow() {
+    glowing_ = false;
+    stopTileGlow();
+}
+
 void BetBoard::endGlowPulse() {
     Node* tile = glowTile_.get();
     if (tile == nullptr) {
         return;
     }
-    if (isGlow) {
+    if (glowing_) {
         glowTween_->restart();
         tile->setLook(SquareHitObj::kHighlightLook);
         return;
@@ -441,7 +453,7 @@ SquareHitObj* BetBoard::getMCFromNumber(unsigned winNum) const {
 }
 
 SquareHitObj* BetBoard::tileNamed(std::string_view key) const {
-    for (SquareHitObj* tile : tileHitArr) {
+    for (SquareHitObj* tile : tiles_) {
         if (tile->name() == key) {
             return tile;
         }
@@ -464,6 +476,11 @@ void BetBoard::removeDisplayChip(Chip& chip) {
     if (chip.parent() != nullptr) {
         chip.parent()->destroyChild(chip);
     }
+}
+
+Chip* BetBoard::restoreStake(SquareHitObj& tile, std::uint32_t stake, double chipScale) {
+    tile.setStake(stake);
+    return stake > 0 ? &addDisplayChip(tile, stake, chipScale) : nullptr;
 }
 
 void BetBoard::showRepeatButton(bool offered) {
@@ -550,8 +567,8 @@ void BetBoard::enable_events() {
 void BetBoard::disable_events() {
     open_ = false;
     // A chip still under the finger would otherwise land on the closed board afterwards.
-    if (heldChip != nullptr) {
-        heldChip->destroySelf();
+    if (heldChip_ != nullptr) {
+        heldChip_->destroySelf();
     }
     setClickControl(kUndoButton, false, {}, kUndoHandler);
     setClickControl(kBetButton, false, {}, kBetHandler);
@@ -613,12 +630,12 @@ void BetBoard::spawnChip(Point at) {
     made->setScale(Chip::kTableScale);
     made->setPosition(at.x, at.y);
     Chip& chip = part_->add(std::move(made));
-    chipArr.push_back(&chip);
+    chips_.push_back(&chip);
     chip.startChipDrag();
-    heldChip = &chip;
+    heldChip_ = &chip;
     if (host_.holdsPrevBet()) {
         showRepeatButton(false);
-        host_.soCounter() = 0;
+        host_.forgetRepeats();
     }
     host_.removeCoins(selectedChipVal_);
 }
@@ -629,8 +646,8 @@ void BetBoard::onBetFun() {
         return;
     }
     if (host_.betAmount() > 0) {
-        host_.soCounter() = 0;
-        isBetPost = true;
+        host_.forgetRepeats();
+        betPosted_ = true;
         host_.saveSOPrevBet();
         submitAllBets();
         return;

@@ -55,8 +55,14 @@ class BetBoard {
     // The tile the chip would land on, or none.
     SquareHitObj* scanTilesForHit(const Chip& hitChip) const;
     void removeChip(Chip& chipToRemove, bool removeChildChip = true, bool addChipVal = true);
+    // A dragged chip has come to rest on a tile: it is booked there.
+    void chipLanded(Chip& chip);
     // Books every unbooked chip that lies over a tile; with updateBetText also posts the bets.
     void submitAllBets(bool updateBetText = true);
+    // Whether this round's stakes have gone to the server.
+    bool betPosted() const { return betPosted_; }
+    // A new round: its stakes are yet to be posted.
+    void forgetPostedBet() { betPosted_ = false; }
     void clearChips(bool addChipValues = true);
     void resetHitTileBetValues();
     void stopTileGlow();
@@ -65,7 +71,11 @@ class BetBoard {
     void hideMagBox();
     void renderMagBox();
 
+    // The winning number's tile pulses once a second until the glow ends: when a chip is
+    // booked, or at endWinningNumberGlow.
     void setWinningNumberGlow(unsigned winNum);
+    void endWinningNumberGlow();
+    bool glowing() const { return glowing_; }
     SquareHitObj* getMCFromNumber(unsigned winNum) const;
     SquareHitObj* tileNamed(std::string_view key) const;
 
@@ -74,6 +84,9 @@ class BetBoard {
     Chip& addDisplayChip(const SquareHitObj& tile, std::uint32_t stake,
                          double scale = Chip::kTableScale);
     void removeDisplayChip(Chip& chip);
+    // A stake put back on a tile as a stored bet holds it, shown by a display chip: the chip,
+    // none for no stake.
+    Chip* restoreStake(SquareHitObj& tile, std::uint32_t stake, double chipScale);
     // The repeat button in the bet button's place, or the bet button.
     void showRepeatButton(bool offered);
 
@@ -95,13 +108,13 @@ class BetBoard {
     Node* selection() const { return selection_.get(); }
     std::uint32_t selectedChipVal() const { return selectedChipVal_; }
     bool open() const { return open_; }
-
-    bool isBetPost = false;
-    bool isGlow = false;
-    Chip* heldChip = nullptr;
-    std::vector<Chip*> chipArr;
-    std::vector<SquareHitObj*> tileHitArr;
-    std::vector<SquareHitObj*> betPosArr;
+    // The chip under the finger, if any.
+    Chip* heldChip() const { return heldChip_; }
+    // The chips spawned from the rack that lie on the board or are being dragged.
+    const std::vector<Chip*>& chips() const { return chips_; }
+    const std::vector<SquareHitObj*>& tiles() const { return tiles_; }
+    // The tiles of the wire slots, by slot index.
+    const std::vector<SquareHitObj*>& wireTiles() const { return wireTiles_; }
 
   private:
     void buildTiles();
@@ -124,13 +137,18 @@ class BetBoard {
     BoardHost& host_;
     BoardServices services_;
     TableGeometry geometry_;
+    std::vector<Chip*> chips_;
+    std::vector<SquareHitObj*> tiles_;
+    std::vector<SquareHitObj*> wireTiles_;
     std::vector<TileShape> shapes_;
     std::array<SquareHitObj*, 38> numberTiles_{};
     std::array<Chip*, 5> rack_{};
     NodeRef selection_;
     std::uint32_t selectedChipVal_ = 5;
     bool open_ = false;
-    int spawned_ = 0;
+    bool betPosted_ = false;
+    bool glowing_ = false;
+    Chip* heldChip_ = nullptr;
     std::shared_ptr<Tween> glowTween_;
     NodeRef glowTile_;
     // The board at the magnification, kept up to date with what changes on it, and the box's

@@ -1,17 +1,12 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 namespace roulette {
 
-class Chip;
-class LocalStore;
-class SquareHitObj;
-
 // What the betting board needs of the game screen that holds it: the three counters, the
 // booking of a chip, the bet submission, the way back to the lobby, the previous bet, and the
-// fields of the app record that the board reads and writes. The game screen implements it.
+// values of the game that the board reads. The game screen implements it.
 class BoardHost {
   public:
     virtual ~BoardHost() = default;
@@ -27,9 +22,9 @@ class BoardHost {
     // betAmount to 0, then setCoinValues(true).
     virtual void clearBetTotal() = 0;
 
-    // Books a chip: its value onto betAmount and the tile's totalBetValue, the chip onto the
-    // tile's stack, the tile's new stake onto the chip's label. Redraws no text.
-    virtual void placeBet(Chip& chipToBet, SquareHitObj& betLocation) = 0;
+    // Books a chip of that value onto betAmount and returns the amount that goes onto its
+    // tile. Redraws no text.
+    virtual std::uint32_t placeBet(std::uint32_t chipValue) = 0;
     // Sends the bet submission with the stake of every wire tile.
     virtual void onWriteFun() = 0;
     // False while the game the board shows may already be over, e.g. while its refresh is out:
@@ -44,18 +39,15 @@ class BoardHost {
     virtual void saveSOPrevBet() = 0;
     // The repeat button: puts the previous bet back on the board and posts it.
     virtual void onPrevBetFun() = 0;
+    // A bet placed by hand: the repeats in a row count from none again.
+    virtual void forgetRepeats() = 0;
 
-    // Fields of the app record.
-    virtual double& remainingCoins() = 0;
-    virtual std::uint32_t& betAmount() = 0;
+    // What the board reads of the game.
+    virtual double remainingCoins() const = 0;
+    virtual std::uint32_t betAmount() const = 0;
     virtual bool chipsEnabled() const = 0;
-    virtual double& soCounter() = 0;
-    virtual LocalStore* soPrevBet() = 0;
     // The take flag of the last game data reply; 1 while a win waits to be taken.
     virtual double roulettePrevTake() const = 0;
-    virtual const std::string& prevGID() const = 0;
-    virtual const std::string& playerid() const = 0;
-    virtual double& chips() = 0;
 };
 
 }  // namespace roulette

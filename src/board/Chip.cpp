@@ -168,7 +168,7 @@ void Chip::drop() {
         destroySelf();
         return;
     }
-    if (tile->totalBetValue >= kTileLimit) {
+    if (tile->stake() >= kTileLimit) {
         board_->playSound("DangerBuzzer");
         board_->setInfo(BetBoard::kOverLimitText);
         destroySelf();
@@ -183,12 +183,7 @@ void Chip::land(SquareHitObj& tile) {
     setPosition(anchor.x - shownWidth() / 2, anchor.y - shownHeight() / 2);
     board_->playSound("Chall");
     showPlaced();
-    if (board_->heldChip == this) {
-        board_->heldChip = nullptr;
-    }
-    disableChip();
-    board_->hideMagBox();
-    board_->submitAllBets(false);
+    board_->chipLanded(*this);
 }
 
 }  // namespace roulette

@@ -54,12 +54,13 @@ class Chip : public Node {
     void destroySelf();
     bool following() const { return following_; }
     bool destroyed() const { return destroyed_; }
+    // Booked on the tile it lies on.
+    bool betPlaced() const { return betPlaced_; }
+    void markBetPlaced() { betPlaced_ = true; }
 
     // Size on the display, scale included.
     double shownWidth() const { return width() * scaleX(); }
     double shownHeight() const { return height() * scaleY(); }
-
-    bool chipBetPlaced = false;
 
   private:
     void dragStep();
@@ -75,6 +76,7 @@ class Chip : public Node {
     std::string listenerKey_;
     bool following_ = false;
     bool destroyed_ = false;
+    bool betPlaced_ = false;
 };
 
 }  // namespace roulette

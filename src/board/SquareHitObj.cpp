@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "board/BetBoard.h"
+#include "board/Chip.h"
 #include "board/PayoutText.h"
 #include "table/SlotCatalogue.h"
 #include "table/tileBetNums.h"
@@ -34,6 +35,12 @@ SquareHitObj::SquareHitObj(BetBoard& board, const TilePlacement& placement,
     setSize(placement.face.w, placement.face.h);
     setLooks(std::move(looks));
     board_.addTile(*this);
+}
+
+void SquareHitObj::book(Chip& chip, std::uint32_t amount) {
+    stake_ += amount;
+    stackChip(chip);
+    chip.setLabel(std::to_string(stake_));
 }
 
 void SquareHitObj::stackChip(Chip& chipToStack) {

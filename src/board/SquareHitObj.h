@@ -39,6 +39,12 @@ class SquareHitObj : public Node {
     Point anchor() const { return anchor_; }
     const Rect& area() const { return area_; }
 
+    // The stake that lies on the tile.
+    std::uint32_t stake() const { return stake_; }
+    void setStake(std::uint32_t stake) { stake_ = stake; }
+    // A chip booked here for that amount: onto the stake and the stack, labelled with the new
+    // stake.
+    void book(Chip& chip, std::uint32_t amount);
     void stackChip(Chip& chipToStack);
     void unstackChip(const Chip& chip);
     const std::vector<Chip*>& stackedCoins() const { return stackedCoins_; }
@@ -49,8 +55,6 @@ class SquareHitObj : public Node {
     // The coverage highlight: the tiles of the covered numbers lit, the payout on the info line.
     void display_glow_fn();
 
-    std::uint32_t totalBetValue = 0;
-
   private:
     BetBoard& board_;
     const BetSlot* slot_;
@@ -58,6 +62,7 @@ class SquareHitObj : public Node {
     std::vector<Chip*> stackedCoins_;
     Point anchor_;
     Rect area_;
+    std::uint32_t stake_ = 0;
 };
 
 }  // namespace roulette

@@ -2,10 +2,9 @@
 
 #include "app/RouletteApp.h"
 #include "board/BetBoard.h"
-#include "board/Chip.h"
 #include "board/SquareHitObj.h"
 #include "game/GameData.h"
-#include "net/FailureTexts.h"
+#include "net/EndpointCatalogue.h"
 #include "net/ServerExchange.h"
 #include "net/ServerReply.h"
 #include "platform/net/FormEncoder.h"
@@ -13,26 +12,23 @@
 
 namespace roulette {
 
-void BetSubmission::placeBet(Chip& chipToBet, SquareHitObj& betLocation) {
-    RouletteApp& app = game_.app();
-    app.betAmount += chipToBet.chipValue();
-    betLocation.totalBetValue += chipToBet.chipValue();
-    betLocation.stackChip(chipToBet);
-    chipToBet.setLabel(formatNumber(betLocation.totalBetValue));
+std::uint32_t BetSubmission::placeBet(std::uint32_t chipValue) {
+    game_.app().betAmount += chipValue;
+    return chipValue;
 }
 
 FormFields BetSubmission::writeFields() {
     RouletteApp& app = game_.app();
     FormFields fields{{"userid", app.playerid}, {"gameid", app.currGID}};
-    BetBoard* board = game_.board();
+    const BetBoard& board = game_.board();
     for (const BetSlot& slot : SlotCatalogue::wireSlots()) {
-        SquareHitObj* tile = board->betPosArr.at(static_cast<std::size_t>(slot.index));
-        fields.push_back({slot.key, formatNumber(tile->totalBetValue)});
+        const SquareHitObj* tile = board.wireTiles().at(static_cast<std::size_t>(slot.index));
+        fields.push_back({slot.key, formatNumber(tile->stake())});
     }
     // The board-only splits have no slot of their own; the server counts them as extra fields.
     for (const BetSlot& slot : SlotCatalogue::boardOnlySlots()) {
-        if (SquareHitObj* tile = board->tileNamed(slot.key)) {
-            fields.push_back({slot.key, formatNumber(tile->totalBetValue)});
+        if (const SquareHitObj* tile = board.tileNamed(slot.key)) {
+            fields.push_back({slot.key, formatNumber(tile->stake())});
         }
     }
     fields.push_back({"current_balance", formatNumber(app.remainingCoins)});
@@ -63,13 +59,13 @@ void BetSubmission::completed_write_fn(const std::string& body, const std::strin
     }
     ServerReply reply = ServerReply::forSite(RequestSite::gameWrite, body);
     if (reply.unreadable()) {
-        game_.backToLobby(std::string(kInternetConnectionErrorText));
+        game_.showFailure(endpointFor(RequestSite::gameWrite).onUnreadableReply);
         return;
     }
     if (reply.refused()) {
         game_.previousBet.forget();
         game_.counters.clearBetTotal();
-        if (BetBoard* board = game_.board()) {
+        if (BetBoard* board = game_.boardIfShowing()) {
             board->clearChips(true);
         }
         game_.previousBet.takeBackRepeatedBet();
@@ -82,7 +78,7 @@ void BetSubmission::completed_write_fn(const std::string& body, const std::strin
     }
     std::optional<double> balance = reply.number("balance");
     if (!balance) {
-        game_.backToLobby(std::string(kInternetConnectionErrorText));
+        game_.showFailure(endpointFor(RequestSite::gameWrite).onUnreadableReply);
         return;
     }
     game_.setInfo(reply.msg());
@@ -96,12 +92,12 @@ void BetSubmission::IOErrorEvent_write_fn(const std::string&, const std::string&
         return;
     }
     takeChipsBack();
-    game_.backToLobby(std::string(kNetworkErrorCapitalText));
+    game_.showFailure(endpointFor(RequestSite::gameWrite).onTransportOrSecurityFailure);
 }
 
 void BetSubmission::takeChipsBack() {
     game_.counters.clearBetTotal();
-    if (BetBoard* board = game_.board()) {
+    if (BetBoard* board = game_.boardIfShowing()) {
         board->clearChips(true);
     }
 }
@@ -133,14 +129,14 @@ void BetSubmission::completed_gameRead_fn(const std::string& body) {
     }
     std::optional<GameData> data = GameData::read(reply);
     if (!data) {
-        game_.backToLobby(std::string(kInternetConnectionErrorText));
+        game_.showFailure(endpointFor(RequestSite::gameRead).onUnreadableReply);
         return;
     }
     game_.setInfo("");
     // The board reopens before this reply; chips placed meanwhile go back, since the game data
     // brings the balance and the stakes that count.
-    BetBoard* board = game_.board();
-    if (board != nullptr && !board->chipArr.empty()) {
+    BetBoard* board = game_.boardIfShowing();
+    if (board != nullptr && !board->chips().empty()) {
         board->clearChips(true);
     }
     game_.entry.storeGameData(*data);
@@ -153,7 +149,7 @@ void BetSubmission::completed_gameRead_fn(const std::string& body) {
 
 void BetSubmission::IOErrorEvent_gameRead_fn(const std::string&) {
     refreshing_ = false;
-    game_.backToLobby(std::string(kNetworkErrorCapitalText));
+    game_.showFailure(endpointFor(RequestSite::gameRead).onTransportOrSecurityFailure);
 }
 
 }  // namespace roulette

@@ -1,14 +1,13 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "platform/net/HttpClient.h"
 
 namespace roulette {
 
-class Chip;
 class GameScreen;
-class SquareHitObj;
 
 // The stakes of a game booked chip by chip and sent to the server once, and the game refresh
 // that reads the game data again on the game screen.
@@ -18,7 +17,8 @@ class BetSubmission {
 
     explicit BetSubmission(GameScreen& game) : game_(game) {}
 
-    void placeBet(Chip& chipToBet, SquareHitObj& betLocation);
+    // Books a chip's value onto the bet total; the amount booked goes onto its tile.
+    std::uint32_t placeBet(std::uint32_t chipValue);
     void onWriteFun();
     void onReadFun();
     // The game refresh is out: the game on the board may be over already.

@@ -88,10 +88,10 @@ void BettingClock::closeBetting() {
     app.ttSndOnce = true;
     app.utils.stopAll();
     game_.setInfo(kBetTimeOverText);
-    BetBoard* board = game_.board();
+    BetBoard* board = game_.boardIfShowing();
     if (board != nullptr) {
         board->disable_events();
-        if (!board->isBetPost && !app.cbetIn) {
+        if (!board->betPosted() && !app.cbetIn) {
             board->submitAllBets();
         }
     }
@@ -100,7 +100,7 @@ void BettingClock::closeBetting() {
 
 void BettingClock::startBetting() {
     game_.settlement.toggleBetBoard();
-    if (BetBoard* board = game_.board()) {
+    if (BetBoard* board = game_.boardIfShowing()) {
         board->resetHitTileBetValues();
         board->disable_events();
     }
@@ -111,7 +111,7 @@ void BettingClock::reenableBets() {
     RouletteApp& app = game_.app();
     stopTimer();
     app.timeRemaining = app.bettingTimeSeconds;
-    if (BetBoard* board = game_.board()) {
+    if (BetBoard* board = game_.boardIfShowing()) {
         board->enable_events();
     }
     app.chipsEnabled = true;

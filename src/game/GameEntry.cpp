@@ -10,7 +10,7 @@
 #include "game/GameData.h"
 #include "game/NumberKey.h"
 #include "lobby/LobbyScreen.h"
-#include "net/FailureTexts.h"
+#include "net/EndpointCatalogue.h"
 #include "net/ServerExchange.h"
 #include "net/ServerReply.h"
 #include "platform/display/TextField.h"
@@ -75,7 +75,7 @@ void GameEntry::completed_read_fn(const std::string& body) {
     }
     std::optional<GameData> data = GameData::read(reply);
     if (!data) {
-        giveLobbyBack(std::string(kInternetConnectionErrorText));
+        giveLobbyBack(std::string(endpointFor(RequestSite::playNowRead).onUnreadableReply.text));
         return;
     }
     setLobbyMessage("");
@@ -92,11 +92,13 @@ void GameEntry::completed_read_fn(const std::string& body) {
 }
 
 void GameEntry::IOErrorEvent_read_fn(const std::string&) {
-    giveLobbyBack(std::string(kNetworkErrorCapitalText));
+    giveLobbyBack(
+        std::string(endpointFor(RequestSite::playNowRead).onTransportOrSecurityFailure.text));
 }
 
 void GameEntry::securityErrorEvent_read_fn(const std::string&) {
-    giveLobbyBack(std::string(kNetworkErrorCapitalText));
+    giveLobbyBack(
+        std::string(endpointFor(RequestSite::playNowRead).onTransportOrSecurityFailure.text));
 }
 
 // The lobby's set-up attaches its handlers again, at most once each.
@@ -164,16 +166,16 @@ void GameEntry::storeGameData(const GameData& data) {
 
 void GameEntry::showCurrentGame(bool fromLobby) {
     RouletteApp& app = game_.app();
-    BetBoard* board = game_.board();
+    BetBoard& board = game_.board();
     game_.clock.gameInit();
     if (app.timeRemaining < kClosedBelowSeconds) {
         if (fromLobby) {
             dimBackButton();
         }
-        board->disable_events();
+        board.disable_events();
     }
     if (app.cbetIn) {
-        board->disable_events();
+        board.disable_events();
         game_.counters.setCoinValues(true);
         displayPrevChipsOnBoard();
     } else if (app.timeRemaining > app.warnSeconds) {
@@ -183,9 +185,9 @@ void GameEntry::showCurrentGame(bool fromLobby) {
 }
 
 void GameEntry::showPreviousWin() {
-    BetBoard* board = game_.board();
+    BetBoard& board = game_.board();
     startWinningNumberGlow();
-    board->disable_events();
+    board.disable_events();
     // After a spin the board may have closed under an earlier take flag of 0.
     if (game_.app().roulettePrevTake == 1) {
         keepBackButtonLive();
@@ -212,34 +214,32 @@ void GameEntry::keepBackButtonLive() {
 }
 
 void GameEntry::startWinningNumberGlow() {
-    BetBoard* board = game_.board();
-    board->isGlow = true;
-    board->setWinningNumberGlow(NumberKey::read(game_.app().roulettePrevWinNo));
+    game_.board().setWinningNumberGlow(NumberKey::read(game_.app().roulettePrevWinNo));
 }
 
 void GameEntry::displayPrevChipsOnBoard() {
     RouletteApp& app = game_.app();
-    BetBoard* board = game_.board();
-    for (std::size_t i = 0; i < app.rouletteBetArr.size() && i < board->betPosArr.size(); ++i) {
+    BetBoard& board = game_.board();
+    const std::vector<SquareHitObj*>& tiles = board.wireTiles();
+    for (std::size_t i = 0; i < app.rouletteBetArr.size() && i < tiles.size(); ++i) {
         double amount = app.rouletteBetArr[i];
         if (amount > 0) {
-            Chip& chip =
-                board->addDisplayChip(*board->betPosArr[i], toUnsigned(amount), kDisplayChipScale);
-            app.chipArr1.push_back(&chip);
-            app.showPrevChip = &chip;
+            Chip& chip = board.addDisplayChip(*tiles[i], toUnsigned(amount), kDisplayChipScale);
+            app.chipArr1.push_back(chip.ref());
         }
     }
 }
 
 void GameEntry::removePrevChips() {
     RouletteApp& app = game_.app();
-    if (BetBoard* board = game_.board()) {
-        for (Chip* chip : app.chipArr1) {
-            board->removeDisplayChip(*chip);
+    if (BetBoard* board = game_.boardIfShowing()) {
+        for (const NodeRef& shown : app.chipArr1) {
+            if (auto* chip = shown.getAs<Chip>()) {
+                board->removeDisplayChip(*chip);
+            }
         }
     }
     app.chipArr1.clear();
-    app.showPrevChip = nullptr;
     game_.counters.clearBetTotal();
 }
 

@@ -1,5 +1,7 @@
 #include "game/GameScreen.h"
 
+#include <cassert>
+
 #include "app/RouletteApp.h"
 #include "board/BetBoard.h"
 #include "lobby/LobbyScreen.h"
@@ -54,6 +56,14 @@ void GameScreen::backToLobby(const std::string& message) {
     }
 }
 
+void GameScreen::showFailure(const FailureWords& words) {
+    if (words.backToLobby) {
+        backToLobby(std::string(words.text));
+    } else {
+        setInfo(std::string(words.text));
+    }
+}
+
 void GameScreen::onBackFun() {
     app_.utils.playSound("Click");
     clock.reenableBets();
@@ -84,8 +94,8 @@ void GameScreen::clearBetTotal() {
     counters.clearBetTotal();
 }
 
-void GameScreen::placeBet(Chip& chipToBet, SquareHitObj& betLocation) {
-    submission.placeBet(chipToBet, betLocation);
+std::uint32_t GameScreen::placeBet(std::uint32_t chipValue) {
+    return submission.placeBet(chipValue);
 }
 
 void GameScreen::onWriteFun() {
@@ -112,11 +122,15 @@ void GameScreen::onPrevBetFun() {
     previousBet.onPrevBetFun();
 }
 
-double& GameScreen::remainingCoins() {
+void GameScreen::forgetRepeats() {
+    app_.soCounter = 0;
+}
+
+double GameScreen::remainingCoins() const {
     return app_.remainingCoins;
 }
 
-std::uint32_t& GameScreen::betAmount() {
+std::uint32_t GameScreen::betAmount() const {
     return app_.betAmount;
 }
 
@@ -124,35 +138,20 @@ bool GameScreen::chipsEnabled() const {
     return app_.chipsEnabled;
 }
 
-double& GameScreen::soCounter() {
-    return app_.soCounter;
-}
-
-LocalStore* GameScreen::soPrevBet() {
-    return app_.soPrevBet;
-}
-
 double GameScreen::roulettePrevTake() const {
     return app_.roulettePrevTake;
-}
-
-const std::string& GameScreen::prevGID() const {
-    return app_.prevGID;
-}
-
-const std::string& GameScreen::playerid() const {
-    return app_.playerid;
-}
-
-double& GameScreen::chips() {
-    return app_.chips;
 }
 
 bool GameScreen::showing() const {
     return app_.currentScreen() == kGameScreen;
 }
 
-BetBoard* GameScreen::board() {
+BetBoard& GameScreen::board() {
+    assert(boardIfShowing() != nullptr && "the game screen is not showing");
+    return *board_;
+}
+
+BetBoard* GameScreen::boardIfShowing() {
     return showing() ? board_.get() : nullptr;
 }
 
@@ -165,8 +164,8 @@ TextField* GameScreen::text(std::string_view path) {
 }
 
 void GameScreen::setInfo(const std::string& message) {
-    if (TextField* info = text("betBoard.roulette_info_txt")) {
-        info->setText(message);
+    if (BetBoard* shown = boardIfShowing()) {
+        shown->setInfo(message);
     }
 }
 
@@ -198,7 +197,6 @@ void GameScreen::stopEverything() {
     }
     app_.showBoard = true;
     app_.chipArr1.clear();
-    app_.showPrevChip = nullptr;
     previousBet.dropChips();
     submission.dropRefresh();
 }

@@ -14,13 +14,11 @@
 #include "game/Settlement.h"
 #include "game/TakeWinnings.h"
 #include "game/WheelSpin.h"
+#include "net/Endpoint.h"
 
 namespace roulette {
 
 class BetBoard;
-class Chip;
-class LocalStore;
-class SquareHitObj;
 class Node;
 class RouletteApp;
 class TextField;
@@ -40,12 +38,14 @@ class GameScreen : public BoardHost {
     void onPlayNowFun();
     // Stops the clock, re-arms betting, moves to the lobby and shows message there.
     void backToLobby(const std::string& message);
+    // A failed exchange's words: back to the lobby with them, or on the message line.
+    void showFailure(const FailureWords& words);
     // What the board asks of the game.
     void setCoinValues(bool updateBets = true) override;
     void addCoins(std::uint32_t coinAmt) override;
     void removeCoins(std::uint32_t coinAmt) override;
     void clearBetTotal() override;
-    void placeBet(Chip& chipToBet, SquareHitObj& betLocation) override;
+    std::uint32_t placeBet(std::uint32_t chipValue) override;
     void onWriteFun() override;
     bool takesBets() const override;
     // False once the game data of a later game has arrived: an answer for the game asked about
@@ -55,23 +55,23 @@ class GameScreen : public BoardHost {
     bool holdsPrevBet() const override;
     void saveSOPrevBet() override;
     void onPrevBetFun() override;
-    double& remainingCoins() override;
-    std::uint32_t& betAmount() override;
+    void forgetRepeats() override;
+    double remainingCoins() const override;
+    std::uint32_t betAmount() const override;
     bool chipsEnabled() const override;
-    double& soCounter() override;
-    LocalStore* soPrevBet() override;
     double roulettePrevTake() const override;
-    const std::string& prevGID() const override;
-    const std::string& playerid() const override;
-    double& chips() override;
 
     RouletteApp& app() { return app_; }
     bool showing() const;
+    // The board of the game screen; only while the screen shows, as it does for everything
+    // run from the screen's own handlers, replies and tweens.
+    BetBoard& board();
     // The board of the game screen showing, else null.
-    BetBoard* board();
+    BetBoard* boardIfShowing();
     // A part of the game screen showing, else null.
     Node* part(std::string_view path);
     TextField* text(std::string_view path);
+    // The board's message line, while the screen shows.
     void setInfo(const std::string& message);
     // The lobby's busy indicator, at the message line, while the bet or the take is out.
     void showBusy(bool busy);

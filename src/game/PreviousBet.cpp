@@ -43,18 +43,18 @@ bool PreviousBet::holdsBet() const {
 
 void PreviousBet::saveSOPrevBet() {
     RouletteApp& app = game_.app();
-    BetBoard* board = game_.board();
+    BetBoard* board = game_.boardIfShowing();
     if (app.soPrevBet == nullptr || board == nullptr) {
         return;
     }
     nlohmann::json stakes = nlohmann::json::array();
-    for (const SquareHitObj* tile : board->betPosArr) {
-        stakes.push_back(tile->totalBetValue);
+    for (const SquareHitObj* tile : board->wireTiles()) {
+        stakes.push_back(tile->stake());
     }
     nlohmann::json boardOnly = nlohmann::json::object();
     for (const BetSlot& slot : SlotCatalogue::boardOnlySlots()) {
         if (const SquareHitObj* tile = board->tileNamed(slot.key)) {
-            boardOnly[slot.key] = tile->totalBetValue;
+            boardOnly[slot.key] = tile->stake();
         }
     }
     app.soPrevBet->set(kStakesKey, std::move(stakes));
@@ -65,20 +65,22 @@ void PreviousBet::saveSOPrevBet() {
 
 void PreviousBet::loadSOPrevBet() {
     RouletteApp& app = game_.app();
-    BetBoard* board = game_.board();
+    BetBoard* board = game_.boardIfShowing();
     if (!holdsBet() || board == nullptr) {
         return;
     }
     nlohmann::json stakes = app.soPrevBet->get(kStakesKey).value_or(nlohmann::json::array());
-    for (std::size_t i = 0; i < board->betPosArr.size(); ++i) {
+    const std::vector<SquareHitObj*>& tiles = board->wireTiles();
+    for (std::size_t i = 0; i < tiles.size(); ++i) {
         const bool stored = stakes.is_array() && i < stakes.size();
-        restoreStake(*board->betPosArr[i], stored ? stakes[i] : nlohmann::json());
+        restoreStake(*board, *tiles[i], stored ? stakes[i] : nlohmann::json());
     }
     nlohmann::json boardOnly = app.soPrevBet->get(kBoardOnlyKey).value_or(nlohmann::json());
     for (const BetSlot& slot : SlotCatalogue::boardOnlySlots()) {
         if (SquareHitObj* tile = board->tileNamed(slot.key)) {
-            restoreStake(*tile, boardOnly.is_object() ? boardOnly.value(slot.key, nlohmann::json())
-                                                      : nlohmann::json());
+            restoreStake(*board, *tile,
+                         boardOnly.is_object() ? boardOnly.value(slot.key, nlohmann::json())
+                                               : nlohmann::json());
         }
     }
     nlohmann::json total = app.soPrevBet->get(kTotalKey).value_or(0);
@@ -88,16 +90,15 @@ void PreviousBet::loadSOPrevBet() {
     game_.counters.setCoinValues(true);
 }
 
-void PreviousBet::restoreStake(SquareHitObj& tile, const nlohmann::json& stake) {
-    tile.totalBetValue = stake.is_number() ? stake.get<std::uint32_t>() : 0;
-    if (tile.totalBetValue > 0) {
-        chipArr2.push_back(
-            &game_.board()->addDisplayChip(tile, tile.totalBetValue, kDisplayChipScale));
+void PreviousBet::restoreStake(BetBoard& board, SquareHitObj& tile, const nlohmann::json& stake) {
+    const std::uint32_t amount = stake.is_number() ? stake.get<std::uint32_t>() : 0;
+    if (Chip* chip = board.restoreStake(tile, amount, kDisplayChipScale)) {
+        chipArr2.push_back(chip);
     }
 }
 
 void PreviousBet::removeSOPrevBetChips(bool addChipValues) {
-    BetBoard* board = game_.board();
+    BetBoard* board = game_.boardIfShowing();
     for (Chip* chip : chipArr2) {
         if (addChipValues) {
             game_.counters.addCoins(chip->chipValue());
@@ -116,7 +117,7 @@ void PreviousBet::takeBackRepeatedBet() {
         return;
     }
     std::uint32_t refund = restoredTotal_;
-    if (BetBoard* board = game_.board()) {
+    if (BetBoard* board = game_.boardIfShowing()) {
         board->resetHitTileBetValues();
     }
     removeSOPrevBetChips(false);
@@ -127,7 +128,7 @@ void PreviousBet::onPrevBetFun() {
     RouletteApp& app = game_.app();
     app.soCounter = app.soCounter >= kRepeatLimit ? 0 : app.soCounter + 1;
     loadSOPrevBet();
-    if (BetBoard* board = game_.board()) {
+    if (BetBoard* board = game_.boardIfShowing()) {
         board->submitAllBets();
     }
 }
@@ -149,7 +150,7 @@ void PreviousBet::forget() {
 }
 
 void PreviousBet::offerRepeat(bool offered) {
-    if (BetBoard* board = game_.board()) {
+    if (BetBoard* board = game_.boardIfShowing()) {
         board->showRepeatButton(offered);
     }
 }

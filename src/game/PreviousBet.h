@@ -6,6 +6,7 @@
 
 namespace roulette {
 
+class BetBoard;
 class Chip;
 class GameScreen;
 class SquareHitObj;
@@ -48,7 +49,7 @@ class PreviousBet {
     std::vector<Chip*> chipArr2;
 
   private:
-    void restoreStake(SquareHitObj& tile, const nlohmann::json& stake);
+    void restoreStake(BetBoard& board, SquareHitObj& tile, const nlohmann::json& stake);
 
     GameScreen& game_;
     std::uint32_t restoredTotal_ = 0;

@@ -138,10 +138,10 @@ void Settlement::boardTransition_finish() {
     game_.clock.stopTimer();
     app.chipsEnabled = true;
     resetBets();
-    BetBoard* board = game_.board();
-    board->isBetPost = false;
+    BetBoard& board = game_.board();
+    board.forgetPostedBet();
     if (app.cwinStat == "Win" && app.payoutAmount > 0 && app.cbetIn) {
-        board->disable_events();
+        board.disable_events();
     } else {
         game_.clock.reenableBets();
     }
@@ -163,7 +163,7 @@ void Settlement::resetBets() {
     app.winAmount = 0;
     app.finalAmount = 0;
     app.lossAmount = 0;
-    if (BetBoard* board = game_.board()) {
+    if (BetBoard* board = game_.boardIfShowing()) {
         board->clearChips(false);
     }
     game_.counters.setCoinValues(true);

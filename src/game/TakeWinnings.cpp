@@ -2,7 +2,7 @@
 
 #include "app/RouletteApp.h"
 #include "board/BetBoard.h"
-#include "net/FailureTexts.h"
+#include "net/EndpointCatalogue.h"
 #include "net/ServerExchange.h"
 #include "net/ServerReply.h"
 #include "platform/anim/Animator.h"
@@ -26,7 +26,7 @@ void TakeWinnings::offerTake() {
         take->setEnabled(true);
         take->onClick([this](Event&) { takeBtn_clicked(); }, kTakeHandler);
         startPulse();
-        if (BetBoard* board = game_.board(); board != nullptr && board->info().empty()) {
+        if (BetBoard* board = game_.boardIfShowing(); board != nullptr && board->info().empty()) {
             game_.setInfo(kTakeHintText);
         }
     }
@@ -78,9 +78,8 @@ void TakeWinnings::takeBtn_clicked() {
 
 void TakeWinnings::onTakeFun() {
     RouletteApp& app = game_.app();
-    if (BetBoard* board = game_.board()) {
-        board->isGlow = false;
-        board->stopTileGlow();
+    if (BetBoard* board = game_.boardIfShowing()) {
+        board->endWinningNumberGlow();
     }
     stopPulse();
     game_.setInfo("");
@@ -120,12 +119,12 @@ void TakeWinnings::completed_take_fn(const std::string& body) {
     game_.showBusy(false);
     ServerReply reply = ServerReply::forSite(RequestSite::take, body);
     if (reply.unreadable()) {
-        game_.backToLobby(std::string(kInternetConnectionErrorText));
+        game_.showFailure(endpointFor(RequestSite::take).onUnreadableReply);
         return;
     }
     std::optional<double> balance = reply.number("balance");
     if (reply.passed() && !balance) {
-        game_.backToLobby(std::string(kInternetConnectionErrorText));
+        game_.showFailure(endpointFor(RequestSite::take).onUnreadableReply);
         return;
     }
     game_.setInfo(reply.msg());
@@ -137,14 +136,14 @@ void TakeWinnings::completed_take_fn(const std::string& body) {
         game_.entry.removePrevChips();
         game_.submission.onReadFun();
     }
-    if (BetBoard* board = game_.board()) {
+    if (BetBoard* board = game_.boardIfShowing()) {
         board->enable_events();
     }
 }
 
 void TakeWinnings::IOErrorEvent_take_fn(const std::string&) {
     game_.showBusy(false);
-    game_.setInfo(std::string(kNetworkErrorCapitalText));
+    game_.showFailure(endpointFor(RequestSite::take).onTransportOrSecurityFailure);
     holdButtons(false);
     startPulse();
 }

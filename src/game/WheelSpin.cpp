@@ -6,7 +6,7 @@
 #include "game/GameData.h"
 #include "game/NumberKey.h"
 #include "game/WheelPockets.h"
-#include "net/FailureTexts.h"
+#include "net/EndpointCatalogue.h"
 #include "net/ServerExchange.h"
 #include "net/ServerReply.h"
 #include "platform/anim/Animator.h"
@@ -38,7 +38,7 @@ void WheelSpin::chooseWinningNumber() {
 
 void WheelSpin::completed_winread_fn(const std::string& body, const std::string& askedGame) {
     if (game_.isCurrentGame(askedGame) && !storeWinningNumber(body, askedGame)) {
-        game_.backToLobby(std::string(kInternetConnectionErrorText));
+        game_.showFailure(endpointFor(RequestSite::winRead).onUnreadableReply);
     }
 }
 
@@ -72,7 +72,7 @@ void WheelSpin::IOErrorEvent_winread_fn(const std::string&, const std::string& a
     if (!game_.isCurrentGame(askedGame)) {
         return;
     }
-    game_.backToLobby(std::string(kNetwokErrorText));
+    game_.showFailure(endpointFor(RequestSite::winRead).onTransportOrSecurityFailure);
 }
 
 void WheelSpin::spinBtn_clicked() {

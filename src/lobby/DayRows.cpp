@@ -2,7 +2,6 @@
 
 #include "app/RouletteApp.h"
 #include "net/EndpointCatalogue.h"
-#include "net/FailureTexts.h"
 #include "net/ServerReply.h"
 #include "platform/widgets/ScrollArea.h"
 
@@ -67,7 +66,8 @@ void DayRows::IOErrorEvent_fn(std::uint64_t request) {
     if (request != latestRequest_) {
         return;
     }
-    app_.lobby.panel.setText(kind_.wait.message, std::string(kNetworkErrorCapitalText));
+    app_.lobby.panel.setText(
+        kind_.wait.message, std::string(endpointFor(kind_.site).onTransportOrSecurityFailure.text));
     giveBack();
 }
 

@@ -5,7 +5,6 @@
 #include "app/ControlState.h"
 #include "app/RouletteApp.h"
 #include "net/EndpointCatalogue.h"
-#include "net/FailureTexts.h"
 #include "net/ServerReply.h"
 #include "platform/display/TextField.h"
 
@@ -88,7 +87,8 @@ void ProfilePage::completed_profile_fn(const std::string& body) {
 }
 
 void ProfilePage::IOErrorEvent_profile_fn(const std::string&) {
-    app_.lobby.panel.setText(kMessage, std::string(kNetwokErrorText));
+    app_.lobby.panel.setText(
+        kMessage, std::string(endpointFor(RequestSite::profile).onTransportOrSecurityFailure.text));
     giveBack();
 }
 
@@ -145,7 +145,9 @@ void ProfilePage::completed_pwd_fn(const std::string& body) {
 }
 
 void ProfilePage::IOErrorEvent_pwd_fn(const std::string&) {
-    app_.lobby.panel.setText(kMessage, std::string(kNetwokErrorText));
+    app_.lobby.panel.setText(
+        kMessage,
+        std::string(endpointFor(RequestSite::passwordUpdate).onTransportOrSecurityFailure.text));
     giveBack();
 }
 

@@ -5,7 +5,6 @@
 #include "app/ControlState.h"
 #include "app/RouletteApp.h"
 #include "net/EndpointCatalogue.h"
-#include "net/FailureTexts.h"
 #include "net/ServerReply.h"
 #include "platform/display/TextField.h"
 
@@ -85,7 +84,9 @@ void TransferPage::completed_transfer_fn(const std::string& body) {
 }
 
 void TransferPage::IOErrorEvent_transfer_fn(const std::string&) {
-    app_.lobby.panel.setText(kMessage, std::string(kNetworkErrorLowerText));
+    app_.lobby.panel.setText(
+        kMessage,
+        std::string(endpointFor(RequestSite::transferChips).onTransportOrSecurityFailure.text));
     giveBack();
 }
 

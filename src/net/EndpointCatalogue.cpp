@@ -3,14 +3,18 @@
 #include <array>
 #include <cassert>
 
-#include "net/FailureTexts.h"
-
 namespace roulette {
 
 namespace {
 
 using S = RequestSite;
 using T = ReplyTest;
+
+// Three near-twins that differ by a letter; each is shown exactly where the table puts it.
+constexpr std::string_view kNetworkErrorCapitalText = "Network Error!!!";
+constexpr std::string_view kNetworkErrorLowerText = "Network error!!!";
+constexpr std::string_view kNetwokErrorText = "Netwok error!!!";
+constexpr std::string_view kInternetConnectionErrorText = "Internet connection error!!!";
 
 constexpr FailureWords kNothing{};
 constexpr FailureWords kNetworkErrorCapital{kNetworkErrorCapitalText};

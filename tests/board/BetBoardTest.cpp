@@ -24,8 +24,8 @@ class BetBoardTest : public BoardFixture {
 };
 
 TEST_F(BetBoardTest, ANewBoardIsOpenWithTheFiveSelectedAndNoTakeOnOffer) {
-    EXPECT_FALSE(board().isBetPost);
-    EXPECT_FALSE(board().isGlow);
+    EXPECT_FALSE(board().betPosted());
+    EXPECT_FALSE(board().glowing());
     EXPECT_TRUE(board().open());
     EXPECT_EQ(board().selectedChipVal(), 5u);
     EXPECT_EQ(board().selection(), &part("betBoard.coin5"));
@@ -42,15 +42,15 @@ TEST_F(BetBoardTest, ANewBoardIsOpenWithTheFiveSelectedAndNoTakeOnOffer) {
 }
 
 TEST_F(BetBoardTest, TilesAreRegisteredOnceEachAndTheWireTilesListedInCatalogueOrder) {
-    ASSERT_EQ(board().tileHitArr.size(), 161u);
-    ASSERT_EQ(board().betPosArr.size(), 159u);
+    ASSERT_EQ(board().tiles().size(), 161u);
+    ASSERT_EQ(board().wireTiles().size(), 159u);
     for (const BetSlot& slot : SlotCatalogue::wireSlots()) {
-        ASSERT_NE(board().betPosArr[static_cast<std::size_t>(slot.index)], nullptr);
-        EXPECT_EQ(board().betPosArr[static_cast<std::size_t>(slot.index)]->name(), slot.key);
+        ASSERT_NE(board().wireTiles()[static_cast<std::size_t>(slot.index)], nullptr);
+        EXPECT_EQ(board().wireTiles()[static_cast<std::size_t>(slot.index)]->name(), slot.key);
     }
     EXPECT_NE(board().tileNamed("split_0_2"), nullptr);
     EXPECT_NE(board().tileNamed("split_2_37"), nullptr);
-    EXPECT_EQ(board().tileHitArr.front()->name(), "trio_1");
+    EXPECT_EQ(board().tiles().front()->name(), "trio_1");
 }
 
 class BetBoardRepeatTest : public BoardFixture, public testing::WithParamInterface<bool> {
@@ -83,12 +83,12 @@ TEST_F(BetBoardTest, ARackPressSelectsTheValueAndOnlyTheLabelSpawnsAChipAtOnce) 
           RackCase{"betBoard.coin500.valueTxt", {24, 9}, "betBoard.coin500", 500, true},
           RackCase{"betBoard.coin10.valueTxt", {4, 4}, "betBoard.coin10", 10, true}}) {
         forgetSounds();
-        const std::size_t chipsBefore = board().chipArr.size();
+        const std::size_t chipsBefore = board().chips().size();
         press(on(c.path, c.local));
         EXPECT_TRUE(heard("Turn")) << c.path;
         EXPECT_EQ(board().selection(), &part(c.selection)) << c.path;
         EXPECT_EQ(board().selectedChipVal(), c.value) << c.path;
-        EXPECT_EQ(board().chipArr.size(), chipsBefore + (c.spawns ? 1 : 0)) << c.path;
+        EXPECT_EQ(board().chips().size(), chipsBefore + (c.spawns ? 1 : 0)) << c.path;
         for (std::uint32_t v : {5u, 10u, 50u, 100u, 500u}) {
             EXPECT_EQ(board().rackChip(v)->look(), v == c.value ? 2 : 1) << c.path << " " << v;
         }
@@ -102,7 +102,7 @@ TEST_F(BetBoardTest, AChipSpawnsAtThePressPointAndTheCreditsDropAtOnce) {
     host_.setCoinValues();
     select(50);
     press(kFreeFelt);
-    EXPECT_TRUE(board().chipArr.empty());
+    EXPECT_TRUE(board().chips().empty());
     EXPECT_EQ(board().info(), BetBoard::kNoCreditsText);
     EXPECT_TRUE(heard("DangerBuzzer"));
     EXPECT_EQ(text("betBoard.credit_txt"), "40");
@@ -110,9 +110,9 @@ TEST_F(BetBoardTest, AChipSpawnsAtThePressPointAndTheCreditsDropAtOnce) {
 
     select(10);
     press(kFreeFelt);
-    ASSERT_EQ(board().chipArr.size(), 1u);
-    Chip& chip = *board().chipArr.front();
-    EXPECT_EQ(board().heldChip, &chip);
+    ASSERT_EQ(board().chips().size(), 1u);
+    Chip& chip = *board().chips().front();
+    EXPECT_EQ(board().heldChip(), &chip);
     EXPECT_EQ(chip.chipValue(), 10u);
     EXPECT_EQ(chip.scaleX(), Chip::kTableScale);
     EXPECT_EQ(chip.x(), kFreeFelt.x);
@@ -124,7 +124,7 @@ TEST_F(BetBoardTest, AChipSpawnsAtThePressPointAndTheCreditsDropAtOnce) {
 
 TEST_F(BetBoardTest, PressRulesRefuseInTheirOrder) {
     place(5, "pt17");
-    Chip& lying = *board().chipArr.back();
+    Chip& lying = *board().chips().back();
     struct Case {
         const char* what;
         std::function<Point()> where;
@@ -167,10 +167,10 @@ TEST_F(BetBoardTest, PressRulesRefuseInTheirOrder) {
         board().setInfo("");
         forgetSounds();
         host_.bettingOpen = c.chipsEnabled;
-        const std::size_t before = board().chipArr.size();
+        const std::size_t before = board().chips().size();
         const double credits = host_.credits;
         press(c.where());
-        EXPECT_EQ(board().chipArr.size(), before + (c.spawns ? 1 : 0)) << c.what;
+        EXPECT_EQ(board().chips().size(), before + (c.spawns ? 1 : 0)) << c.what;
         EXPECT_EQ(host_.credits, credits - (c.spawns ? board().selectedChipVal() : 0)) << c.what;
         EXPECT_EQ(board().info(), c.text) << c.what;
         EXPECT_EQ(heard("DangerBuzzer"), std::string(c.text) != "") << c.what;
@@ -189,27 +189,27 @@ TEST_F(BetBoardTest, APressOnAnyOtherPartOfTheSelectedRackChipIsRefused) {
     EXPECT_EQ(board().selectedChipVal(), 50u);
     EXPECT_EQ(board().info(), BetBoard::kAlreadyUsingText);
     EXPECT_TRUE(heard("DangerBuzzer"));
-    EXPECT_TRUE(board().chipArr.empty());
+    EXPECT_TRUE(board().chips().empty());
     EXPECT_EQ(host_.credits, 6000);
 }
 
 TEST_F(BetBoardTest, ALandedChipLiesCentredOnItsAnchorBookedAndDisabled) {
     place(10, "pt17");
-    ASSERT_EQ(board().chipArr.size(), 1u);
-    Chip& chip = *board().chipArr.front();
+    ASSERT_EQ(board().chips().size(), 1u);
+    Chip& chip = *board().chips().front();
     Point anchor = tile("pt17").anchor();
     EXPECT_DOUBLE_EQ(chip.x() + chip.shownWidth() / 2, anchor.x);
     EXPECT_DOUBLE_EQ(chip.y() + chip.shownHeight() / 2, anchor.y);
-    EXPECT_TRUE(chip.chipBetPlaced);
+    EXPECT_TRUE(chip.betPlaced());
     EXPECT_FALSE(chip.enabled());
     EXPECT_FALSE(chip.following());
     EXPECT_EQ(chip.look(), Chip::kPlacedLook);
     EXPECT_EQ(chip.valueTxt().style().background, 0xFFFFFFu);
     EXPECT_EQ(chip.valueTxt().text(), "10");
-    EXPECT_EQ(board().heldChip, nullptr);
+    EXPECT_EQ(board().heldChip(), nullptr);
     EXPECT_FALSE(part("magBox").visible());
     EXPECT_TRUE(heard("Chall"));
-    EXPECT_EQ(tile("pt17").totalBetValue, 10u);
+    EXPECT_EQ(tile("pt17").stake(), 10u);
     EXPECT_EQ(tile("pt17").stackedCoins(), std::vector<Chip*>{&chip});
     EXPECT_EQ(host_.bet, 10u);
     EXPECT_EQ(text("betBoard.bet_txt"), "10");
@@ -221,14 +221,14 @@ TEST_F(BetBoardTest, ALandedChipLiesCentredOnItsAnchorBookedAndDisabled) {
 // and the bounds), so the anchors nearer the edge are reached from the right within their area.
 TEST_F(BetBoardTest, EveryTileCanBeReachedAndAChipOnItsAnchorBooksThere) {
     const double nearestCentre = 1.5 * Chip::kNaturalSize * Chip::kTableScale + 0.5;
-    for (SquareHitObj* t : board().tileHitArr) {
+    for (SquareHitObj* t : board().tiles()) {
         Point centre = t->anchor();
         if (centre.x < nearestCentre) {
             ASSERT_GT(t->area().right(), nearestCentre) << t->name() << " out of reach";
             centre.x = nearestCentre;
         }
         dropAt(centre);
-        EXPECT_EQ(t->totalBetValue, 5u) << t->name();
+        EXPECT_EQ(t->stake(), 5u) << t->name();
     }
     EXPECT_EQ(host_.bet, 161u * 5u);
     EXPECT_EQ(host_.credits, 6000 - 161 * 5);
@@ -239,9 +239,9 @@ TEST_F(BetBoardTest, AChipHalfWayBetweenTwoAnchorsBooksOnTheNearer) {
     const Point b = tile("split_17_20").anchor();
     const Point halfway{(a.x + b.x) / 2, (a.y + b.y) / 2};
     dropAt({halfway.x - 1, halfway.y});
-    EXPECT_EQ(tile("pt17").totalBetValue, 5u);
+    EXPECT_EQ(tile("pt17").stake(), 5u);
     dropAt({halfway.x + 1, halfway.y});
-    EXPECT_EQ(tile("split_17_20").totalBetValue, 5u);
+    EXPECT_EQ(tile("split_17_20").stake(), 5u);
 }
 
 TEST_F(BetBoardTest, ADropOverNoTileGivesTheValueBackWithoutAWord) {
@@ -252,7 +252,7 @@ TEST_F(BetBoardTest, ADropOverNoTileGivesTheValueBackWithoutAWord) {
     release();
     EXPECT_EQ(host_.credits, 6000);
     EXPECT_EQ(text("betBoard.credit_txt"), "6000");
-    EXPECT_TRUE(board().chipArr.empty());
+    EXPECT_TRUE(board().chips().empty());
     EXPECT_EQ(board().info(), "");
     EXPECT_FALSE(heard("DangerBuzzer"));
 }
@@ -267,12 +267,12 @@ struct LimitCase {
 TEST_F(BetBoardTest, TheTileLimitIsTestedOnTheStakeBeforeTheChip) {
     for (LimitCase c : {LimitCase{4995, 5, true, 5000}, LimitCase{4995, 500, true, 5495},
                         LimitCase{5000, 5, false, 5000}, LimitCase{5495, 10, false, 5495}}) {
-        tile("red").totalBetValue = c.stake;
+        tile("red").setStake(c.stake);
         forgetSounds();
         board().setInfo("");
         const double credits = host_.credits;
         place(c.chip, "red");
-        EXPECT_EQ(tile("red").totalBetValue, c.after) << c.stake << "+" << c.chip;
+        EXPECT_EQ(tile("red").stake(), c.after) << c.stake << "+" << c.chip;
         EXPECT_EQ(host_.credits, c.accepted ? credits - c.chip : credits);
         EXPECT_EQ(board().info(),
                   c.accepted ? "Red bet win points=bet*2 " : BetBoard::kOverLimitText);
@@ -281,12 +281,12 @@ TEST_F(BetBoardTest, TheTileLimitIsTestedOnTheStakeBeforeTheChip) {
 }
 
 TEST_F(BetBoardTest, AChipLandingOnAStakeShowsTheNewStake) {
-    tile("pt17").totalBetValue = 40;
+    tile("pt17").setStake(40);
     place(10, "pt17");
-    EXPECT_EQ(board().chipArr.back()->valueTxt().text(), "50");
+    EXPECT_EQ(board().chips().back()->valueTxt().text(), "50");
     place(50, "pt17");
-    EXPECT_EQ(board().chipArr.front()->valueTxt().text(), "50") << "each shows its own booking";
-    EXPECT_EQ(board().chipArr.back()->valueTxt().text(), "100");
+    EXPECT_EQ(board().chips().front()->valueTxt().text(), "50") << "each shows its own booking";
+    EXPECT_EQ(board().chips().back()->valueTxt().text(), "100");
 }
 
 TEST_F(BetBoardTest, AChipDraggedAgainstAnyEdgeIsDestroyedAndRefundedOnce) {
@@ -296,8 +296,8 @@ TEST_F(BetBoardTest, AChipDraggedAgainstAnyEdgeIsDestroyedAndRefundedOnce) {
         press(kFreeFelt);
         moveTo({500, 400});
         moveTo(edge);
-        EXPECT_TRUE(board().chipArr.empty()) << edge.x << "," << edge.y;
-        EXPECT_EQ(board().heldChip, nullptr);
+        EXPECT_TRUE(board().chips().empty()) << edge.x << "," << edge.y;
+        EXPECT_EQ(board().heldChip(), nullptr);
         EXPECT_FALSE(part("magBox").visible());
         EXPECT_EQ(host_.credits, 6000);
         moveTo({edge.x + 1, edge.y});
@@ -309,13 +309,13 @@ TEST_F(BetBoardTest, AChipDraggedAgainstAnyEdgeIsDestroyedAndRefundedOnce) {
 TEST_F(BetBoardTest, ATapLandsTheChipWhereItIsDrawnNotWhereTheFingerIs) {
     press(pointerFor(tile("pt5").anchor()));
     release();
-    EXPECT_EQ(tile("pt5").totalBetValue, 0u) << "released before a drag step, at the press point";
+    EXPECT_EQ(tile("pt5").stake(), 0u) << "released before a drag step, at the press point";
     EXPECT_EQ(host_.bet, 5u);
 
     press(pointerFor(tile("pt32").anchor()));
     moveTo(pointerFor(tile("pt32").anchor()));
     release();
-    EXPECT_EQ(tile("pt32").totalBetValue, 5u) << "after a step it lies right of the finger";
+    EXPECT_EQ(tile("pt32").stake(), 5u) << "after a step it lies right of the finger";
 }
 
 TEST_F(BetBoardTest, UndoGivesBackEveryChipOfTheGame) {
@@ -323,15 +323,15 @@ TEST_F(BetBoardTest, UndoGivesBackEveryChipOfTheGame) {
     place(10, "red");
     place(5, "pt17");
     EXPECT_EQ(host_.bet, 20u);
-    EXPECT_EQ(tile("pt17").totalBetValue, 10u);
-    EXPECT_EQ(tile("red").totalBetValue, 10u);
+    EXPECT_EQ(tile("pt17").stake(), 10u);
+    EXPECT_EQ(tile("red").stake(), 10u);
     board().setInfo("something");
     press(on("betBoard.undo_btn", {20, 20}));
     release();
     EXPECT_EQ(host_.credits, 6000);
     EXPECT_EQ(host_.bet, 0u);
     EXPECT_EQ(stakesOnTable(), 0u);
-    EXPECT_TRUE(board().chipArr.empty());
+    EXPECT_TRUE(board().chips().empty());
     EXPECT_TRUE(tile("pt17").stackedCoins().empty());
     EXPECT_EQ(board().info(), "");
     EXPECT_EQ(text("betBoard.bet_txt"), "0");
@@ -341,8 +341,8 @@ TEST_F(BetBoardTest, UndoGivesBackEveryChipOfTheGame) {
 TEST_F(BetBoardTest, ClearingWithoutRefundLeavesTheStakesAndTheCredits) {
     place(100, "black");
     board().clearChips(false);
-    EXPECT_TRUE(board().chipArr.empty());
-    EXPECT_EQ(tile("black").totalBetValue, 100u);
+    EXPECT_TRUE(board().chips().empty());
+    EXPECT_EQ(tile("black").stake(), 100u);
     EXPECT_EQ(host_.credits, 5900);
     EXPECT_EQ(host_.bet, 0u);
 }
@@ -366,11 +366,11 @@ TEST_F(BetBoardTest, TheBetButtonPostsTheStakesAndClosesTheBoard) {
     EXPECT_EQ(host_.betAtWrite, 50u);
     EXPECT_EQ(host_.prevBetSaves, 2) << "stored before the post and after it";
     EXPECT_EQ(host_.repeatCounter, 0);
-    EXPECT_TRUE(board().isBetPost);
+    EXPECT_TRUE(board().betPosted());
     EXPECT_FALSE(board().open());
     EXPECT_TRUE(halfTransparentAndDead("betBoard.bet_btn"));
     press(kFreeFelt);
-    EXPECT_TRUE(board().chipArr.size() == 1) << "a closed board spawns nothing";
+    EXPECT_TRUE(board().chips().size() == 1) << "a closed board spawns nothing";
 }
 
 TEST_F(BetBoardTest, PostingWhileAChipIsHeldRefundsItBeforeTheStakesGo) {
@@ -382,8 +382,8 @@ TEST_F(BetBoardTest, PostingWhileAChipIsHeldRefundsItBeforeTheStakesGo) {
     EXPECT_EQ(host_.writes, 1);
     EXPECT_EQ(host_.betAtWrite, 10u);
     EXPECT_EQ(host_.credits, 5990);
-    EXPECT_EQ(tile("pt2").totalBetValue, 0u);
-    EXPECT_EQ(board().chipArr.size(), 1u);
+    EXPECT_EQ(tile("pt2").stake(), 0u);
+    EXPECT_EQ(board().chips().size(), 1u);
     release();
     EXPECT_EQ(host_.credits, 5990);
 }
@@ -393,17 +393,17 @@ TEST_F(BetBoardTest, ClosingWhileAChipIsHeldDropsItBackAndNothingLandsLater) {
     select(50);
     press(kFreeFelt);
     moveTo(pointerFor(tile("pt2").anchor()));
-    ASSERT_NE(board().heldChip, nullptr);
+    ASSERT_NE(board().heldChip(), nullptr);
     board().disable_events();
-    EXPECT_EQ(board().heldChip, nullptr);
+    EXPECT_EQ(board().heldChip(), nullptr);
     EXPECT_EQ(host_.credits, 5990);
     EXPECT_FALSE(part("magBox").visible());
     moveTo(pointerFor(tile("pt2").anchor()));
     release();
-    EXPECT_EQ(tile("pt2").totalBetValue, 0u);
+    EXPECT_EQ(tile("pt2").stake(), 0u);
     EXPECT_EQ(host_.credits + stakesOnTable(), 6000);
     EXPECT_EQ(host_.bet, 10u);
-    EXPECT_EQ(board().chipArr.size(), 1u);
+    EXPECT_EQ(board().chips().size(), 1u);
 }
 
 TEST_F(BetBoardTest, SpawningByHandTakesTheRepeatButtonAway) {
@@ -470,7 +470,7 @@ TEST_F(BetBoardTest, APressAfterTheCutOffOnAReopenedBoardIsRefused) {
     board().enable_events();
     press(tile("pt9").anchor());
     EXPECT_EQ(board().info(), BetBoard::kTimeIsUpText);
-    EXPECT_TRUE(board().chipArr.empty());
+    EXPECT_TRUE(board().chips().empty());
 }
 
 TEST_F(BetBoardTest, DisplayChipsShowAStakeAndCarryNothing) {
@@ -479,7 +479,7 @@ TEST_F(BetBoardTest, DisplayChipsShowAStakeAndCarryNothing) {
     EXPECT_EQ(shown.kind(), ChipKind::Chip0);
     EXPECT_EQ(shown.look(), Chip::kPlacedLook);
     EXPECT_EQ(shown.valueTxt().text(), "75");
-    EXPECT_TRUE(board().chipArr.empty());
+    EXPECT_TRUE(board().chips().empty());
     board().removeDisplayChip(shown);
     EXPECT_EQ(host_.credits, 6000);
 }
@@ -503,11 +503,11 @@ TEST_F(BetBoardTest, DisplayChipsAreCentredOnTheAnchorAsAHandDroppedChipIs) {
 
         Point dropPoint = t.anchor();
         dropPoint.x = std::max(dropPoint.x, nearestCentre);
-        const std::size_t before = board().chipArr.size();
+        const std::size_t before = board().chips().size();
         dropAt(dropPoint);
-        ASSERT_EQ(board().chipArr.size(), before + 1) << key;
-        ASSERT_EQ(t.totalBetValue, 5u) << key;
-        const Point droppedCentre = centreOf(board().chipArr.back()->stageBounds());
+        ASSERT_EQ(board().chips().size(), before + 1) << key;
+        ASSERT_EQ(t.stake(), 5u) << key;
+        const Point droppedCentre = centreOf(board().chips().back()->stageBounds());
         EXPECT_DOUBLE_EQ(shownCentre.x, droppedCentre.x) << key;
         EXPECT_DOUBLE_EQ(shownCentre.y, droppedCentre.y) << key;
         board().removeDisplayChip(shown);

@@ -78,16 +78,16 @@ void BoardFixture::place(std::uint32_t value, const std::string& key) {
 
 std::uint32_t BoardFixture::stakesOnTable() const {
     std::uint32_t sum = 0;
-    for (const SquareHitObj* t : board_->tileHitArr) {
-        sum += t->totalBetValue;
+    for (const SquareHitObj* t : board_->tiles()) {
+        sum += t->stake();
     }
     return sum;
 }
 
 std::uint32_t BoardFixture::heldValue() const {
     std::uint32_t sum = 0;
-    for (const Chip* chip : board_->chipArr) {
-        if (!chip->chipBetPlaced) {
+    for (const Chip* chip : board_->chips()) {
+        if (!chip->betPlaced()) {
             sum += chip->chipValue();
         }
     }

@@ -60,7 +60,7 @@ TEST_F(BoardLayoutTest, TheTilesSitOnTheTablePicture) {
     EXPECT_EQ(table.y, art.y());
     EXPECT_EQ(table.w, art.width());
     EXPECT_EQ(table.h, art.height());
-    EXPECT_EQ(boardPart().childIndex(*board().tileHitArr.front()), boardPart().childIndex(art) + 1);
+    EXPECT_EQ(boardPart().childIndex(*board().tiles().front()), boardPart().childIndex(art) + 1);
 }
 
 TEST_F(BoardLayoutTest, RackChipsTakeThePlacesOfTheLayout) {

@@ -70,13 +70,13 @@ class BoardPropertyTest : public BoardFixture, public testing::WithParamInterfac
         ASSERT_EQ(host_.bet, stakesOnTable()) << "step " << at;
         ASSERT_GE(host_.credits, 0) << "step " << at;
         std::set<const Chip*> booked;
-        for (const SquareHitObj* t : board().tileHitArr) {
+        for (const SquareHitObj* t : board().tiles()) {
             std::uint32_t stacked = 0;
             for (const Chip* chip : t->stackedCoins()) {
                 ASSERT_TRUE(booked.insert(chip).second) << "booked twice, step " << at;
                 stacked += chip->chipValue();
             }
-            ASSERT_EQ(stacked, t->totalBetValue) << t->name() << " step " << at;
+            ASSERT_EQ(stacked, t->stake()) << t->name() << " step " << at;
         }
     }
 

@@ -1,7 +1,5 @@
 #include "board/FakeBoardHost.h"
 
-#include "board/Chip.h"
-#include "board/SquareHitObj.h"
 #include "platform/display/TextField.h"
 #include "platform/net/FormEncoder.h"
 
@@ -38,11 +36,9 @@ void FakeBoardHost::clearBetTotal() {
     setCoinValues(true);
 }
 
-void FakeBoardHost::placeBet(Chip& chipToBet, SquareHitObj& betLocation) {
-    bet += chipToBet.chipValue();
-    betLocation.totalBetValue += chipToBet.chipValue();
-    betLocation.stackChip(chipToBet);
-    chipToBet.setLabel(formatNumber(betLocation.totalBetValue));
+std::uint32_t FakeBoardHost::placeBet(std::uint32_t chipValue) {
+    bet += chipValue;
+    return chipValue;
 }
 
 void FakeBoardHost::onWriteFun() {

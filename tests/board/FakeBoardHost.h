@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 #include "board/BoardHost.h"
 
@@ -20,23 +19,19 @@ class FakeBoardHost : public BoardHost {
     void addCoins(std::uint32_t coinAmt) override;
     void removeCoins(std::uint32_t coinAmt) override;
     void clearBetTotal() override;
-    void placeBet(Chip& chipToBet, SquareHitObj& betLocation) override;
+    std::uint32_t placeBet(std::uint32_t chipValue) override;
     void onWriteFun() override;
     bool takesBets() const override { return true; }
     void onBackFun() override { ++backs; }
     bool holdsPrevBet() const override { return prevBetStored; }
     void saveSOPrevBet() override { ++prevBetSaves; }
     void onPrevBetFun() override { ++repeats; }
+    void forgetRepeats() override { repeatCounter = 0; }
 
-    double& remainingCoins() override { return credits; }
-    std::uint32_t& betAmount() override { return bet; }
+    double remainingCoins() const override { return credits; }
+    std::uint32_t betAmount() const override { return bet; }
     bool chipsEnabled() const override { return bettingOpen; }
-    double& soCounter() override { return repeatCounter; }
-    LocalStore* soPrevBet() override { return nullptr; }
     double roulettePrevTake() const override { return prevTake; }
-    const std::string& prevGID() const override { return previousGame; }
-    const std::string& playerid() const override { return player; }
-    double& chips() override { return balance; }
 
     double credits = 6000;
     std::uint32_t bet = 0;
@@ -45,9 +40,6 @@ class FakeBoardHost : public BoardHost {
     double repeatCounter = 0;
     bool prevBetStored = false;
     double prevTake = 0;
-    std::string previousGame = "G1";
-    std::string player = "P1";
-    double balance = 6000;
 
     int writes = 0;
     std::uint32_t betAtWrite = 0;

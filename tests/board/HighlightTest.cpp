@@ -74,7 +74,7 @@ TEST_F(HighlightTest, ADestroyedChipLeavesTheHighlightsLit) {
     press(kFreeFelt);
     hover("red");
     moveTo({500, 5});
-    EXPECT_TRUE(board().chipArr.empty());
+    EXPECT_TRUE(board().chips().empty());
     EXPECT_EQ(lit().size(), 18u);
 }
 
@@ -91,7 +91,6 @@ TEST(PayoutTextTest, EveryTextNamesItsSlotsMultiplier) {
 }
 
 TEST_F(HighlightTest, TheWinningNumberPulsesOnceASecondWhileTheGlowGoesOn) {
-    board().isGlow = true;
     board().setWinningNumberGlow(37);
     SquareHitObj& doubleZero = tile("pt37");
     EXPECT_EQ(doubleZero.look(), SquareHitObj::kHighlightLook);
@@ -106,11 +105,10 @@ TEST_F(HighlightTest, TheWinningNumberPulsesOnceASecondWhileTheGlowGoesOn) {
 }
 
 TEST_F(HighlightTest, EndingTheGlowShowsTheNormalLookAtOnceAndFullOpacityAfterThePulse) {
-    board().isGlow = true;
     board().setWinningNumberGlow(17);
     frames(400);
     place(5, "pt20");
-    EXPECT_FALSE(board().isGlow);
+    EXPECT_FALSE(board().glowing());
     EXPECT_EQ(tile("pt17").look(), SquareHitObj::kNormalLook);
     EXPECT_LT(tile("pt17").alpha(), 1) << "fading out the current pulse";
     frames(700);
@@ -121,7 +119,6 @@ TEST_F(HighlightTest, EndingTheGlowShowsTheNormalLookAtOnceAndFullOpacityAfterTh
 }
 
 TEST_F(HighlightTest, ANewGlowMovesFromOneNumberToTheNext) {
-    board().isGlow = true;
     board().setWinningNumberGlow(0);
     frames(300);
     board().setWinningNumberGlow(26);
@@ -136,7 +133,6 @@ TEST_F(HighlightTest, ANewGlowMovesFromOneNumberToTheNext) {
 TEST_F(HighlightTest, NumbersWithoutATileStartNoGlow) {
     EXPECT_EQ(board().getMCFromNumber(38), nullptr);
     EXPECT_EQ(board().getMCFromNumber(37), &tile("pt37"));
-    board().isGlow = true;
     board().setWinningNumberGlow(38);
     EXPECT_TRUE(lit().empty());
 }

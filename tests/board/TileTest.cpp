@@ -79,7 +79,7 @@ TEST_F(TileTest, BookingThreeChipsStacksThemOldestFirst) {
     place(5, "odd");
     place(10, "odd");
     place(500, "odd");
-    EXPECT_EQ(tile("odd").totalBetValue, 515u);
+    EXPECT_EQ(tile("odd").stake(), 515u);
     ASSERT_EQ(tile("odd").stackedCoins().size(), 3u);
     EXPECT_EQ(tile("odd").stackedCoins()[0]->chipValue(), 5u);
     EXPECT_EQ(tile("odd").stackedCoins()[2]->chipValue(), 500u);
@@ -91,12 +91,12 @@ TEST_F(TileTest, ResettingTheStakesLeavesTheChipsWhereTheyLie) {
     place(10, "pt0");
     board().resetHitTileBetValues();
     EXPECT_EQ(stakesOnTable(), 0u);
-    EXPECT_EQ(board().chipArr.size(), 2u);
-    EXPECT_NE(board().chipArr.front()->parent(), nullptr);
+    EXPECT_EQ(board().chips().size(), 2u);
+    EXPECT_NE(board().chips().front()->parent(), nullptr);
 }
 
 TEST_F(TileTest, OnlyTheNumberTilesHaveALitLookAndTheyCoverTheirCells) {
-    for (SquareHitObj* t : board().tileHitArr) {
+    for (SquareHitObj* t : board().tiles()) {
         const bool number = t->slot().kind == SlotKind::Straight;
         EXPECT_EQ(t->looks().size(), number ? 2u : 0u) << t->name();
         if (number) {

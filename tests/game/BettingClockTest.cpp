@@ -112,7 +112,9 @@ TEST_F(BettingClockTest, TheCutOffPostsNothingWhenTheBetIsAlreadyIn) {
         data["bidin_current"] = c.serverHoldsBet;
         enterGame(data);
         if (c.postedByHand) {
-            h.app().game.board()->isBetPost = true;
+            dragChipOnto(h, "pt17");
+            h.tap("betBoard.bet_btn");
+            ASSERT_TRUE(h.app().game.board().betPosted()) << c.why;
         }
         std::size_t before = countTo(kWrite);
         h.advance(5000);

@@ -13,7 +13,7 @@ constexpr const char* kRead = "roulette/flashreader/roulette_read.php";
 
 class GameEntryTest : public GameFixture {
   protected:
-    BetBoard& board() { return *h.app().game.board(); }
+    BetBoard& board() { return h.app().game.board(); }
     bool boardOpen() { return h.enabled("betBoard.bet_btn") && h.enabled("betBoard.coin5"); }
 };
 
@@ -66,7 +66,7 @@ TEST_F(GameEntryTest, ARunningGameOpensTheBoardInStepWithTheServer) {
     EXPECT_EQ(h.text("betBoard.bet_txt"), "0");
     EXPECT_EQ(h.text("betBoard.paid_txt"), "0");
     EXPECT_TRUE(boardOpen());
-    EXPECT_TRUE(board().isGlow);
+    EXPECT_TRUE(board().glowing());
     h.advance(1000);
     EXPECT_EQ(h.text("betBoard.time_txt"), "00:59");
 }
@@ -84,7 +84,7 @@ TEST_P(EntryTimingTest, TheSecondsLeftDecideGlowBoardAndBackButton) {
     const EntryTiming& c = GetParam();
     enterGame(currentGame(c.seconds));
     ASSERT_EQ(screen(), kGameScreen);
-    EXPECT_EQ(board().isGlow, c.glow);
+    EXPECT_EQ(board().glowing(), c.glow);
     EXPECT_EQ(boardOpen(), c.open);
     EXPECT_EQ(h.enabled("betBoard.back_btn"), c.backWorks);
     EXPECT_DOUBLE_EQ(h.part("betBoard.back_btn").alpha(), c.backWorks ? 1.0 : 0.5);
@@ -114,13 +114,13 @@ TEST_F(GameEntryTest, StakesTheServerHoldsShowAsDisplayChipsOnAClosedBoard) {
     EXPECT_FALSE(boardOpen());
     EXPECT_EQ(h.text("betBoard.bet_txt"), "125");
     ASSERT_EQ(h.app().chipArr1.size(), 2u);
-    EXPECT_EQ(h.app().chipArr1[0]->valueTxt().text(), "100");
-    EXPECT_EQ(h.app().chipArr1[1]->valueTxt().text(), "25");
-    EXPECT_EQ(h.app().chipArr1[0]->chipValue(), 0u);
+    EXPECT_EQ(h.app().chipArr1[0].getAs<Chip>()->valueTxt().text(), "100");
+    EXPECT_EQ(h.app().chipArr1[1].getAs<Chip>()->valueTxt().text(), "25");
+    EXPECT_EQ(h.app().chipArr1[0].getAs<Chip>()->chipValue(), 0u);
     EXPECT_EQ(h.app().rouletteBetArr.size(), 159u);
-    BetBoard& board = *h.app().game.board();
+    BetBoard& board = h.app().game.board();
     const Point anchor = board.part().localToStage(board.tileNamed("pt17")->anchor());
-    const Rect shown = h.app().chipArr1[0]->stageBounds();
+    const Rect shown = h.app().chipArr1[0].getAs<Chip>()->stageBounds();
     EXPECT_DOUBLE_EQ(shown.x + shown.w / 2, anchor.x) << "centred on the straight";
     EXPECT_DOUBLE_EQ(shown.y + shown.h / 2, anchor.y) << "centred on the straight";
 }
@@ -152,7 +152,7 @@ TEST_F(GameEntryTest, AHeldWinOpensTheScreenWaitingForTheTake) {
     EXPECT_EQ(h.text("betBoard.credit_txt"), "95");
     EXPECT_EQ(h.text("betBoard.bet_txt"), "10");
     EXPECT_EQ(h.text("betBoard.paid_txt"), "360");
-    EXPECT_TRUE(board().isGlow);
+    EXPECT_TRUE(board().glowing());
     EXPECT_FALSE(boardOpen());
     EXPECT_TRUE(h.enabled("betBoard.take_btn"));
     EXPECT_DOUBLE_EQ(h.part("betBoard.take_btn").alpha(), 1.0);

@@ -74,7 +74,7 @@ class LoopbackGamesTest : public ::testing::Test {
         return where;
     }
 
-    BetBoard& board() { return *h.app().game.board(); }
+    BetBoard& board() { return h.app().game.board(); }
 
     bool repeatOffered() { return h.visible("betBoard.prevbet_btn"); }
     bool takeOffered() { return h.enabled("betBoard.take_btn"); }

@@ -27,9 +27,9 @@ constexpr double kFromAskToRefresh = 5000 + 1000 + 3000 + 7800 + 2000 + 3000 + 3
 
 class PreviousBetTest : public GameFixture {
   protected:
-    BetBoard& board() { return *h.app().game.board(); }
+    BetBoard& board() { return h.app().game.board(); }
     void stake(std::size_t index, std::uint32_t amount) {
-        board().betPosArr.at(index)->totalBetValue = amount;
+        board().wireTiles().at(index)->setStake(amount);
         h.app().betAmount += amount;
     }
     nlohmann::json accepted(double balance) {
@@ -83,10 +83,10 @@ TEST_F(PreviousBetTest, AChipLandingOnAStakedTileIsLabelledWithTheTilesNewTotal)
         h.press(drop.rackChip);
         h.release(drop.rackChip);
         dragChipOnto(h, "pt17");
-        EXPECT_EQ(board().chipArr.back()->valueTxt().text(), drop.label);
+        EXPECT_EQ(board().chips().back()->valueTxt().text(), drop.label);
         EXPECT_EQ(h.text("betBoard.bet_txt"), drop.label);
     }
-    EXPECT_EQ(board().tileNamed("pt17")->totalBetValue, 150u);
+    EXPECT_EQ(board().tileNamed("pt17")->stake(), 150u);
     EXPECT_EQ(h.app().betAmount, 150u);
     EXPECT_EQ(h.text("betBoard.credit_txt"), "850");
 }
@@ -95,7 +95,7 @@ TEST_F(PreviousBetTest, TheSubmissionCarriesEverySlotTheCountersAndTheBoardOnlyS
     enterGame(currentGame(60, 500));
     stake(kRed, 100);
     stake(static_cast<std::size_t>(SlotCatalogue::find("split_1_2")->index), 25);
-    board().tileNamed("split_0_2")->totalBetValue = 10;
+    board().tileNamed("split_0_2")->setStake(10);
     h.app().betAmount += 10;
     h.app().remainingCoins = 365;
     h.tap("betBoard.bet_btn");
@@ -127,7 +127,7 @@ TEST_F(PreviousBetTest, TheRepeatButtonOffersTheSameBetOnAtMostTwoGamesInARow) {
     EXPECT_EQ(h.app().game.previousBet.chipArr2[0]->valueTxt().text(), "5");
     EXPECT_EQ(h.app().game.previousBet.chipArr2[1]->valueTxt().text(), "10");
     const Chip& repeated = *h.app().game.previousBet.chipArr2[0];
-    const Point anchor = board().part().localToStage(board().betPosArr[kPt17]->anchor());
+    const Point anchor = board().part().localToStage(board().wireTiles()[kPt17]->anchor());
     const Rect shown = repeated.stageBounds();
     EXPECT_DOUBLE_EQ(shown.x + shown.w / 2, anchor.x) << "centred on the straight";
     EXPECT_DOUBLE_EQ(shown.y + shown.h / 2, anchor.y) << "centred on the straight";
@@ -196,7 +196,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PreviousBetTest, ARepeatCarriesTheBoardOnlySplitsSoItsTotalAddsUp) {
     enterGame(currentGame(16));
     stake(kPt17, 5);
-    board().tileNamed("split_0_2")->totalBetValue = 10;
+    board().tileNamed("split_0_2")->setStake(10);
     h.app().betAmount += 10;
     postAndGoToTheNextGame();
     ASSERT_TRUE(repeatOffered());
@@ -228,7 +228,7 @@ TEST_F(PreviousBetTest, ARefusedBetForgetsThePreviousBetAndGivesTheChipsBack) {
     EXPECT_FALSE(h.enabled("betBoard.bet_btn"));
     EXPECT_EQ(h.text("betBoard.bet_txt"), "0");
     EXPECT_EQ(h.text("betBoard.credit_txt"), "500");
-    EXPECT_TRUE(board().chipArr.empty());
+    EXPECT_TRUE(board().chips().empty());
     EXPECT_EQ(screen(), kGameScreen);
 }
 
@@ -245,8 +245,8 @@ TEST_F(PreviousBetTest, ARefusedRepeatTakesItsChipsOffAndGivesTheCreditsBack) {
     EXPECT_EQ(h.text("betBoard.credit_txt"), "100");
     EXPECT_EQ(h.text("betBoard.bet_txt"), "0");
     EXPECT_TRUE(h.app().game.previousBet.chipArr2.empty());
-    EXPECT_EQ(board().betPosArr[kPt17]->totalBetValue, 0u);
-    EXPECT_EQ(board().betPosArr[kRed]->totalBetValue, 0u);
+    EXPECT_EQ(board().wireTiles()[kPt17]->stake(), 0u);
+    EXPECT_EQ(board().wireTiles()[kRed]->stake(), 0u);
     EXPECT_FALSE(h.app().soPrevBet->has("soTempArr"));
     EXPECT_TRUE(h.visible("betBoard.bet_btn"));
 }
@@ -345,7 +345,7 @@ TEST_F(TakeTest, TheBetAndTheTakeShowTheBusyIndicatorWhileTheServerAnswers) {
             enterWithHeldWin();
         } else {
             enterGame(currentGame(60, 1000));
-            h.app().game.board()->betPosArr.at(kPt17)->totalBetValue = 10;
+            h.app().game.board().wireTiles().at(kPt17)->setStake(10);
             h.app().betAmount = 10;
         }
         EXPECT_FALSE(h.visible(GameScreen::kBusyIndicator)) << c.name;
@@ -373,7 +373,7 @@ TEST_F(TakeTest, AnAcceptedTakeMovesThePaidAmountIntoTheCredits) {
     EXPECT_FALSE(h.enabled("betBoard.take_btn"));
     EXPECT_DOUBLE_EQ(h.part("betBoard.take_btn").alpha(), 1);
     EXPECT_FALSE(h.enabled("betBoard.back_btn"));
-    EXPECT_FALSE(h.app().game.board()->isGlow);
+    EXPECT_FALSE(h.app().game.board().glowing());
 
     answerLastTo(kTake, {{"Status", "OK"}, {"Msg", "Taken."}, {"balance", 455}});
     EXPECT_EQ(h.text("betBoard.credit_txt"), "455");

@@ -70,7 +70,7 @@ int main(int argc, char** argv) {
     for (const char* key : {"pt17", "split_20_23", "corner_25_26_28_29", "red", "twelve_1_12"}) {
         roulette::test::GameFixture::dragChipOnto(board, key);
     }
-    roulette::BetBoard& table = *board.app().game.board();
+    roulette::BetBoard& table = board.app().game.board();
     roulette::Point held8 = table.part().localToStage(table.tileNamed("pt8")->anchor());
     board.stage.pointerDown(held8.x, held8.y);
     board.stage.pointerMove(held8.x + 6, held8.y - 4);

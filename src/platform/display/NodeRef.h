@@ -14,6 +14,11 @@ class NodeRef {
     NodeRef(Node* node, std::weak_ptr<const void> life) : node_(node), life_(std::move(life)) {}
 
     Node* get() const { return life_.expired() ? nullptr : node_; }
+    // The node as a T, null when gone or of another kind.
+    template <class T>
+    T* getAs() const {
+        return dynamic_cast<T*>(get());
+    }
     explicit operator bool() const { return get() != nullptr; }
     bool operator==(const Node* other) const { return get() == other; }
 

@@ -94,14 +94,14 @@ std::size_t GameFixture::countTo(const std::string& path) {
 }
 
 void GameFixture::dragChipOnto(HeadlessApp& h, const std::string& key) {
-    BetBoard& board = *h.app().game.board();
+    BetBoard& board = h.app().game.board();
     SquareHitObj& tile = *board.tileNamed(key);
-    std::uint32_t stakeBefore = tile.totalBetValue;
+    std::uint32_t stakeBefore = tile.stake();
     Point anchor = board.part().localToStage(tile.anchor());
     h.stage.pointerDown(anchor.x, anchor.y);
     h.stage.pointerMove(anchor.x, anchor.y);
     h.settle();
-    Chip* chip = board.heldChip;
+    Chip* chip = board.heldChip();
     ASSERT_NE(chip, nullptr) << key;
     Rect bounds = chip->stageBounds();
     double x = 2 * anchor.x - (bounds.x + bounds.w / 2);
@@ -110,7 +110,7 @@ void GameFixture::dragChipOnto(HeadlessApp& h, const std::string& key) {
     h.settle();
     h.stage.pointerUp(x, y);
     h.settle();
-    ASSERT_EQ(tile.totalBetValue, stakeBefore + board.selectedChipVal()) << key;
+    ASSERT_EQ(tile.stake(), stakeBefore + board.selectedChipVal()) << key;
 }
 
 std::string GameFixture::lobbyMessage() {
