@@ -132,7 +132,7 @@ void LoginScreen::login_fn() {
     app_.username = screen.getAs<TextField>(kUsername).text();
     app_.pass = password.text();
     app_.services().exchange.send(
-        RequestSite::login, {{"username", app_.username}, {"password", app_.pass}},
+        RequestSite::Login, {{"username", app_.username}, {"password", app_.pass}},
         {[this](const std::string& body) { completed_login_fn(body); },
          [this](const std::string& reason) { IOErrorEvent_login_fn(reason); },
          [this](const std::string& reason) { securityErrorEvent_login_fn(reason); }},
@@ -147,7 +147,7 @@ void LoginScreen::login_fn() {
 }
 
 void LoginScreen::completed_login_fn(const std::string& body) {
-    ServerReply reply = ServerReply::forSite(RequestSite::login, body);
+    ServerReply reply = ServerReply::forSite(RequestSite::Login, body);
     if (reply.refused()) {
         refuseLogin(reply.msg());
         return;
@@ -164,7 +164,7 @@ void LoginScreen::completed_login_fn(const std::string& body) {
         return;
     }
     // Not JSON, or an accepted login without the player's identity.
-    showMessage(std::string(endpointFor(RequestSite::login).onUnreadableReply.text));
+    showMessage(std::string(endpointFor(RequestSite::Login).onUnreadableReply.text));
     hideHereButton();
     giveScreenBack();
 }
@@ -178,7 +178,7 @@ void LoginScreen::securityErrorEvent_login_fn(const std::string&) {
 }
 
 void LoginScreen::failLogin() {
-    showMessage(std::string(endpointFor(RequestSite::login).onTransportOrSecurityFailure.text));
+    showMessage(std::string(endpointFor(RequestSite::Login).onTransportOrSecurityFailure.text));
     hideHereButton();
     giveScreenBack();
 }

@@ -46,7 +46,7 @@ void LogoutFlow::attach() {
 void LogoutFlow::logout_fn() {
     const std::uint64_t loginsBefore = loginsSent_;
     app_.services().exchange.sendUnowned(
-        RequestSite::logout, {{"username", app_.username}},
+        RequestSite::Logout, {{"username", app_.username}},
         {[this, loginsBefore](const std::string& body) { completed_logout_fn(body, loginsBefore); },
          [this](const std::string& reason) { IOErrorEvent_logout_fn(reason); },
          [this](const std::string& reason) { securityErrorEvent_logout_fn(reason); }});
@@ -55,7 +55,7 @@ void LogoutFlow::logout_fn() {
 // A login sent after this logout makes its confirmation stale: it must not end the session of
 // the player who has just logged in.
 void LogoutFlow::completed_logout_fn(const std::string& body, std::uint64_t loginsBefore) {
-    if (ServerReply::forSite(RequestSite::logout, body).passed() && !app_.isLogoutClicked &&
+    if (ServerReply::forSite(RequestSite::Logout, body).passed() && !app_.isLogoutClicked &&
         loginsBefore == loginsSent_) {
         app_.services().device.exitApp();
     }

@@ -112,7 +112,7 @@ void RegistrationScreen::register_fn() {
     TextField& password = screen.getAs<TextField>(kPassword);
     showMessage("");
     app_.services().exchange.send(
-        RequestSite::registration,
+        RequestSite::Registration,
         {{"username", screen.getAs<TextField>(kUsername).text()},
          {"password", password.text()},
          {"mobile", screen.getAs<TextField>(kMobile).text()}},
@@ -129,7 +129,7 @@ void RegistrationScreen::register_fn() {
 }
 
 void RegistrationScreen::completed_register_fn(const std::string& body) {
-    ServerReply reply = ServerReply::forSite(RequestSite::registration, body);
+    ServerReply reply = ServerReply::forSite(RequestSite::Registration, body);
     Node& screen = app_.screen();
     if (reply.passed()) {
         screen.getAs<TextField>(kUsername).setText("username");
@@ -140,20 +140,20 @@ void RegistrationScreen::completed_register_fn(const std::string& body) {
         screen.getAs<TextField>(kMessage).setColor(kRefusalColor);
         showMessage(reply.msg());
     } else {
-        showMessage(std::string(endpointFor(RequestSite::registration).onUnreadableReply.text));
+        showMessage(std::string(endpointFor(RequestSite::Registration).onUnreadableReply.text));
     }
     giveScreenBack();
 }
 
 void RegistrationScreen::IOErrorEvent_register_fn(const std::string&) {
     showMessage(
-        std::string(endpointFor(RequestSite::registration).onTransportOrSecurityFailure.text));
+        std::string(endpointFor(RequestSite::Registration).onTransportOrSecurityFailure.text));
     giveScreenBack();
 }
 
 void RegistrationScreen::securityErrorEvent_register_fn(const std::string&) {
     showMessage(
-        std::string(endpointFor(RequestSite::registration).onTransportOrSecurityFailure.text));
+        std::string(endpointFor(RequestSite::Registration).onTransportOrSecurityFailure.text));
     giveScreenBack();
 }
 

@@ -42,7 +42,7 @@ void BetSubmission::onWriteFun() {
     game_.setInfo("");
     std::string asked = app.currGID;
     app.services().exchange.send(
-        RequestSite::gameWrite, writeFields(),
+        RequestSite::GameWrite, writeFields(),
         {[this, asked](const std::string& body) { completed_write_fn(body, asked); },
          [this, asked](const std::string& reason) { IOErrorEvent_write_fn(reason, asked); },
          [this, asked](const std::string& reason) { IOErrorEvent_write_fn(reason, asked); }},
@@ -57,9 +57,9 @@ void BetSubmission::completed_write_fn(const std::string& body, const std::strin
     if (!game_.isCurrentGame(askedGame)) {
         return;
     }
-    ServerReply reply = ServerReply::forSite(RequestSite::gameWrite, body);
+    ServerReply reply = ServerReply::forSite(RequestSite::GameWrite, body);
     if (reply.unreadable()) {
-        game_.showFailure(endpointFor(RequestSite::gameWrite).onUnreadableReply);
+        game_.showFailure(endpointFor(RequestSite::GameWrite).onUnreadableReply);
         return;
     }
     if (reply.refused()) {
@@ -78,7 +78,7 @@ void BetSubmission::completed_write_fn(const std::string& body, const std::strin
     }
     std::optional<double> balance = reply.number("balance");
     if (!balance) {
-        game_.showFailure(endpointFor(RequestSite::gameWrite).onUnreadableReply);
+        game_.showFailure(endpointFor(RequestSite::GameWrite).onUnreadableReply);
         return;
     }
     game_.setInfo(reply.msg());
@@ -92,7 +92,7 @@ void BetSubmission::IOErrorEvent_write_fn(const std::string&, const std::string&
         return;
     }
     takeChipsBack();
-    game_.showFailure(endpointFor(RequestSite::gameWrite).onTransportOrSecurityFailure);
+    game_.showFailure(endpointFor(RequestSite::GameWrite).onTransportOrSecurityFailure);
 }
 
 void BetSubmission::takeChipsBack() {
@@ -108,7 +108,7 @@ void BetSubmission::onReadFun() {
     game_.setInfo("");
     refreshing_ = true;
     app.services().exchange.send(
-        RequestSite::gameRead, {{"userid", app.playerid}},
+        RequestSite::GameRead, {{"userid", app.playerid}},
         {[this](const std::string& body) { completed_gameRead_fn(body); },
          [this](const std::string& reason) { IOErrorEvent_gameRead_fn(reason); },
          [this](const std::string& reason) { IOErrorEvent_gameRead_fn(reason); }},
@@ -120,7 +120,7 @@ void BetSubmission::completed_gameRead_fn(const std::string& body) {
     RouletteApp& app = game_.app();
     refreshing_ = false;
     app.rouletteBetArr.clear();
-    ServerReply reply = ServerReply::forSite(RequestSite::gameRead, body);
+    ServerReply reply = ServerReply::forSite(RequestSite::GameRead, body);
     if (reply.refused()) {
         game_.setInfo(reply.msg());
         // No clock runs now; a board closed for a win would otherwise leave nothing in use.
@@ -129,7 +129,7 @@ void BetSubmission::completed_gameRead_fn(const std::string& body) {
     }
     std::optional<GameData> data = GameData::read(reply);
     if (!data) {
-        game_.showFailure(endpointFor(RequestSite::gameRead).onUnreadableReply);
+        game_.showFailure(endpointFor(RequestSite::GameRead).onUnreadableReply);
         return;
     }
     game_.setInfo("");
@@ -149,7 +149,7 @@ void BetSubmission::completed_gameRead_fn(const std::string& body) {
 
 void BetSubmission::IOErrorEvent_gameRead_fn(const std::string&) {
     refreshing_ = false;
-    game_.showFailure(endpointFor(RequestSite::gameRead).onTransportOrSecurityFailure);
+    game_.showFailure(endpointFor(RequestSite::GameRead).onTransportOrSecurityFailure);
 }
 
 }  // namespace roulette

@@ -54,7 +54,7 @@ void GameEntry::onPlayNowFun() {
     setLobbyMessage("");
     FormFields fields{{"userid", app.playerid}};
     app.services().exchange.send(
-        RequestSite::playNowRead, std::move(fields),
+        RequestSite::PlayNowRead, std::move(fields),
         {[this](const std::string& body) { completed_read_fn(body); },
          [this](const std::string& reason) { IOErrorEvent_read_fn(reason); },
          [this](const std::string& reason) { securityErrorEvent_read_fn(reason); }},
@@ -68,14 +68,14 @@ void GameEntry::completed_read_fn(const std::string& body) {
     if (app.currentScreen() != kLobbyScreen) {
         return;
     }
-    ServerReply reply = ServerReply::forSite(RequestSite::playNowRead, body);
+    ServerReply reply = ServerReply::forSite(RequestSite::PlayNowRead, body);
     if (reply.refused()) {
         giveLobbyBack(reply.msg());
         return;
     }
     std::optional<GameData> data = GameData::read(reply);
     if (!data) {
-        giveLobbyBack(std::string(endpointFor(RequestSite::playNowRead).onUnreadableReply.text));
+        giveLobbyBack(std::string(endpointFor(RequestSite::PlayNowRead).onUnreadableReply.text));
         return;
     }
     setLobbyMessage("");
@@ -93,12 +93,12 @@ void GameEntry::completed_read_fn(const std::string& body) {
 
 void GameEntry::IOErrorEvent_read_fn(const std::string&) {
     giveLobbyBack(
-        std::string(endpointFor(RequestSite::playNowRead).onTransportOrSecurityFailure.text));
+        std::string(endpointFor(RequestSite::PlayNowRead).onTransportOrSecurityFailure.text));
 }
 
 void GameEntry::securityErrorEvent_read_fn(const std::string&) {
     giveLobbyBack(
-        std::string(endpointFor(RequestSite::playNowRead).onTransportOrSecurityFailure.text));
+        std::string(endpointFor(RequestSite::PlayNowRead).onTransportOrSecurityFailure.text));
 }
 
 // The lobby's set-up attaches its handlers again, at most once each.

@@ -84,7 +84,7 @@ void TakeWinnings::onTakeFun() {
     stopPulse();
     game_.setInfo("");
     app.services().exchange.send(
-        RequestSite::take, {{"gameid", app.prevGID}, {"userid", app.playerid}},
+        RequestSite::Take, {{"gameid", app.prevGID}, {"userid", app.playerid}},
         {[this](const std::string& body) { completed_take_fn(body); },
          [this](const std::string& reason) { IOErrorEvent_take_fn(reason); },
          [this](const std::string& reason) { IOErrorEvent_take_fn(reason); }},
@@ -117,14 +117,14 @@ void TakeWinnings::holdButtons(bool held) {
 void TakeWinnings::completed_take_fn(const std::string& body) {
     RouletteApp& app = game_.app();
     game_.showBusy(false);
-    ServerReply reply = ServerReply::forSite(RequestSite::take, body);
+    ServerReply reply = ServerReply::forSite(RequestSite::Take, body);
     if (reply.unreadable()) {
-        game_.showFailure(endpointFor(RequestSite::take).onUnreadableReply);
+        game_.showFailure(endpointFor(RequestSite::Take).onUnreadableReply);
         return;
     }
     std::optional<double> balance = reply.number("balance");
     if (reply.passed() && !balance) {
-        game_.showFailure(endpointFor(RequestSite::take).onUnreadableReply);
+        game_.showFailure(endpointFor(RequestSite::Take).onUnreadableReply);
         return;
     }
     game_.setInfo(reply.msg());
@@ -143,7 +143,7 @@ void TakeWinnings::completed_take_fn(const std::string& body) {
 
 void TakeWinnings::IOErrorEvent_take_fn(const std::string&) {
     game_.showBusy(false);
-    game_.showFailure(endpointFor(RequestSite::take).onTransportOrSecurityFailure);
+    game_.showFailure(endpointFor(RequestSite::Take).onTransportOrSecurityFailure);
     holdButtons(false);
     startPulse();
 }

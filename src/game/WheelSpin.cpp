@@ -29,7 +29,7 @@ void WheelSpin::chooseWinningNumber() {
     std::string asked = app.currGID;
     FormFields fields{{"userid", app.playerid}, {"gameid", asked}};
     app.services().exchange.send(
-        RequestSite::winRead, std::move(fields),
+        RequestSite::WinRead, std::move(fields),
         {[this, asked](const std::string& body) { completed_winread_fn(body, asked); },
          [this, asked](const std::string& reason) { IOErrorEvent_winread_fn(reason, asked); },
          [this, asked](const std::string& reason) { IOErrorEvent_winread_fn(reason, asked); }},
@@ -38,13 +38,13 @@ void WheelSpin::chooseWinningNumber() {
 
 void WheelSpin::completed_winread_fn(const std::string& body, const std::string& askedGame) {
     if (game_.isCurrentGame(askedGame) && !storeWinningNumber(body, askedGame)) {
-        game_.showFailure(endpointFor(RequestSite::winRead).onUnreadableReply);
+        game_.showFailure(endpointFor(RequestSite::WinRead).onUnreadableReply);
     }
 }
 
 bool WheelSpin::storeWinningNumber(const std::string& body, const std::string& askedGame) {
     RouletteApp& app = game_.app();
-    ServerReply reply = ServerReply::forSite(RequestSite::winRead, body);
+    ServerReply reply = ServerReply::forSite(RequestSite::WinRead, body);
     if (!reply.passed()) {
         return false;
     }
@@ -72,7 +72,7 @@ void WheelSpin::IOErrorEvent_winread_fn(const std::string&, const std::string& a
     if (!game_.isCurrentGame(askedGame)) {
         return;
     }
-    game_.showFailure(endpointFor(RequestSite::winRead).onTransportOrSecurityFailure);
+    game_.showFailure(endpointFor(RequestSite::WinRead).onTransportOrSecurityFailure);
 }
 
 void WheelSpin::spinBtn_clicked() {

@@ -10,7 +10,7 @@ namespace roulette {
 void BalanceRefresh::onRefChipsFun(Event&) {
     app_.utils.playSound("Click");
     app_.services().exchange.send(
-        RequestSite::refreshChips, {{"username", app_.playerid}},
+        RequestSite::RefreshChips, {{"username", app_.playerid}},
         {[this](const std::string& body) { completed_refchips_fn(body); },
          [this](const std::string& reason) { IOErrorEvent_refchips_fn(reason); },
          [this](const std::string& reason) { securityErrorEvent_refchips_fn(reason); }},
@@ -22,7 +22,7 @@ void BalanceRefresh::onRefChipsFun(Event&) {
 }
 
 void BalanceRefresh::completed_refchips_fn(const std::string& body) {
-    ServerReply reply = ServerReply::forSite(RequestSite::refreshChips, body);
+    ServerReply reply = ServerReply::forSite(RequestSite::RefreshChips, body);
     if (std::optional<double> balance = reply.number("balance"); reply.passed() && balance) {
         app_.chips = *balance;
         app_.lobby.showBalance();

@@ -8,7 +8,7 @@ namespace roulette {
 BalanceReportPage::BalanceReportPage(RouletteApp& app)
     : app_(app),
       rows_(app, {kReportPage,
-                  RequestSite::balanceReport,
+                  RequestSite::BalanceReport,
                   {kMessage, kLoading, kClose},
                   kCalendar,
                   kRows,

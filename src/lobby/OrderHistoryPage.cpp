@@ -8,7 +8,7 @@ namespace roulette {
 OrderHistoryPage::OrderHistoryPage(RouletteApp& app)
     : app_(app),
       rows_(app, {kOrderHistoryPage,
-                  RequestSite::orderHistory,
+                  RequestSite::OrderHistory,
                   {kMessage, kLoading, kClose},
                   kCalendar,
                   kRows,

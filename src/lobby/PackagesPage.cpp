@@ -164,7 +164,7 @@ void PackagesPage::IABOrderHistory() {
             IOErrorEvent_purchase_fn(reason);
         }
     };
-    app_.services().exchange.send(RequestSite::orderPurchase, std::move(fields),
+    app_.services().exchange.send(RequestSite::OrderPurchase, std::move(fields),
                                   {[this, itemId, orderId, lobbyVisit](const std::string& body) {
                                        reporting_.erase(orderId);
                                        showBusy();
@@ -180,7 +180,7 @@ void PackagesPage::IABOrderHistory() {
 // or it is refused for good). Only then may the store forget the item.
 void PackagesPage::completed_purchase_fn(const std::string& body, const std::string& itemId,
                                          bool sameLobbyVisit) {
-    ServerReply reply = ServerReply::forSite(RequestSite::orderPurchase, body);
+    ServerReply reply = ServerReply::forSite(RequestSite::OrderPurchase, body);
     std::optional<double> balance = reply.passed() ? reply.number("balance") : std::nullopt;
     if (balance) {
         showMessage(reply.msg());
@@ -191,7 +191,7 @@ void PackagesPage::completed_purchase_fn(const std::string& body, const std::str
     } else if (reply.refused()) {
         showMessage(reply.msg());
     } else {
-        showMessage(std::string(endpointFor(RequestSite::orderPurchase).onUnreadableReply.text));
+        showMessage(std::string(endpointFor(RequestSite::OrderPurchase).onUnreadableReply.text));
     }
     if (!reply.unreadable()) {
         consume(itemId);
@@ -200,7 +200,7 @@ void PackagesPage::completed_purchase_fn(const std::string& body, const std::str
 
 void PackagesPage::IOErrorEvent_purchase_fn(const std::string&) {
     showMessage(
-        std::string(endpointFor(RequestSite::orderPurchase).onTransportOrSecurityFailure.text));
+        std::string(endpointFor(RequestSite::OrderPurchase).onTransportOrSecurityFailure.text));
 }
 
 void PackagesPage::consume(const std::string& itemId) {

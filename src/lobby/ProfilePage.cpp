@@ -55,7 +55,7 @@ void ProfilePage::onReadProfile() {
     InfoPanel& panel = app_.lobby.panel;
     panel.setText(kMessage, "");
     panel.send(
-        RequestSite::profile, {{"userid", app_.playerid}},
+        RequestSite::Profile, {{"userid", app_.playerid}},
         [this](const std::string& body) { completed_profile_fn(body); },
         [this] { IOErrorEvent_profile_fn(""); });
     holdForReply();
@@ -63,7 +63,7 @@ void ProfilePage::onReadProfile() {
 
 void ProfilePage::completed_profile_fn(const std::string& body) {
     InfoPanel& panel = app_.lobby.panel;
-    ServerReply reply = ServerReply::forSite(RequestSite::profile, body);
+    ServerReply reply = ServerReply::forSite(RequestSite::Profile, body);
     if (reply.refused()) {
         panel.setText(kMessage, reply.msg());
         giveBack();
@@ -73,7 +73,7 @@ void ProfilePage::completed_profile_fn(const std::string& body) {
     for (std::size_t i = 0; i < kProfileLines.size(); ++i) {
         std::optional<std::string> value = reply.text(kProfileLines[i].key);
         if (!reply.passed() || !value) {
-            showUnreadable(RequestSite::profile);
+            showUnreadable(RequestSite::Profile);
             giveBack();
             return;
         }
@@ -88,7 +88,7 @@ void ProfilePage::completed_profile_fn(const std::string& body) {
 
 void ProfilePage::IOErrorEvent_profile_fn(const std::string&) {
     app_.lobby.panel.setText(
-        kMessage, std::string(endpointFor(RequestSite::profile).onTransportOrSecurityFailure.text));
+        kMessage, std::string(endpointFor(RequestSite::Profile).onTransportOrSecurityFailure.text));
     giveBack();
 }
 
@@ -114,7 +114,7 @@ void ProfilePage::onPwdUpdateFun(Event&) {
     }
     panel.setText(kMessage, "");
     panel.send(
-        RequestSite::passwordUpdate,
+        RequestSite::PasswordUpdate,
         {{"userid", app_.playerid},
          {"opassword", panel.field(kOldPassword).text()},
          {"npassword", panel.field(kNewPassword).text()}},
@@ -125,9 +125,9 @@ void ProfilePage::onPwdUpdateFun(Event&) {
 
 void ProfilePage::completed_pwd_fn(const std::string& body) {
     InfoPanel& panel = app_.lobby.panel;
-    ServerReply reply = ServerReply::forSite(RequestSite::passwordUpdate, body);
+    ServerReply reply = ServerReply::forSite(RequestSite::PasswordUpdate, body);
     if (reply.unreadable()) {
-        showUnreadable(RequestSite::passwordUpdate);
+        showUnreadable(RequestSite::PasswordUpdate);
         giveBack();
         return;
     }
@@ -147,7 +147,7 @@ void ProfilePage::completed_pwd_fn(const std::string& body) {
 void ProfilePage::IOErrorEvent_pwd_fn(const std::string&) {
     app_.lobby.panel.setText(
         kMessage,
-        std::string(endpointFor(RequestSite::passwordUpdate).onTransportOrSecurityFailure.text));
+        std::string(endpointFor(RequestSite::PasswordUpdate).onTransportOrSecurityFailure.text));
     giveBack();
 }
 

@@ -55,7 +55,7 @@ void TransferPage::onTransChipsFun(Event&) {
     }
     panel.setText(kMessage, "");
     panel.send(
-        RequestSite::transferChips,
+        RequestSite::TransferChips,
         {{"sender", app_.playerid}, {"receiver", recipient}, {"points", *points}},
         [this](const std::string& body) { completed_transfer_fn(body); },
         [this] { IOErrorEvent_transfer_fn(""); });
@@ -64,12 +64,12 @@ void TransferPage::onTransChipsFun(Event&) {
 
 void TransferPage::completed_transfer_fn(const std::string& body) {
     InfoPanel& panel = app_.lobby.panel;
-    ServerReply reply = ServerReply::forSite(RequestSite::transferChips, body);
+    ServerReply reply = ServerReply::forSite(RequestSite::TransferChips, body);
     std::optional<double> balance = reply.number("balance");
     // A success without the new balance cannot be shown as one: the chips may have moved.
     if (reply.unreadable() || (reply.passed() && !balance)) {
         panel.setText(kMessage,
-                      std::string(endpointFor(RequestSite::transferChips).onUnreadableReply.text));
+                      std::string(endpointFor(RequestSite::TransferChips).onUnreadableReply.text));
         giveBack();
         return;
     }
@@ -86,7 +86,7 @@ void TransferPage::completed_transfer_fn(const std::string& body) {
 void TransferPage::IOErrorEvent_transfer_fn(const std::string&) {
     app_.lobby.panel.setText(
         kMessage,
-        std::string(endpointFor(RequestSite::transferChips).onTransportOrSecurityFailure.text));
+        std::string(endpointFor(RequestSite::TransferChips).onTransportOrSecurityFailure.text));
     giveBack();
 }
 

@@ -31,34 +31,34 @@ constexpr std::string_view kGameReadPath = "roulette/flashreader/roulette_read.p
 // network failure says "Internet connection error!!!", as the game exchanges do; the balance
 // refresh, silent on failure, stays silent.
 constexpr std::array kCatalogue{
-    Endpoint{S::login, "login", "roulette/login.php", T::statusOk, false, kNetworkErrorCapital,
+    Endpoint{S::Login, "login", "roulette/login.php", T::StatusOk, false, kNetworkErrorCapital,
              kInternetConnectionError},
-    Endpoint{S::registration, "registration", "roulette/registration.php", T::statusOk, false,
+    Endpoint{S::Registration, "registration", "roulette/registration.php", T::StatusOk, false,
              kNetworkErrorCapital, kInternetConnectionError},
-    Endpoint{S::logout, "logout", "roulette/logout.php", T::statusOk, false, kNothing, kNothing},
-    Endpoint{S::refreshChips, "refreshChips", "roulette/refresh_chips.php", T::statusOk, false,
+    Endpoint{S::Logout, "logout", "roulette/logout.php", T::StatusOk, false, kNothing, kNothing},
+    Endpoint{S::RefreshChips, "refreshChips", "roulette/refresh_chips.php", T::StatusOk, false,
              kNothing, kNothing},
-    Endpoint{S::profile, "profile", "roulette/profile.php", T::statusOk, false, kNetwokError,
+    Endpoint{S::Profile, "profile", "roulette/profile.php", T::StatusOk, false, kNetwokError,
              kInternetConnectionError},
-    Endpoint{S::passwordUpdate, "passwordUpdate", "roulette/pwd_update.php", T::lowerStatusOk,
+    Endpoint{S::PasswordUpdate, "passwordUpdate", "roulette/pwd_update.php", T::LowerStatusOk,
              false, kNetwokError, kInternetConnectionError},
-    Endpoint{S::transferChips, "transferChips", "roulette/transfer_chips.php", T::statusOk, false,
+    Endpoint{S::TransferChips, "transferChips", "roulette/transfer_chips.php", T::StatusOk, false,
              kNetworkErrorLower, kInternetConnectionError},
-    Endpoint{S::balanceReport, "balanceReport", "roulette/bal_report.php", T::statusNotFail, false,
+    Endpoint{S::BalanceReport, "balanceReport", "roulette/bal_report.php", T::StatusNotFail, false,
              kNetworkErrorCapital, kInternetConnectionError},
-    Endpoint{S::orderHistory, "orderHistory", "roulette/IAB_order_histroy.php", T::statusNotFail,
+    Endpoint{S::OrderHistory, "orderHistory", "roulette/IAB_order_histroy.php", T::StatusNotFail,
              false, kNetworkErrorCapital, kInternetConnectionError},
-    Endpoint{S::orderPurchase, "orderPurchase", "roulette/IAB_order_purchase.php", T::statusOk,
+    Endpoint{S::OrderPurchase, "orderPurchase", "roulette/IAB_order_purchase.php", T::StatusOk,
              true, kNetworkErrorCapital, kInternetConnectionError},
-    Endpoint{S::playNowRead, "playNowRead", kGameReadPath, T::gameData, true, kNetworkErrorCapital,
+    Endpoint{S::PlayNowRead, "playNowRead", kGameReadPath, T::GameData, true, kNetworkErrorCapital,
              kInternetConnectionError},
-    Endpoint{S::gameRead, "gameRead", kGameReadPath, T::gameData, true, kLobbyNetworkErrorCapital,
+    Endpoint{S::GameRead, "gameRead", kGameReadPath, T::GameData, true, kLobbyNetworkErrorCapital,
              kLobbyInternetConnectionError},
-    Endpoint{S::gameWrite, "gameWrite", "roulette/flashreader/roulette_write.php", T::statusOk,
+    Endpoint{S::GameWrite, "gameWrite", "roulette/flashreader/roulette_write.php", T::StatusOk,
              true, kLobbyNetworkErrorCapital, kLobbyInternetConnectionError},
-    Endpoint{S::winRead, "winRead", "roulette/flashreader/roulette_winread.php", T::statusOk, true,
+    Endpoint{S::WinRead, "winRead", "roulette/flashreader/roulette_winread.php", T::StatusOk, true,
              kLobbyNetwokError, kLobbyInternetConnectionError},
-    Endpoint{S::take, "take", "roulette/flashreader/roulette_take.php", T::statusOk, true,
+    Endpoint{S::Take, "take", "roulette/flashreader/roulette_take.php", T::StatusOk, true,
              kNetworkErrorCapital, kLobbyInternetConnectionError},
 };
 
@@ -70,7 +70,7 @@ constexpr bool catalogueFollowsSiteOrder() {
     }
     return true;
 }
-static_assert(kCatalogue.size() == static_cast<std::size_t>(RequestSite::take) + 1);
+static_assert(kCatalogue.size() == static_cast<std::size_t>(RequestSite::Take) + 1);
 static_assert(catalogueFollowsSiteOrder());
 
 }  // namespace

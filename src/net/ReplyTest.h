@@ -6,10 +6,10 @@ namespace roulette {
 
 // How a site tells an accepted reply from a refusal.
 enum class ReplyTest {
-    statusOk,       // object, `Status` "OK"
-    statusNotFail,  // array of records, or object whose `Status` is not "fail"
-    lowerStatusOk,  // object, `status` "OK"
-    gameData,       // object, `Status` "OK" and `Msg` one of the two game texts
+    StatusOk,       // object, `Status` "OK"
+    StatusNotFail,  // array of records, or object whose `Status` is not "fail"
+    LowerStatusOk,  // object, `status` "OK"
+    GameData,       // object, `Status` "OK" and `Msg` one of the two game texts
 };
 
 inline constexpr std::string_view kCurrentGameDataMsg = "Current game data";

@@ -4,21 +4,21 @@ namespace roulette {
 
 // The places in the app that talk to the game server; two of them share the game read path.
 enum class RequestSite {
-    login,
-    registration,
-    logout,
-    refreshChips,
-    profile,
-    passwordUpdate,
-    transferChips,
-    balanceReport,
-    orderHistory,
-    orderPurchase,
-    playNowRead,
-    gameRead,
-    gameWrite,
-    winRead,
-    take,
+    Login,
+    Registration,
+    Logout,
+    RefreshChips,
+    Profile,
+    PasswordUpdate,
+    TransferChips,
+    BalanceReport,
+    OrderHistory,
+    OrderPurchase,
+    PlayNowRead,
+    GameRead,
+    GameWrite,
+    WinRead,
+    Take,
 };
 
 }  // namespace roulette

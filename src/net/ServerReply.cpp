@@ -16,7 +16,7 @@ bool holdsText(const nlohmann::json& object, const char* key, std::string_view e
 }
 
 bool hasExpectedShape(const nlohmann::json& parsed, ReplyTest test) {
-    if (test == ReplyTest::statusNotFail) {
+    if (test == ReplyTest::StatusNotFail) {
         return parsed.is_object() || parsed.is_array();
     }
     return parsed.is_object();
@@ -24,13 +24,13 @@ bool hasExpectedShape(const nlohmann::json& parsed, ReplyTest test) {
 
 bool passes(const nlohmann::json& parsed, ReplyTest test) {
     switch (test) {
-        case ReplyTest::statusOk:
+        case ReplyTest::StatusOk:
             return holdsText(parsed, "Status", "OK");
-        case ReplyTest::statusNotFail:
+        case ReplyTest::StatusNotFail:
             return parsed.is_array() || !holdsText(parsed, "Status", "fail");
-        case ReplyTest::lowerStatusOk:
+        case ReplyTest::LowerStatusOk:
             return holdsText(parsed, "status", "OK");
-        case ReplyTest::gameData:
+        case ReplyTest::GameData:
             return holdsText(parsed, "Status", "OK") &&
                    (holdsText(parsed, "Msg", kCurrentGameDataMsg) ||
                     holdsText(parsed, "Msg", kPreviousWinNotTakenMsg));
@@ -52,10 +52,10 @@ std::optional<double> parseNumber(std::string_view digits) {
 ServerReply ServerReply::read(std::string_view text, ReplyTest test) {
     nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
     if (parsed.is_discarded() || !hasExpectedShape(parsed, test)) {
-        return ServerReply(nlohmann::json(), ReplyVerdict::unreadable);
+        return ServerReply(nlohmann::json(), ReplyVerdict::Unreadable);
     }
     const ReplyVerdict verdict =
-        passes(parsed, test) ? ReplyVerdict::passed : ReplyVerdict::refused;
+        passes(parsed, test) ? ReplyVerdict::Passed : ReplyVerdict::Refused;
     return ServerReply(std::move(parsed), verdict);
 }
 

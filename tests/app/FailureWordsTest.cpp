@@ -74,7 +74,7 @@ struct Visit {
 
 const std::vector<Visit>& visits() {
     static const std::vector<Visit> all{
-        {RequestSite::login,
+        {RequestSite::Login,
          [](Player& p) {
              p.typeInto("login_mc.uname_txt", "alice");
              p.typeInto("login_mc.pwd_txt", "secret");
@@ -82,7 +82,7 @@ const std::vector<Visit>& visits() {
              p.h.tap("login_mc.login_btn");
          },
          "login_mc.login_mess_txt"},
-        {RequestSite::registration,
+        {RequestSite::Registration,
          [](Player& p) {
              p.h.tap("login_mc.new_regs_btn");
              p.typeInto("regs_mc.uname_txt", "alice");
@@ -92,13 +92,13 @@ const std::vector<Visit>& visits() {
              p.h.tap("regs_mc.register_btn");
          },
          "regs_mc.regs_mess_txt"},
-        {RequestSite::profile,
+        {RequestSite::Profile,
          [](Player& p) {
              p.signIn();
              p.h.tap("lobby_mc.profile_btn");
          },
          std::string(kPanel) + "prof_mess_txt"},
-        {RequestSite::passwordUpdate,
+        {RequestSite::PasswordUpdate,
          [](Player& p) {
              p.signIn();
              p.h.tap("lobby_mc.profile_btn");
@@ -111,7 +111,7 @@ const std::vector<Visit>& visits() {
              p.tapPage("update_btn");
          },
          std::string(kPanel) + "prof_mess_txt"},
-        {RequestSite::transferChips,
+        {RequestSite::TransferChips,
          [](Player& p) {
              p.signIn();
              p.h.tap("lobby_mc.pointtrans_btn");
@@ -121,7 +121,7 @@ const std::vector<Visit>& visits() {
              p.tapPage("send_btn");
          },
          std::string(kPanel) + "chipstrans_mess_txt"},
-        {RequestSite::balanceReport,
+        {RequestSite::BalanceReport,
          [](Player& p) {
              p.signIn();
              p.h.app().lobby.dates.setToday([] { return CalendarDate{2025, 1, 5}; });
@@ -129,14 +129,14 @@ const std::vector<Visit>& visits() {
              p.pickDay("cal_btn", 5);
          },
          std::string(kPanel) + "report_mess_txt"},
-        {RequestSite::orderHistory,
+        {RequestSite::OrderHistory,
          [](Player& p) {
              p.openStore();
              p.tapPage("order_history_btn");
              p.pickDay("cal1_btn", 6);
          },
          std::string(kPanel) + "order_mess_txt"},
-        {RequestSite::orderPurchase,
+        {RequestSite::OrderPurchase,
          [](Player& p) {
              p.openStore();
              p.store->ready();
@@ -151,32 +151,32 @@ const std::vector<Visit>& visits() {
              p.h.settle();
          },
          std::string(kPanel) + "buy_mess_txt"},
-        {RequestSite::playNowRead,
+        {RequestSite::PlayNowRead,
          [](Player& p) {
              p.signIn();
              p.h.tap("lobby_mc.playnow_btn");
          },
          LobbyScreen::kMessage},
-        {RequestSite::gameWrite,
+        {RequestSite::GameWrite,
          [](Player& p) {
              p.enterGame(GameFixture::currentGame(60));
              GameFixture::dragChipOnto(p.h, "red");
              p.h.tap("betBoard.bet_btn");
          },
          "betBoard.roulette_info_txt"},
-        {RequestSite::winRead,
+        {RequestSite::WinRead,
          [](Player& p) {
              p.enterGame(GameFixture::currentGame(6));
              p.h.advance(1000);
          },
          "betBoard.roulette_info_txt"},
-        {RequestSite::take,
+        {RequestSite::Take,
          [](Player& p) {
              p.enterGame(GameFixture::previousWin(95, 360, 10));
              p.h.tap("betBoard.take_btn");
          },
          "betBoard.roulette_info_txt"},
-        {RequestSite::gameRead,
+        {RequestSite::GameRead,
          [](Player& p) {
              p.enterGame(GameFixture::previousWin(95, 360, 10));
              p.h.tap("betBoard.take_btn");

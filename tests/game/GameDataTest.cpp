@@ -18,7 +18,7 @@ nlohmann::json formA() {
 }
 
 std::optional<GameData> read(const nlohmann::json& reply) {
-    return GameData::read(ServerReply::forSite(RequestSite::gameRead, reply.dump()));
+    return GameData::read(ServerReply::forSite(RequestSite::GameRead, reply.dump()));
 }
 
 TEST(GameDataTest, ReadsNumbersSentAsNumbersOrAsTexts) {

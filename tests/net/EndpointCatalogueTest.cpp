@@ -9,7 +9,7 @@ namespace roulette {
 
 // What each site shows is checked where the player meets it: tests/app/FailureWordsTest.cpp.
 TEST(EndpointCatalogue, EverySiteHasItsOwnEntry) {
-    const auto sites = static_cast<std::size_t>(RequestSite::take) + 1;
+    const auto sites = static_cast<std::size_t>(RequestSite::Take) + 1;
     ASSERT_EQ(endpointCatalogue().size(), sites);
     for (std::size_t i = 0; i < sites; ++i) {
         const auto site = static_cast<RequestSite>(i);

@@ -46,7 +46,7 @@ class ServerExchangeLoopbackTest : public ::testing::Test {
 
 TEST_F(ServerExchangeLoopbackTest, AGameRequestReachesItsPathWithRunAndDecodedFields) {
     server.setReply("roulette/flashreader/roulette_write.php", R"({"Status":"OK","Msg":"Bet in"})");
-    exchange.send(RequestSite::gameWrite, {{"userid", "P 7&x"}, {"red", "100"}, {"note", "ç€"}},
+    exchange.send(RequestSite::GameWrite, {{"userid", "P 7&x"}, {"red", "100"}, {"note", "ç€"}},
                   handlers(), screen);
     ASSERT_TRUE(awaitOutcomes());
     ASSERT_EQ(outcomes, (std::vector<std::string>{R"(reply:{"Status":"OK","Msg":"Bet in"})"}));
@@ -60,24 +60,24 @@ TEST_F(ServerExchangeLoopbackTest, AGameRequestReachesItsPathWithRunAndDecodedFi
 
 TEST_F(ServerExchangeLoopbackTest, AReplyThatIsNotJsonArrivesAsTextAndReadsAsUnreadable) {
     server.setReply("roulette/login.php", "<b>Fatal error</b>");
-    exchange.send(RequestSite::login, {{"username", "ann"}}, handlers(), screen);
+    exchange.send(RequestSite::Login, {{"username", "ann"}}, handlers(), screen);
     ASSERT_TRUE(awaitOutcomes());
     ASSERT_EQ(outcomes, (std::vector<std::string>{"reply:<b>Fatal error</b>"}));
-    EXPECT_TRUE(ServerReply::forSite(RequestSite::login, "<b>Fatal error</b>").unreadable());
+    EXPECT_TRUE(ServerReply::forSite(RequestSite::Login, "<b>Fatal error</b>").unreadable());
     EXPECT_EQ(server.requests()[0].field("run"), std::nullopt);
 }
 
 TEST_F(ServerExchangeLoopbackTest, AnHttpErrorOrAnUnknownPathIsATransportFailure) {
     server.setReply("roulette/profile.php", ScriptedServer::Reply{"{}", 500, {}});
-    exchange.send(RequestSite::profile, {}, handlers(), screen);
-    exchange.send(RequestSite::take, {}, handlers(), screen);
+    exchange.send(RequestSite::Profile, {}, handlers(), screen);
+    exchange.send(RequestSite::Take, {}, handlers(), screen);
     ASSERT_TRUE(awaitOutcomes(2));
     EXPECT_EQ(outcomes, (std::vector<std::string>{"transport", "transport"}));
 }
 
 TEST_F(ServerExchangeLoopbackTest, AReplyForAScreenLeftMeanwhileIsDropped) {
     server.setReply("roulette/refresh_chips.php", R"({"Status":"OK","balance":5})");
-    exchange.send(RequestSite::refreshChips, {}, handlers(), screen);
+    exchange.send(RequestSite::RefreshChips, {}, handlers(), screen);
     screen.leave();
     ASSERT_TRUE(queue.waitFor(kPatience));
     EXPECT_EQ(queue.runPending(), 1);

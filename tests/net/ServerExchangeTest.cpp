@@ -45,7 +45,7 @@ TEST_F(ServerExchangeTest, EachSitePostsToItsPathAppendedToTheBaseAddress) {
 
 TEST_F(ServerExchangeTest, TheBaseAddressIsUsedAsItIs) {
     ServerExchange withoutSlash{http, "http://127.0.0.1:8080/api"};
-    withoutSlash.send(RequestSite::logout, {}, log.handlers(), screen);
+    withoutSlash.send(RequestSite::Logout, {}, log.handlers(), screen);
     EXPECT_EQ(http.lastRequest().url, "http://127.0.0.1:8080/apiroulette/logout.php");
 }
 
@@ -66,9 +66,9 @@ TEST_F(ServerExchangeTest, RunTrueIsAddedOnlyWhereTheSiteSendsIt) {
 }
 
 TEST_F(ServerExchangeTest, EachOutcomeReachesItsOwnHandler) {
-    exchange.send(RequestSite::login, {}, log.handlers(), screen);
-    exchange.send(RequestSite::login, {}, log.handlers(), screen);
-    exchange.send(RequestSite::login, {}, log.handlers(), screen);
+    exchange.send(RequestSite::Login, {}, log.handlers(), screen);
+    exchange.send(RequestSite::Login, {}, log.handlers(), screen);
+    exchange.send(RequestSite::Login, {}, log.handlers(), screen);
     http.reply(0, R"({"Status":"OK"})");
     http.failTransport(1, "timed out");
     http.failSecurity(2, "cleartext");
@@ -78,7 +78,7 @@ TEST_F(ServerExchangeTest, EachOutcomeReachesItsOwnHandler) {
 }
 
 TEST_F(ServerExchangeTest, OnlyTheFirstOutcomeOfARequestIsDelivered) {
-    exchange.send(RequestSite::profile, {}, log.handlers(), screen);
+    exchange.send(RequestSite::Profile, {}, log.handlers(), screen);
     http.replyToLast("{}");
     http.failTransportOfLast();
     http.failSecurityOfLast();
@@ -92,16 +92,16 @@ TEST_F(ServerExchangeTest, RepliesInAnyOrderReachTheirOwnRequests) {
         return ExchangeHandlers{
             [&seen, site](const std::string&) { seen.push_back(site); }, {}, {}};
     };
-    exchange.send(RequestSite::gameWrite, {}, noting("write"), screen);
-    exchange.send(RequestSite::winRead, {}, noting("winread"), screen);
+    exchange.send(RequestSite::GameWrite, {}, noting("write"), screen);
+    exchange.send(RequestSite::WinRead, {}, noting("winread"), screen);
     http.reply(1, "{}");
     http.reply(0, "{}");
     EXPECT_EQ(seen, (std::vector<std::string>{"winread", "write"}));
 }
 
 TEST_F(ServerExchangeTest, AReplyArrivingAfterItsScreenWasLeftIsDropped) {
-    exchange.send(RequestSite::playNowRead, {}, log.handlers(), screen);
-    exchange.send(RequestSite::playNowRead, {}, log.handlers(), screen);
+    exchange.send(RequestSite::PlayNowRead, {}, log.handlers(), screen);
+    exchange.send(RequestSite::PlayNowRead, {}, log.handlers(), screen);
     screen.leave();
     http.reply(0, R"({"Status":"OK","Msg":"Current game data"})");
     http.failTransport(1);
@@ -109,9 +109,9 @@ TEST_F(ServerExchangeTest, AReplyArrivingAfterItsScreenWasLeftIsDropped) {
 }
 
 TEST_F(ServerExchangeTest, ANewVisitDropsTheRepliesOwedToThePreviousOne) {
-    exchange.send(RequestSite::transferChips, {}, log.handlers(), screen);
+    exchange.send(RequestSite::TransferChips, {}, log.handlers(), screen);
     screen.enter();
-    exchange.send(RequestSite::transferChips, {}, log.handlers(), screen);
+    exchange.send(RequestSite::TransferChips, {}, log.handlers(), screen);
     http.reply(0, "first visit");
     http.reply(1, "second visit");
     EXPECT_EQ(log.outcomes, (std::vector<std::string>{"reply:second visit"}));
@@ -120,15 +120,15 @@ TEST_F(ServerExchangeTest, ANewVisitDropsTheRepliesOwedToThePreviousOne) {
 TEST_F(ServerExchangeTest, AReplyOutlivingItsOwnerIsDropped) {
     {
         ReplyOwner page;
-        exchange.send(RequestSite::balanceReport, {}, log.handlers(), page);
+        exchange.send(RequestSite::BalanceReport, {}, log.handlers(), page);
     }
     http.replyToLast("[]");
     EXPECT_TRUE(log.outcomes.empty());
 }
 
 TEST_F(ServerExchangeTest, TheLogoutIsHandledAfterEveryScreenWasLeft) {
-    exchange.send(RequestSite::refreshChips, {}, log.handlers(), screen);
-    exchange.sendUnowned(RequestSite::logout, {{"username", "7"}}, log.handlers());
+    exchange.send(RequestSite::RefreshChips, {}, log.handlers(), screen);
+    exchange.sendUnowned(RequestSite::Logout, {{"username", "7"}}, log.handlers());
     screen.leave();
     http.reply(0, "refresh");
     http.reply(1, "logout");
@@ -139,8 +139,8 @@ TEST_F(ServerExchangeTest, AnOwnerLeftWhileItsReplyWaitsInTheUiQueueStillDropsIt
     UiQueue queue;
     FakeHttpClient queuedHttp{queue};
     ServerExchange queuedExchange{queuedHttp, kBase};
-    queuedExchange.send(RequestSite::gameRead, {}, log.handlers(), screen);
-    queuedExchange.sendUnowned(RequestSite::logout, {}, log.handlers());
+    queuedExchange.send(RequestSite::GameRead, {}, log.handlers(), screen);
+    queuedExchange.sendUnowned(RequestSite::Logout, {}, log.handlers());
     queuedHttp.reply(0, "game");
     queuedHttp.reply(1, "logout");
     EXPECT_TRUE(log.outcomes.empty());
@@ -150,7 +150,7 @@ TEST_F(ServerExchangeTest, AnOwnerLeftWhileItsReplyWaitsInTheUiQueueStillDropsIt
 }
 
 TEST_F(ServerExchangeTest, AHandlerLeftEmptyIsSkipped) {
-    exchange.send(RequestSite::logout, {}, ExchangeHandlers{}, screen);
+    exchange.send(RequestSite::Logout, {}, ExchangeHandlers{}, screen);
     EXPECT_NO_THROW(http.replyToLast("{}"));
 }
 

@@ -20,52 +20,52 @@ using V = ReplyVerdict;
 using T = ReplyTest;
 
 const ReplyCase kCases[] = {
-    {"accepted object", T::statusOk, R"({"Status":"OK","Msg":"Welcome"})", V::passed, "Welcome"},
-    {"refusal shows Msg", T::statusOk, R"({"Status":"fail","Msg":"Wrong password"})", V::refused,
+    {"accepted object", T::StatusOk, R"({"Status":"OK","Msg":"Welcome"})", V::Passed, "Welcome"},
+    {"refusal shows Msg", T::StatusOk, R"({"Status":"fail","Msg":"Wrong password"})", V::Refused,
      "Wrong password"},
-    {"Status is compared exactly", T::statusOk, R"({"Status":"ok"})", V::refused, ""},
-    {"Status as a number is no OK", T::statusOk, R"({"Status":1,"Msg":"x"})", V::refused, "x"},
-    {"missing Status refuses", T::statusOk, R"({"Msg":"no status"})", V::refused, "no status"},
-    {"numeric Msg reads as text", T::statusOk, R"({"Status":"fail","Msg":404})", V::refused, "404"},
-    {"fractional Msg keeps its digits", T::statusOk, R"({"Status":"fail","Msg":2.5})", V::refused,
+    {"Status is compared exactly", T::StatusOk, R"({"Status":"ok"})", V::Refused, ""},
+    {"Status as a number is no OK", T::StatusOk, R"({"Status":1,"Msg":"x"})", V::Refused, "x"},
+    {"missing Status refuses", T::StatusOk, R"({"Msg":"no status"})", V::Refused, "no status"},
+    {"numeric Msg reads as text", T::StatusOk, R"({"Status":"fail","Msg":404})", V::Refused, "404"},
+    {"fractional Msg keeps its digits", T::StatusOk, R"({"Status":"fail","Msg":2.5})", V::Refused,
      "2.5"},
-    {"lower-case status is not Status", T::statusOk, R"({"status":"OK"})", V::refused, ""},
-    {"array is the wrong shape", T::statusOk, R"([{"Status":"OK"}])", V::unreadable, ""},
-    {"not JSON", T::statusOk, "<html>Internal error</html>", V::unreadable, ""},
-    {"empty text", T::statusOk, "", V::unreadable, ""},
-    {"truncated object", T::statusOk, R"({"Status":"OK")", V::unreadable, ""},
-    {"bare text value", T::statusOk, R"("OK")", V::unreadable, ""},
-    {"invalid UTF-8", T::statusOk, "{\"Status\":\"OK\",\"Msg\":\"\xff\"}", V::unreadable, ""},
+    {"lower-case status is not Status", T::StatusOk, R"({"status":"OK"})", V::Refused, ""},
+    {"array is the wrong shape", T::StatusOk, R"([{"Status":"OK"}])", V::Unreadable, ""},
+    {"not JSON", T::StatusOk, "<html>Internal error</html>", V::Unreadable, ""},
+    {"empty text", T::StatusOk, "", V::Unreadable, ""},
+    {"truncated object", T::StatusOk, R"({"Status":"OK")", V::Unreadable, ""},
+    {"bare text value", T::StatusOk, R"("OK")", V::Unreadable, ""},
+    {"invalid UTF-8", T::StatusOk, "{\"Status\":\"OK\",\"Msg\":\"\xff\"}", V::Unreadable, ""},
 
-    {"empty array passes", T::statusNotFail, "[]", V::passed, ""},
-    {"array of records passes", T::statusNotFail, R"([{"amount":5},{"amount":10}])", V::passed, ""},
-    {"fail object shows its Msg", T::statusNotFail, R"({"Status":"fail","Msg":"No records"})",
-     V::refused, "No records"},
-    {"object not marked fail passes", T::statusNotFail, R"({"Status":"OK"})", V::passed, ""},
-    {"Fail in other case is not fail", T::statusNotFail, R"({"Status":"FAIL"})", V::passed, ""},
-    {"number is the wrong shape", T::statusNotFail, "42", V::unreadable, ""},
-    {"not JSON for a list", T::statusNotFail, "fail", V::unreadable, ""},
+    {"empty array passes", T::StatusNotFail, "[]", V::Passed, ""},
+    {"array of records passes", T::StatusNotFail, R"([{"amount":5},{"amount":10}])", V::Passed, ""},
+    {"fail object shows its Msg", T::StatusNotFail, R"({"Status":"fail","Msg":"No records"})",
+     V::Refused, "No records"},
+    {"object not marked fail passes", T::StatusNotFail, R"({"Status":"OK"})", V::Passed, ""},
+    {"Fail in other case is not fail", T::StatusNotFail, R"({"Status":"FAIL"})", V::Passed, ""},
+    {"number is the wrong shape", T::StatusNotFail, "42", V::Unreadable, ""},
+    {"not JSON for a list", T::StatusNotFail, "fail", V::Unreadable, ""},
 
-    {"lower-case status OK passes", T::lowerStatusOk, R"({"status":"OK","Msg":"Updated"})",
-     V::passed, "Updated"},
-    {"Status without status refuses", T::lowerStatusOk, R"({"Status":"OK","Msg":"Old mismatch"})",
-     V::refused, "Old mismatch"},
-    {"lower-case status fail refuses", T::lowerStatusOk, R"({"status":"fail","Msg":"No"})",
-     V::refused, "No"},
+    {"lower-case status OK passes", T::LowerStatusOk, R"({"status":"OK","Msg":"Updated"})",
+     V::Passed, "Updated"},
+    {"Status without status refuses", T::LowerStatusOk, R"({"Status":"OK","Msg":"Old mismatch"})",
+     V::Refused, "Old mismatch"},
+    {"lower-case status fail refuses", T::LowerStatusOk, R"({"status":"fail","Msg":"No"})",
+     V::Refused, "No"},
 
-    {"current game passes", T::gameData, R"({"Status":"OK","Msg":"Current game data"})", V::passed,
+    {"current game passes", T::GameData, R"({"Status":"OK","Msg":"Current game data"})", V::Passed,
      "Current game data"},
-    {"previous win passes", T::gameData,
-     R"({"Status":"OK","Msg":"Previous game win but not take"})", V::passed,
+    {"previous win passes", T::GameData,
+     R"({"Status":"OK","Msg":"Previous game win but not take"})", V::Passed,
      "Previous game win but not take"},
-    {"OK with another Msg refuses", T::gameData, R"({"Status":"OK","Msg":"No game running"})",
-     V::refused, "No game running"},
-    {"game text needs Status OK", T::gameData, R"({"Status":"fail","Msg":"Current game data"})",
-     V::refused, "Current game data"},
-    {"game text is compared exactly", T::gameData, R"({"Status":"OK","Msg":"current game data"})",
-     V::refused, "current game data"},
-    {"OK without Msg refuses", T::gameData, R"({"Status":"OK"})", V::refused, ""},
-    {"game reply not JSON", T::gameData, "Current game data", V::unreadable, ""},
+    {"OK with another Msg refuses", T::GameData, R"({"Status":"OK","Msg":"No game running"})",
+     V::Refused, "No game running"},
+    {"game text needs Status OK", T::GameData, R"({"Status":"fail","Msg":"Current game data"})",
+     V::Refused, "Current game data"},
+    {"game text is compared exactly", T::GameData, R"({"Status":"OK","Msg":"current game data"})",
+     V::Refused, "current game data"},
+    {"OK without Msg refuses", T::GameData, R"({"Status":"OK"})", V::Refused, ""},
+    {"game reply not JSON", T::GameData, "Current game data", V::Unreadable, ""},
 };
 
 }  // namespace
@@ -80,24 +80,24 @@ TEST(ServerReply, EachReplyTestJudgesItsCases) {
 }
 
 TEST(ServerReply, AnUnreadableReplyHoldsNoJson) {
-    const ServerReply reply = ServerReply::read("[1,2]", ReplyTest::statusOk);
+    const ServerReply reply = ServerReply::read("[1,2]", ReplyTest::StatusOk);
     EXPECT_TRUE(reply.unreadable());
     EXPECT_TRUE(reply.json().is_null());
 }
 
 TEST(ServerReply, ASiteIsJudgedByItsOwnReplyTest) {
     const std::string statusOnly = R"({"Status":"OK","Msg":"done"})";
-    EXPECT_TRUE(ServerReply::forSite(RequestSite::profile, statusOnly).passed());
-    EXPECT_TRUE(ServerReply::forSite(RequestSite::passwordUpdate, statusOnly).refused());
-    EXPECT_TRUE(ServerReply::forSite(RequestSite::gameRead, statusOnly).refused());
-    EXPECT_TRUE(ServerReply::forSite(RequestSite::balanceReport, "[]").passed());
-    EXPECT_TRUE(ServerReply::forSite(RequestSite::orderHistory, "[]").passed());
-    EXPECT_TRUE(ServerReply::forSite(RequestSite::transferChips, "[]").unreadable());
+    EXPECT_TRUE(ServerReply::forSite(RequestSite::Profile, statusOnly).passed());
+    EXPECT_TRUE(ServerReply::forSite(RequestSite::PasswordUpdate, statusOnly).refused());
+    EXPECT_TRUE(ServerReply::forSite(RequestSite::GameRead, statusOnly).refused());
+    EXPECT_TRUE(ServerReply::forSite(RequestSite::BalanceReport, "[]").passed());
+    EXPECT_TRUE(ServerReply::forSite(RequestSite::OrderHistory, "[]").passed());
+    EXPECT_TRUE(ServerReply::forSite(RequestSite::TransferChips, "[]").unreadable());
 }
 
 TEST(ServerReply, ListRepliesKeepTheirRecords) {
     const ServerReply reply = ServerReply::read(R"([{"date":"2024-03-01"},{"date":"2024-03-02"}])",
-                                                ReplyTest::statusNotFail);
+                                                ReplyTest::StatusNotFail);
     ASSERT_TRUE(reply.json().is_array());
     EXPECT_EQ(reply.json().size(), 2u);
     EXPECT_EQ(reply.json()[1]["date"], "2024-03-02");
@@ -129,7 +129,7 @@ TEST(ServerReply, FieldsReadAsTextOrNumberWhicheverWayTheServerSentThem) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const ServerReply reply = ServerReply::read(
-            R"({"Status":"OK","value":)" + c.valueJson + "}", ReplyTest::statusOk);
+            R"({"Status":"OK","value":)" + c.valueJson + "}", ReplyTest::StatusOk);
         ASSERT_TRUE(reply.passed());
         EXPECT_EQ(reply.text("value"), c.asText);
         EXPECT_EQ(reply.number("value"), c.asNumber);
@@ -137,7 +137,7 @@ TEST(ServerReply, FieldsReadAsTextOrNumberWhicheverWayTheServerSentThem) {
 }
 
 TEST(ServerReply, AMissingFieldReadsAsNothing) {
-    const ServerReply reply = ServerReply::read(R"({"Status":"OK"})", ReplyTest::statusOk);
+    const ServerReply reply = ServerReply::read(R"({"Status":"OK"})", ReplyTest::StatusOk);
     EXPECT_EQ(reply.text("balance"), std::nullopt);
     EXPECT_EQ(reply.number("balance"), std::nullopt);
 }
