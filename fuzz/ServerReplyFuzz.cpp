@@ -28,10 +28,10 @@ ServerReply readAndTouch(std::string_view text, ReplyTest test) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
-    const ServerReply statusOk = readAndTouch(text, ReplyTest::statusOk);
-    const ServerReply notFail = readAndTouch(text, ReplyTest::statusNotFail);
-    const ServerReply lowerOk = readAndTouch(text, ReplyTest::lowerStatusOk);
-    const ServerReply gameData = readAndTouch(text, ReplyTest::gameData);
+    const ServerReply statusOk = readAndTouch(text, ReplyTest::StatusOk);
+    const ServerReply notFail = readAndTouch(text, ReplyTest::StatusNotFail);
+    const ServerReply lowerOk = readAndTouch(text, ReplyTest::LowerStatusOk);
+    const ServerReply gameData = readAndTouch(text, ReplyTest::GameData);
 
     require(statusOk.unreadable() == lowerOk.unreadable());
     require(statusOk.unreadable() == gameData.unreadable());
