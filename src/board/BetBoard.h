@@ -101,7 +101,6 @@ class BetBoard {
     Node& part() const { return *part_; }
     Node* magBox() const { return magBox_.get(); }
     Stage& stage() const { return services_.stage; }
-    BoardHost& host() const { return host_; }
     const TableGeometry& geometry() const { return geometry_; }
     void playSound(std::string_view sound) const;
     Chip* rackChip(std::uint32_t value) const;

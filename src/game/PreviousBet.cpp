@@ -133,13 +133,6 @@ void PreviousBet::onPrevBetFun() {
     }
 }
 
-void PreviousBet::onChipSpawned() {
-    if (holdsBet()) {
-        offerRepeat(false);
-        game_.app().soCounter = 0;
-    }
-}
-
 void PreviousBet::forget() {
     RouletteApp& app = game_.app();
     if (app.soPrevBet != nullptr) {

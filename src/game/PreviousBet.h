@@ -31,8 +31,6 @@ class PreviousBet {
     void removeSOPrevBetChips(bool addChipValues = true);
     // The repeat button.
     void onPrevBetFun();
-    // A chip spawned by hand: the bet button takes the repeat button's place.
-    void onChipSpawned();
     // The store emptied, as after a refused bet; the bet button stands in its place.
     void forget();
     // Shows the repeat button in the bet button's place, or the bet button.
