@@ -4,7 +4,6 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -17,9 +16,9 @@
 #include <thread>
 #include <tuple>
 
+#include "server/balancer/NginxBalancer.h"
 #include "server/support/BetForm.h"
 #include "server/support/LedgerAudit.h"
-#include "server/support/NginxBalancer.h"
 #include "server/support/ServerProcess.h"
 #include "server/support/TlsLoopbackClient.h"
 #include "table/SlotCatalogue.h"
@@ -129,9 +128,7 @@ class BalancedInstances : public ::testing::TestWithParam<SharedStore> {
         ASSERT_NE(mkdtemp(pattern.data()), nullptr);
         directory_ = pattern;
         store_ = GetParam().make(directory_);
-        std::string make = std::string("'") + ROULETTE_MAKE_CERTIFICATE + "' '" +
-                           (directory_ / "tls").string() + "' >/dev/null";
-        ASSERT_EQ(std::system(make.c_str()), 0) << make;
+        tls_ = NginxBalancer::makeCertificate(directory_ / "tls");
     }
     void TearDown() override {
         balancer_.reset();
@@ -156,15 +153,18 @@ class BalancedInstances : public ::testing::TestWithParam<SharedStore> {
         for (const auto& instance : instances_) {
             ports.push_back(instance->port());
         }
-        balancer_ = std::make_unique<NginxBalancer>(
-            NginxBalancer::Setup{*nginx, ROULETTE_BALANCER_SITE, directory_ / "nginx", caFile(),
-                                 directory_ / "tls" / "roulette.key", ports});
+        balancer_ =
+            std::make_unique<NginxBalancer>(NginxBalancer::Setup{.program = *nginx,
+                                                                 .directory = directory_ / "nginx",
+                                                                 .tls = tls_,
+                                                                 .instancePorts = ports});
     }
 
-    std::filesystem::path caFile() const { return directory_ / "tls" / "roulette.crt"; }
+    std::filesystem::path caFile() const { return tls_.certificate; }
 
     std::filesystem::path directory_;
     std::string store_;
+    NginxBalancer::Certificate tls_;
     std::vector<std::unique_ptr<ServerProcess>> instances_;
     std::unique_ptr<NginxBalancer> balancer_;
 };

@@ -15,31 +15,43 @@ namespace roulette::server::test {
 // certificate in place of the shipped ones, and everything it writes in a directory of the run's.
 class NginxBalancer {
   public:
+    struct Certificate {
+        std::filesystem::path certificate;  // also the clients' CA file
+        std::filesystem::path key;
+    };
     struct Setup {
         std::filesystem::path program;
-        std::filesystem::path siteConfig;
         std::filesystem::path directory;
-        std::filesystem::path certificate;
-        std::filesystem::path key;
+        Certificate tls;
         std::vector<int> instancePorts;
         int workers = 2;
+        int workerConnections = 1024;
+        // Each request's instances and statuses, for answersByInstance().
+        bool accessLog = true;
+        // A second, cleartext listener beside the TLS one, for load generators without TLS.
+        bool cleartext = false;
+        std::filesystem::path siteConfig = shippedSite();
     };
 
     // The nginx program, or nothing when it is not installed.
     static std::optional<std::filesystem::path> find();
+    static std::filesystem::path shippedSite();
+    // A certificate for loopback made by the shipped script (deploy/make-local-certificate).
+    static Certificate makeCertificate(const std::filesystem::path& directory);
     // The site with its listen lines, upstream servers and certificate paths replaced; throws
     // when one of them is missing, so that a changed site file is noticed.
-    static std::string siteForRun(const std::string& site, int port,
-                                  const std::vector<int>& instancePorts,
-                                  const std::filesystem::path& certificate,
-                                  const std::filesystem::path& key);
+    // A cleartext port of 0 adds no cleartext listener.
+    static std::string siteForRun(const std::string& site, int port, int cleartextPort,
+                                  const std::vector<int>& instancePorts, const Certificate& tls);
 
     explicit NginxBalancer(const Setup& setup);
     ~NginxBalancer();
     NginxBalancer(const NginxBalancer&) = delete;
     NginxBalancer& operator=(const NginxBalancer&) = delete;
 
+    // The TLS port, and the cleartext one when asked for.
     int port() const { return port_; }
+    int cleartextPort() const { return cleartextPort_; }
     // Per instance port, the requests that it answered with a reply of its own (any status),
     // from nginx's access log.
     std::map<int, int> answersByInstance() const;
@@ -52,6 +64,7 @@ class NginxBalancer {
 
     std::filesystem::path directory_;
     int port_ = 0;
+    int cleartextPort_ = 0;
     pid_t pid_ = -1;
 };
 

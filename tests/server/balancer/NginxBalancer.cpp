@@ -1,4 +1,4 @@
-#include "server/support/NginxBalancer.h"
+#include "server/balancer/NginxBalancer.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -81,12 +81,17 @@ std::string mainConfig(const NginxBalancer::Setup& setup, const std::string& sit
         config << "user " << user->pw_name << ";\n";
     }
     config << "daemon off;\nworker_processes " << setup.workers << ";\n"
+           << "worker_rlimit_nofile " << 2 * setup.workerConnections + 64 << ";\n"
            << "pid " << d << "/nginx.pid;\nerror_log " << d << "/error.log warn;\n"
-           << "events { worker_connections 1024; }\n"
-           << "http {\n"
-           << "  log_format upstreams '$upstream_addr|$upstream_status|$status';\n"
-           << "  access_log " << d << "/" << kAccessLog << " upstreams;\n"
-           << "  client_body_temp_path " << d << "/body;\n"
+           << "events { worker_connections " << setup.workerConnections << "; }\n"
+           << "http {\n";
+    if (setup.accessLog) {
+        config << "  log_format upstreams '$upstream_addr|$upstream_status|$status';\n"
+               << "  access_log " << d << "/" << kAccessLog << " upstreams;\n";
+    } else {
+        config << "  access_log off;\n";
+    }
+    config << "  client_body_temp_path " << d << "/body;\n"
            << "  proxy_temp_path " << d << "/proxy;\n"
            << "  fastcgi_temp_path " << d << "/fastcgi;\n"
            << "  uwsgi_temp_path " << d << "/uwsgi;\n"
@@ -96,6 +101,19 @@ std::string mainConfig(const NginxBalancer::Setup& setup, const std::string& sit
 }
 
 }  // namespace
+
+std::filesystem::path NginxBalancer::shippedSite() {
+    return ROULETTE_BALANCER_SITE;
+}
+
+NginxBalancer::Certificate NginxBalancer::makeCertificate(const std::filesystem::path& directory) {
+    std::string command =
+        std::string("'") + ROULETTE_MAKE_CERTIFICATE + "' '" + directory.string() + "' >/dev/null";
+    if (std::system(command.c_str()) != 0) {
+        throw std::runtime_error("could not make a certificate: " + command);
+    }
+    return {directory / "roulette.crt", directory / "roulette.key"};
+}
 
 std::optional<std::filesystem::path> NginxBalancer::find() {
     std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
@@ -110,10 +128,9 @@ std::optional<std::filesystem::path> NginxBalancer::find() {
     return std::nullopt;
 }
 
-std::string NginxBalancer::siteForRun(const std::string& site, int port,
+std::string NginxBalancer::siteForRun(const std::string& site, int port, int cleartextPort,
                                       const std::vector<int>& instancePorts,
-                                      const std::filesystem::path& certificate,
-                                      const std::filesystem::path& key) {
+                                      const Certificate& tls) {
     static const std::regex listen(R"(^\s*listen\s[^;]*\bssl\b[^;]*;\s*$)");
     static const std::regex upstreamServer(R"(^\s*server\s+127\.0\.0\.1:\d+[^;]*;\s*$)");
     static const std::regex certificateLine(R"(^\s*ssl_certificate\s[^;]*;\s*$)");
@@ -125,6 +142,9 @@ std::string NginxBalancer::siteForRun(const std::string& site, int port,
         if (std::regex_match(line, listen)) {
             if (listens++ == 0) {
                 out << "    listen 127.0.0.1:" << port << " ssl;\n";
+                if (cleartextPort != 0) {
+                    out << "    listen 127.0.0.1:" << cleartextPort << ";\n";
+                }
             }
         } else if (std::regex_match(line, upstreamServer)) {
             if (servers++ == 0) {
@@ -134,10 +154,10 @@ std::string NginxBalancer::siteForRun(const std::string& site, int port,
             }
         } else if (std::regex_match(line, certificateLine)) {
             ++certificates;
-            out << "    ssl_certificate " << certificate.string() << ";\n";
+            out << "    ssl_certificate " << tls.certificate.string() << ";\n";
         } else if (std::regex_match(line, keyLine)) {
             ++keys;
-            out << "    ssl_certificate_key " << key.string() << ";\n";
+            out << "    ssl_certificate_key " << tls.key.string() << ";\n";
         } else {
             out << line << "\n";
         }
@@ -153,8 +173,9 @@ std::string NginxBalancer::siteForRun(const std::string& site, int port,
 NginxBalancer::NginxBalancer(const Setup& setup) : directory_(setup.directory) {
     std::filesystem::create_directories(directory_);
     port_ = freePort();
-    std::string site = siteForRun(readWhole(setup.siteConfig), port_, setup.instancePorts,
-                                  setup.certificate, setup.key);
+    cleartextPort_ = setup.cleartext ? freePort() : 0;
+    std::string site = siteForRun(readWhole(setup.siteConfig), port_, cleartextPort_,
+                                  setup.instancePorts, setup.tls);
     std::ofstream(directory_ / "nginx.conf") << mainConfig(setup, site);
 
     const std::string d = directory_.string();
