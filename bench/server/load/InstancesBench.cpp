@@ -57,7 +57,7 @@ InstancesBench::InstancesBench(Setup setup) : setup_(std::move(setup)) {
 }
 
 InstancesBench::Figures InstancesBench::measure(PlayerLoad& load, tcp::endpoint measured,
-                                                const std::string& prefix,
+                                                const std::string& base, const std::string& prefix,
                                                 const std::string& name) {
     const Sizes& sizes = setup_.sizes;
     double seconds = 0;
@@ -77,6 +77,14 @@ InstancesBench::Figures InstancesBench::measure(PlayerLoad& load, tcp::endpoint 
              " connections...");
     figures.bets = load.placeBets(bettors, std::size_t(sizes.betConnections),
                                   kLongGames.currentGame(GameClock::nowMs()));
+    if (auto wrk = WrkRun::find()) {
+        progress(name + ": one player's game reads with wrk at " +
+                 std::to_string(sizes.readConnections) + " connections...");
+        figures.wrkReads =
+            WrkRun::run(*wrk, setup_.directory, base + "/roulette/flashreader/roulette_read.php",
+                        "run=true&userid=" + readers[0].pid, readers[0].cookie,
+                        sizes.readConnections, setup_.clientThreads, sizes.readSeconds);
+    }
     return figures;
 }
 
@@ -100,6 +108,27 @@ void InstancesBench::addRows(const std::string& name, const Figures& figures) {
                 "-"});
 }
 
+void InstancesBench::addWrkRow(const std::string& name, const Figures& figures) {
+    auto text = [](const std::optional<WrkFigures>& wrk) {
+        if (!wrk) {
+            return std::string("n/a (wrk did not finish)");
+        }
+        return ReportTable::number(wrk->requestsPerSecond) + " req/s, p99 " +
+               Fmt::format(wrk->p99Ms) +
+               (wrk->errors > 0 ? ", " + std::to_string(wrk->errors) + " errors" : "");
+    };
+    bool baseline = &figures == &*single_;
+    table_.add({"One player's game reads at " + std::to_string(setup_.sizes.readConnections) +
+                    " connections (wrk), " + name + (baseline ? "" : ", over TLS"),
+                text(figures.wrkReads),
+                baseline ? "-" : "single server, cleartext: " + text(single_->wrkReads),
+                baseline || !figures.wrkReads || !single_->wrkReads
+                    ? (baseline ? "1x" : "n/a")
+                    : ReportTable::ratio(figures.wrkReads->requestsPerSecond,
+                                         single_->wrkReads->requestsPerSecond),
+                "-"});
+}
+
 void InstancesBench::audit(const std::filesystem::path& database, const BetBook& book) {
     std::string text = LedgerAudit(database, kSignupGrant).report(book);
     table_.note(text);
@@ -120,7 +149,8 @@ ReportTable InstancesBench::run() {
         progress("Starting one roulette-server on a SQLite file of its own...");
         ServerUnderTest single(setup_.serverProgram, dir / "single.db", kLongGames, kSignupGrant);
         PlayerLoad load(loopback(single.port()), setup_.clientThreads, kTimeout);
-        single_ = measure(load, load.target(), "s", "single server");
+        single_ = measure(load, load.target(), "http://127.0.0.1:" + std::to_string(single.port()),
+                          "s", "single server");
         addRows("one server, no balancer", *single_);
         single.stop();
         audit(single.database(), single_->bets.book);
@@ -136,6 +166,7 @@ ReportTable InstancesBench::run() {
     }
     auto tls = NginxBalancer::makeCertificate(dir / "tls");
     BetBook book;
+    std::vector<std::pair<std::string, Figures>> balanced;
     for (int count : sizes.instanceCounts) {
         std::vector<int> ports;
         for (int i = 0; i < count; ++i) {
@@ -154,10 +185,17 @@ ReportTable InstancesBench::run() {
         // Enrolled on an instance directly: behind the balancer every login comes from its
         // address, and the server's throttle of logins per address would hold them back.
         PlayerLoad load(loopback(ports.front()), setup_.clientThreads, kTimeout);
-        Figures figures =
-            measure(load, loopback(balancer.cleartextPort()), "n" + std::to_string(count), name);
+        Figures figures = measure(load, loopback(balancer.cleartextPort()),
+                                  "https://127.0.0.1:" + std::to_string(balancer.port()),
+                                  "n" + std::to_string(count), name);
         book.merge(figures.bets.book);
         addRows(name, figures);
+        balanced.emplace_back(name, std::move(figures));
+    }
+    // The wrk rows apart, so that the table reads as three comparisons.
+    addWrkRow("one server, no balancer", *single_);
+    for (const auto& [name, figures] : balanced) {
+        addWrkRow(name, figures);
     }
     for (auto& instance : instances) {
         instance->stop();

@@ -10,6 +10,7 @@
 #include "LoadResult.h"
 #include "ReportTable.h"
 #include "RouletteRequests.h"
+#include "WrkRun.h"
 
 namespace roulette::server::load {
 
@@ -46,12 +47,15 @@ class InstancesBench {
     struct Figures {
         LoadResult reads;
         LoadResult bets;
+        std::optional<WrkFigures> wrkReads;  // one player's reads by wrk, over TLS when balanced
     };
 
-    // Enrols new players on the load's target, then measures them against measured.
-    Figures measure(PlayerLoad& load, tcp::endpoint measured, const std::string& prefix,
-                    const std::string& name);
+    // Enrols new players on the load's target, then measures them against measured; wrk reads
+    // from base (http://HOST:PORT or https://...).
+    Figures measure(PlayerLoad& load, tcp::endpoint measured, const std::string& base,
+                    const std::string& prefix, const std::string& name);
     void addRows(const std::string& name, const Figures& figures);
+    void addWrkRow(const std::string& name, const Figures& figures);
     void audit(const std::filesystem::path& database, const BetBook& book);
 
     Setup setup_;
