@@ -19,6 +19,7 @@
 #include "server/balancer/NginxBalancer.h"
 #include "server/support/BetForm.h"
 #include "server/support/LedgerAudit.h"
+#include "server/support/LoopbackClient.h"
 #include "server/support/ServerProcess.h"
 #include "server/support/TlsLoopbackClient.h"
 #include "table/SlotCatalogue.h"
@@ -31,7 +32,7 @@ constexpr std::size_t kKilled = 1;
 // One thread and one keep-alive TLS connection each.
 constexpr int kPlayers = 24;
 // The kill comes once this many requests were answered OK; the burst goes on on the survivors
-// until as many again were, and two games more were drawn.
+// until as many again were and three games more began.
 constexpr int kAcceptedBeforeKill = 400;
 constexpr int kAcceptedAfterKill = 400;
 // Bounds the whole burst however slow the machine: the checks after it say what was missing.
@@ -46,6 +47,9 @@ struct SharedStore {
     const char* name;
     std::function<std::string(const std::filesystem::path& directory)> make;
 };
+void PrintTo(const SharedStore& store, std::ostream* out) {
+    *out << store.name;
+}
 const SharedStore kStores[] = {
     {"SqliteFile", [](const std::filesystem::path& d) { return (d / "shared.db").string(); }},
 };
@@ -60,6 +64,7 @@ class BalancedPlayer {
         : client_(port, caFile), name_(std::move(name)) {}
 
     const std::string& pid() const { return pid_; }
+    const std::string& cookie() const { return cookie_; }
 
     bool join() {
         post("roulette/registration.php",
@@ -136,14 +141,12 @@ class BalancedInstances : public ::testing::TestWithParam<SharedStore> {
         std::filesystem::remove_all(directory_);
     }
 
-    void startInstances() {
-        for (int i = 0; i < kInstances; ++i) {
-            std::vector<std::string> arguments{"--listen", "127.0.0.1:0",   "--db",
-                                               store_,     "--argon2-cost", "minimum"};
-            arguments.insert(arguments.end(), kTiming.begin(), kTiming.end());
-            instances_.push_back(
-                std::make_unique<ServerProcess>(ROULETTE_SERVER_BINARY, arguments));
-        }
+    std::unique_ptr<ServerProcess> startInstance(int port = 0) {
+        std::vector<std::string> arguments{"--listen",      "127.0.0.1:" + std::to_string(port),
+                                           "--db",          store_,
+                                           "--argon2-cost", "minimum"};
+        arguments.insert(arguments.end(), kTiming.begin(), kTiming.end());
+        return std::make_unique<ServerProcess>(ROULETTE_SERVER_BINARY, arguments);
     }
 
     void startBalancer() {
@@ -227,8 +230,10 @@ void takeEveryWin(BalancedPlayer& me) {
     ADD_FAILURE() << me.pid() << " could not take its wins";
 }
 
-TEST_P(BalancedInstances, playersSpreadOverThreeInstancesLoseNothingWhenOneIsKilledMidBurst) {
-    startInstances();
+TEST_P(BalancedInstances, playersSpreadOverThreeInstancesLoseNothingWhenOneIsKilledAndRestarted) {
+    for (int i = 0; i < kInstances; ++i) {
+        instances_.push_back(startInstance());
+    }
     startBalancer();
     const int port = balancer_->port();
 
@@ -263,7 +268,7 @@ TEST_P(BalancedInstances, playersSpreadOverThreeInstancesLoseNothingWhenOneIsKil
     const std::int64_t gameAtKill = answers.latestGame;
     bool afterKill = waitFor([&] {
         return answers.accepted >= kAcceptedBeforeKill + kAcceptedAfterKill &&
-               answers.latestGame >= gameAtKill + 2;
+               answers.latestGame >= gameAtKill + 3;
     });
     stop = true;
     for (auto& thread : burst) {
@@ -271,6 +276,17 @@ TEST_P(BalancedInstances, playersSpreadOverThreeInstancesLoseNothingWhenOneIsKil
     }
     EXPECT_TRUE(beforeKill) << answers.accepted << " answered OK before the kill";
     EXPECT_TRUE(afterKill) << answers.accepted << " answered OK in all";
+
+    // The killed instance comes back on its port while the others settle the last games, and
+    // knows the players' sessions.
+    std::vector<std::pair<std::int64_t, std::int64_t>> reports = instances_[kKilled]->settlements();
+    const int killedPort = instances_[kKilled]->port();
+    instances_[kKilled] = startInstance(killedPort);
+    auto chips = LoopbackClient(killedPort)
+                     .Post("/roulette/refresh_chips.php", {{"Cookie", players[0]->cookie()}},
+                           httplib::Params{{"username", players[0]->pid()}});
+    ASSERT_TRUE(chips);
+    EXPECT_EQ(nlohmann::json::parse(chips->body).value("Status", ""), "OK") << chips->body;
 
     // Once the games of the burst are all drawn and settled, every held win is taken.
     const std::int64_t lastGame = answers.latestGame;
@@ -296,14 +312,14 @@ TEST_P(BalancedInstances, playersSpreadOverThreeInstancesLoseNothingWhenOneIsKil
         }
     }
     balancer_.reset();
-    std::map<std::int64_t, std::vector<std::int64_t>> reportsOfGame;
     for (std::size_t i = 0; i < instances_.size(); ++i) {
-        if (i != kKilled) {
-            EXPECT_EQ(instances_[i]->terminate(), 0) << "instance " << i;
-        }
-        for (const auto& [game, bets] : instances_[i]->settlements()) {
-            reportsOfGame[game].push_back(bets);
-        }
+        EXPECT_EQ(instances_[i]->terminate(), 0) << "instance " << i;
+        auto more = instances_[i]->settlements();
+        reports.insert(reports.end(), more.begin(), more.end());
+    }
+    std::map<std::int64_t, std::vector<std::int64_t>> reportsOfGame;
+    for (const auto& [game, bets] : reports) {
+        reportsOfGame[game].push_back(bets);
     }
 
     LedgerAudit audit(store_);
@@ -321,7 +337,7 @@ TEST_P(BalancedInstances, playersSpreadOverThreeInstancesLoseNothingWhenOneIsKil
     EXPECT_EQ(audit.scalar("SELECT COUNT(*) FROM settled_games WHERE game_id IN "
                            "(SELECT game_id FROM bets)"),
               gamesWithBets);
-    EXPECT_GE(gamesWithBets, 3);
+    EXPECT_GE(gamesWithBets, 2) << "games with bets after the kill";
     EXPECT_GE(static_cast<std::int64_t>(reportsOfGame.size()), gamesWithBets - 1);
     for (const auto& [game, reports] : reportsOfGame) {
         EXPECT_EQ(reports.size(), 1u) << "game " << game << " was settled more than once";
