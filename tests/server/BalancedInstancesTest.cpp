@@ -3,7 +3,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <iostream>
@@ -37,7 +36,8 @@ constexpr int kAcceptedBeforeKill = 400;
 constexpr int kAcceptedAfterKill = 400;
 // Bounds the whole burst however slow the machine: the checks after it say what was missing.
 constexpr auto kBurstLimit = std::chrono::seconds(120);
-// Games of four seconds on the real clock: bets for two of them, drawn with one second left.
+// Games of four seconds on the real clock, taking bets for three of them, drawn with one second
+// left.
 const std::vector<std::string> kTiming{"--betting-seconds", "3", "--game-seconds", "4",
                                        "--close-seconds",   "1"};
 
@@ -76,7 +76,8 @@ class BalancedPlayer {
         }
         std::string cookie = result->get_header_value("Set-Cookie");
         cookie_ = cookie.substr(0, cookie.find(';'));
-        pid_ = nlohmann::json::parse(result->body).value("pid", "");
+        auto reply = nlohmann::json::parse(result->body, nullptr, false);
+        pid_ = reply.is_object() ? reply.value("pid", "") : "";
         return !pid_.empty() && !cookie_.empty();
     }
 
