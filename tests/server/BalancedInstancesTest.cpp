@@ -157,11 +157,8 @@ class BalancedInstances : public ::testing::TestWithParam<SharedStore> {
         for (const auto& instance : instances_) {
             ports.push_back(instance->port());
         }
-        balancer_ =
-            std::make_unique<NginxBalancer>(NginxBalancer::Setup{.program = *nginx,
-                                                                 .directory = directory_ / "nginx",
-                                                                 .tls = tls_,
-                                                                 .instancePorts = ports});
+        balancer_ = std::make_unique<NginxBalancer>(
+            NginxBalancer::Setup{.program = *nginx, .tls = tls_, .instancePorts = ports});
     }
 
     std::filesystem::path caFile() const { return tls_.certificate; }

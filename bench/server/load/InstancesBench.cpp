@@ -175,7 +175,6 @@ ReportTable InstancesBench::run() {
         std::string name =
             std::to_string(count) + (count == 1 ? " instance" : " instances") + " behind nginx";
         NginxBalancer balancer({.program = setup_.nginxProgram,
-                                .directory = dir / ("nginx" + std::to_string(count)),
                                 .tls = tls,
                                 .instancePorts = ports,
                                 .workers = 4,

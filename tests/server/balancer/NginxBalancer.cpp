@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <netinet/in.h>
 #include <pwd.h>
 #include <signal.h>
@@ -72,14 +73,10 @@ std::vector<std::string> splitList(const std::string& text) {
 }
 
 // Everything that the site needs around it; nothing of it is written outside the directory.
-std::string mainConfig(const NginxBalancer::Setup& setup, const std::string& site) {
-    const std::string d = setup.directory.string();
+std::string mainConfig(const NginxBalancer::Setup& setup, const std::filesystem::path& directory,
+                       const std::string& site) {
+    const std::string d = directory.string();
     std::ostringstream config;
-    // Run by root (CI), the workers would otherwise become nobody, who may not enter the
-    // run's directory.
-    if (const passwd* user = ::getpwuid(::geteuid()); ::geteuid() == 0 && user != nullptr) {
-        config << "user " << user->pw_name << ";\n";
-    }
     config << "daemon off;\nworker_processes " << setup.workers << ";\n"
            << "worker_rlimit_nofile " << 2 * setup.workerConnections + 64 << ";\n"
            << "pid " << d << "/nginx.pid;\nerror_log " << d << "/error.log warn;\n"
@@ -98,6 +95,46 @@ std::string mainConfig(const NginxBalancer::Setup& setup, const std::string& sit
            << "  scgi_temp_path " << d << "/scgi;\n"
            << site << "}\n";
     return config.str();
+}
+
+// Who nginx runs as: the calling user, or nobody when that is root (CI runs as root).
+struct RunAs {
+    bool dropRoot = false;
+    uid_t uid = 0;
+    gid_t gid = 0;
+
+    static RunAs forThisProcess() {
+        RunAs runAs;
+        if (::geteuid() != 0) {
+            return runAs;
+        }
+        const passwd* nobody = ::getpwnam("nobody");
+        if (nobody == nullptr) {
+            throw std::runtime_error("no user nobody to run nginx as");
+        }
+        return {true, nobody->pw_uid, nobody->pw_gid};
+    }
+    void own(const std::filesystem::path& path) const {
+        if (dropRoot && ::chown(path.c_str(), uid, gid) != 0) {
+            throw std::runtime_error("cannot hand " + path.string() + " to nobody");
+        }
+    }
+    // In the child, between fork and exec.
+    void become() const {
+        if (dropRoot &&
+            (::setgroups(0, nullptr) != 0 || ::setgid(gid) != 0 || ::setuid(uid) != 0)) {
+            ::_exit(126);
+        }
+    }
+};
+
+std::filesystem::path makeRunDirectory() {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "roulette-nginx-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) {
+        throw std::runtime_error("cannot make a directory for nginx");
+    }
+    return pattern;
 }
 
 }  // namespace
@@ -170,13 +207,32 @@ std::string NginxBalancer::siteForRun(const std::string& site, int port, int cle
     return out.str();
 }
 
-NginxBalancer::NginxBalancer(const Setup& setup) : directory_(setup.directory) {
-    std::filesystem::create_directories(directory_);
+NginxBalancer::NginxBalancer(const Setup& setup) : directory_(makeRunDirectory()) {
+    try {
+        start(setup);
+    } catch (...) {
+        stop();
+        std::error_code ignored;
+        std::filesystem::remove_all(directory_, ignored);
+        throw;
+    }
+}
+
+void NginxBalancer::start(const Setup& setup) {
+    const RunAs runAs = RunAs::forThisProcess();
+    runAs.own(directory_);
+    // Copies that the unprivileged nginx may read.
+    Certificate tls{directory_ / "roulette.crt", directory_ / "roulette.key"};
+    std::filesystem::copy_file(setup.tls.certificate, tls.certificate);
+    std::filesystem::copy_file(setup.tls.key, tls.key);
     port_ = freePort();
     cleartextPort_ = setup.cleartext ? freePort() : 0;
-    std::string site = siteForRun(readWhole(setup.siteConfig), port_, cleartextPort_,
-                                  setup.instancePorts, setup.tls);
-    std::ofstream(directory_ / "nginx.conf") << mainConfig(setup, site);
+    std::string site =
+        siteForRun(readWhole(setup.siteConfig), port_, cleartextPort_, setup.instancePorts, tls);
+    std::ofstream(directory_ / "nginx.conf") << mainConfig(setup, directory_, site);
+    for (const auto& file : {tls.certificate, tls.key, directory_ / "nginx.conf"}) {
+        runAs.own(file);
+    }
 
     const std::string d = directory_.string();
     std::vector<std::string> arguments{
@@ -187,10 +243,15 @@ NginxBalancer::NginxBalancer(const Setup& setup) : directory_(setup.directory) {
     }
     argv.push_back(nullptr);
     const std::string output = d + "/nginx-output.log";
+    const pid_t parent = ::getpid();
     pid_ = ::fork();
     if (pid_ == 0) {
-        // Should the test die, nginx goes with it.
+        runAs.become();
+        // Should the test die, nginx goes with it (set after the change of user, which clears it).
         ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != parent) {
+            ::_exit(125);
+        }
         int fd = ::open(output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         ::dup2(fd, STDOUT_FILENO);
         ::dup2(fd, STDERR_FILENO);
@@ -200,16 +261,13 @@ NginxBalancer::NginxBalancer(const Setup& setup) : directory_(setup.directory) {
     if (pid_ < 0) {
         throw std::runtime_error("fork failed");
     }
-    try {
-        waitUntilListening();
-    } catch (...) {
-        stop();
-        throw;
-    }
+    waitUntilListening();
 }
 
 NginxBalancer::~NginxBalancer() {
     stop();
+    std::error_code ignored;
+    std::filesystem::remove_all(directory_, ignored);
 }
 
 void NginxBalancer::waitUntilListening() {

@@ -11,8 +11,9 @@
 namespace roulette::server::test {
 
 // nginx running the shipped balancer configuration (deploy/nginx-roulette.conf) in front of
-// instances on loopback: started as the calling user, with the run's listen port, instances and
-// certificate in place of the shipped ones, and everything it writes in a directory of the run's.
+// instances on loopback, unprivileged: as the calling user, or as nobody when that is root. The
+// run's listen port, instances and certificate take the place of the shipped ones, and
+// everything it reads and writes is in a temporary directory of its own, removed at the end.
 class NginxBalancer {
   public:
     struct Certificate {
@@ -21,7 +22,6 @@ class NginxBalancer {
     };
     struct Setup {
         std::filesystem::path program;
-        std::filesystem::path directory;
         Certificate tls;
         std::vector<int> instancePorts;
         int workers = 2;
@@ -59,6 +59,7 @@ class NginxBalancer {
     int balancerFailures() const;
 
   private:
+    void start(const Setup& setup);
     void waitUntilListening();
     void stop();
 
