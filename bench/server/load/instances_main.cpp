@@ -27,8 +27,8 @@ int main(int argc, char** argv) {
     app.add_option("--server", setup.serverProgram, "the roulette-server program")
         ->capture_default_str();
     app.add_option("--store", setup.sharedStore,
-                   "the --db that the instances share (a PostgreSQL URI); by default a SQLite "
-                   "file in the run's directory");
+                   "the --db that the instances share (a PostgreSQL URI of an empty database); "
+                   "by default a SQLite file in the run's directory");
     app.add_option("--dir", parent, "where the run's directory is made")->capture_default_str();
     app.add_option("--client-threads", setup.clientThreads, "threads of the load generator")
         ->capture_default_str()
