@@ -1,5 +1,6 @@
 #include "InstancesBench.h"
 
+#include <algorithm>
 #include <iostream>
 #include <memory>
 #include <thread>
