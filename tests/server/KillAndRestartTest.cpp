@@ -10,7 +10,6 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <random>
-#include <regex>
 #include <set>
 #include <thread>
 #include <tuple>
@@ -244,15 +243,9 @@ TEST_F(KillAndRestart, twoProcessesOnOneFileSettleEachGameOnceAndSaySo) {
     }
 
     std::map<std::int64_t, int> settled;
-    const std::regex line(R"(settled game (\d+): (\d+) bets in \d+\.\d ms)");
     for (const auto& server : servers) {
-        for (const std::string& text : server->lines()) {
-            if (text.rfind("settled ", 0) != 0) {
-                continue;
-            }
-            std::smatch match;
-            ASSERT_TRUE(std::regex_match(text, match, line)) << text;
-            settled[std::stoll(match[1])] += std::stoi(match[2]);
+        for (const auto& [game, bets] : server->settlements()) {
+            settled[game] += static_cast<int>(bets);
         }
     }
     EXPECT_EQ(settled, betsOfGame);

@@ -208,4 +208,13 @@ std::vector<LedgerAudit::Finding> LedgerAudit::check(const BetBook& book) const 
     return findings;
 }
 
+std::string LedgerAudit::report(const BetBook& book) const {
+    std::string text = "Conservation check of " + database_.filename().string() + ":";
+    for (const auto& finding : check(book)) {
+        text += "\n  " + std::string(finding.passed ? "ok     " : "FAILED ") + finding.what + " (" +
+                finding.detail + ")";
+    }
+    return text;
+}
+
 }  // namespace roulette::server::load

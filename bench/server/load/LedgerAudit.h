@@ -23,6 +23,8 @@ class LedgerAudit {
     LedgerAudit(const std::filesystem::path& database, std::int64_t signupGrant);
 
     std::vector<Finding> check(const BetBook& book) const;
+    // The findings as lines under a heading that names the database.
+    std::string report(const BetBook& book) const;
 
   private:
     std::filesystem::path database_;

@@ -24,22 +24,6 @@ constexpr double kSettleGoalMs = 10;
 
 using Fmt = LatencySample;
 
-std::string number(double value) {
-    char text[32];
-    std::snprintf(text, sizeof text, value >= 100 || value == std::floor(value) ? "%.0f" : "%.1f",
-                  value);
-    std::string digits = text;
-    std::size_t whole = std::min(digits.find('.'), digits.size());
-    std::string grouped;
-    for (std::size_t i = 0; i < digits.size(); ++i) {
-        if (i > 0 && i < whole && (whole - i) % 3 == 0) {
-            grouped.push_back(',');
-        }
-        grouped.push_back(digits[i]);
-    }
-    return grouped;
-}
-
 tcp::endpoint loopback(int port) {
     return {asio::ip::make_address_v4("127.0.0.1"), static_cast<unsigned short>(port)};
 }
@@ -51,18 +35,18 @@ void progress(const std::string& text) {
 std::string unanswered(const LoadResult& result) {
     std::string text;
     if (result.refusals.total() > 0) {
-        text += ", " + number(double(result.refusals.total())) + " refused (" +
+        text += ", " + ReportTable::number(double(result.refusals.total())) + " refused (" +
                 result.refusals.summary() + ")";
     }
     if (result.unanswered() > 0) {
-        text += ", " + number(double(result.unanswered())) + " without a reply in " +
+        text += ", " + ReportTable::number(double(result.unanswered())) + " without a reply in " +
                 std::to_string(kTimeout.count() / 1000) + " s";
     }
     return text;
 }
 
 std::string readFigure(const LoadResult& result) {
-    return number(result.repliesPerSecond()) + " req/s, p99 " +
+    return ReportTable::number(result.repliesPerSecond()) + " req/s, p99 " +
            Fmt::format(result.latency.quantile(0.99)) + ", max " +
            Fmt::format(result.latency.max()) + unanswered(result);
 }
@@ -89,7 +73,7 @@ ReportTable LoadBench::run() {
                 " hardware threads; load generator: " + std::to_string(clientThreads_) +
                 " threads; server: " + serverProgram_.string() + ".");
     syncsPerSecond_ = DiskSyncRate::measure(directory_, 1.0);
-    table_.note("Disk under " + directory_.string() + ": " + number(syncsPerSecond_) +
+    table_.note("Disk under " + directory_.string() + ": " + ReportTable::number(syncsPerSecond_) +
                 " fsyncs/s of a small file (the baseline of the bet rows: one durable commit "
                 "after another).");
 
@@ -101,8 +85,9 @@ ReportTable LoadBench::run() {
     progress("Enrolling " + std::to_string(sizes_.players) + " players...");
     std::vector<Account> players = load.enrol(sizes_.players, "fa", 64, seconds);
     double writesPerSecond = 2.0 * double(players.size()) / seconds;
-    table_.note("Enrolment: " + number(double(players.size())) + " registrations and logins in " +
-                number(seconds) + " s (" + number(writesPerSecond) + " requests/s).");
+    table_.note("Enrolment: " + ReportTable::number(double(players.size())) +
+                " registrations and logins in " + ReportTable::number(seconds) + " s (" +
+                ReportTable::number(writesPerSecond) + " requests/s).");
 
     HttpReply read = load.once(load.requests().gameRead(players[0]), kTimeout);
     if (!read.ok()) {
@@ -181,12 +166,12 @@ void LoadBench::readRows(PlayerLoad& load, const std::vector<Account>& players,
     }
     std::string fifty = "Game reads at " + std::to_string(sizes_.readConnections) + " connections";
     if (wrkServer && wrkServer->errors == 0) {
-        std::string figure =
-            number(wrkServer->requestsPerSecond) + " req/s, p99 " + Fmt::format(wrkServer->p99Ms);
+        std::string figure = ReportTable::number(wrkServer->requestsPerSecond) + " req/s, p99 " +
+                             Fmt::format(wrkServer->p99Ms);
         if (wrkNginx) {
             table_.add(
                 {fifty + " (wrk)", figure,
-                 "nginx " + number(wrkNginx->requestsPerSecond) + " req/s, p99 " +
+                 "nginx " + ReportTable::number(wrkNginx->requestsPerSecond) + " req/s, p99 " +
                      Fmt::format(wrkNginx->p99Ms),
                  ReportTable::ratio(wrkServer->requestsPerSecond, wrkNginx->requestsPerSecond),
                  ReportTable::verdict(
@@ -219,8 +204,8 @@ void LoadBench::readRows(PlayerLoad& load, const std::vector<Account>& players,
                    Fmt::format(result.worstWaits.quantile(0.99));
         };
         bool atGoal = connections == sizes_.manyConnections[1];
-        table_.add({"Game reads at " + number(connections) + " connections", withWorst(many),
-                    manyNginx ? "nginx " + withWorst(*manyNginx) : "n/a",
+        table_.add({"Game reads at " + ReportTable::number(connections) + " connections",
+                    withWorst(many), manyNginx ? "nginx " + withWorst(*manyNginx) : "n/a",
                     manyNginx
                         ? ReportTable::ratio(p99, manyNginx->latency.quantile(0.99)) + " (p99)"
                         : "n/a",
@@ -236,35 +221,35 @@ void LoadBench::betRow(PlayerLoad& load, const std::vector<Account>& players,
     std::size_t perGame =
         std::size_t(sizes_.betsPerSecond) * std::size_t(server.timing().gameSeconds);
     std::size_t accounts = std::min(players.size(), perGame);
-    progress("Bets offered at " + number(sizes_.betsPerSecond) + "/s...");
+    progress("Bets offered at " + ReportTable::number(sizes_.betsPerSecond) + "/s...");
     std::vector<Account> bettors(players.begin(), players.begin() + long(accounts));
     LoadResult result = load.openBets(bettors, sizes_.betConnections, sizes_.betsPerSecond,
                                       sizes_.betSeconds, server.timing());
     book_.merge(result.book);
     double p99 = result.latency.quantile(0.99);
-    std::string figure = number(result.acceptedPerSecond()) + " accepted/s, p99 " +
+    std::string figure = ReportTable::number(result.acceptedPerSecond()) + " accepted/s, p99 " +
                          Fmt::format(p99) + unanswered(result);
     if (result.skipped > 0) {
-        figure += ", " + number(double(result.skipped)) +
+        figure += ", " + ReportTable::number(double(result.skipped)) +
                   " not sent (the player had bet in that "
                   "game: the sender fell behind)";
     }
     table_.add(
-        {"Bets offered at " + number(sizes_.betsPerSecond) + "/s from " +
-             number(double(sizes_.betConnections)) + " players",
-         figure, "disk: " + number(syncsPerSecond_) + " fsyncs/s",
+        {"Bets offered at " + ReportTable::number(sizes_.betsPerSecond) + "/s from " +
+             ReportTable::number(double(sizes_.betConnections)) + " players",
+         figure, "disk: " + ReportTable::number(syncsPerSecond_) + " fsyncs/s",
          ReportTable::ratio(result.acceptedPerSecond(), sizes_.betsPerSecond) + " of offered",
          ReportTable::verdict(
              result.acceptedPerSecond() >= 0.98 * sizes_.betsPerSecond && p99 <= kBetGoalMs,
              "p99 <= 5 ms at the offered rate accepted")});
-    table_.note("Bets offered: open loop, " + number(sizes_.betsPerSecond) +
+    table_.note("Bets offered: open loop, " + ReportTable::number(sizes_.betsPerSecond) +
                 " bets/s spread "
                 "evenly over " +
-                number(double(sizes_.betConnections)) +
+                ReportTable::number(double(sizes_.betConnections)) +
                 " keep-alive connections "
                 "(players' devices), each taking turns among " +
-                number(double(accounts / sizes_.betConnections)) + " accounts; games last " +
-                std::to_string(server.timing().gameSeconds) +
+                ReportTable::number(double(accounts / sizes_.betConnections)) +
+                " accounts; games last " + std::to_string(server.timing().gameSeconds) +
                 " s and take bets throughout, so "
                 "every account bets once a game and every bet can be accepted. A bet is for the "
                 "game current when it is sent; latency counts from when it was due; a bet that "
@@ -278,21 +263,23 @@ void LoadBench::idleRow(PlayerLoad& load, const std::vector<Account>& players) {
     std::size_t connected = 0, open = 0;
     progress("Players polling with no idle connections...");
     LoadResult alone = load.poll(pollers, kInterval, sizes_.pollSeconds, 0, connected, open);
-    progress("Players polling beside " + number(double(sizes_.idle)) + " idle connections...");
+    progress("Players polling beside " + ReportTable::number(double(sizes_.idle)) +
+             " idle connections...");
     LoadResult crowded =
         load.poll(pollers, kInterval, sizes_.pollSeconds, sizes_.idle, connected, open);
     double p99 = crowded.latency.quantile(0.99);
     double baseline = alone.latency.quantile(0.99);
-    table_.add({"Idle keep-alive: " + number(double(sizes_.idle)) + " idle held while " +
-                    number(double(count)) + " players poll twice a second",
-                "p99 " + Fmt::format(p99) + unanswered(crowded) + "; idle still open " +
-                    number(double(open)) + " of " + number(double(sizes_.idle)) + " (" +
-                    number(double(connected)) + " connected)",
-                "no idle: p99 " + Fmt::format(baseline) + unanswered(alone),
-                ReportTable::ratio(p99, baseline) + " (p99)",
-                ReportTable::verdict(
-                    open == sizes_.idle && crowded.unanswered() == 0 && p99 <= kReadGoalMs,
-                    "all idle held, every player served, p99 <= 10 ms")});
+    table_.add(
+        {"Idle keep-alive: " + ReportTable::number(double(sizes_.idle)) + " idle held while " +
+             ReportTable::number(double(count)) + " players poll twice a second",
+         "p99 " + Fmt::format(p99) + unanswered(crowded) + "; idle still open " +
+             ReportTable::number(double(open)) + " of " + ReportTable::number(double(sizes_.idle)) +
+             " (" + ReportTable::number(double(connected)) + " connected)",
+         "no idle: p99 " + Fmt::format(baseline) + unanswered(alone),
+         ReportTable::ratio(p99, baseline) + " (p99)",
+         ReportTable::verdict(
+             open == sizes_.idle && crowded.unanswered() == 0 && p99 <= kReadGoalMs,
+             "all idle held, every player served, p99 <= 10 ms")});
 }
 
 void LoadBench::hostileRows(PlayerLoad& load, const Account& player) {
@@ -310,17 +297,17 @@ void LoadBench::hostileRows(PlayerLoad& load, const Account& player) {
                  "slowloris connections (a header byte a second)"},
           Attack{Hostility::SlowBody, sizes_.slowBodies, "slow bodies (a body byte a second)"},
           Attack{Hostility::Idle, sizes_.idleHostile, "idle connections"}}) {
-        progress("A new player's reads while " + number(double(attack.count)) + " " + attack.name +
-                 " are held...");
+        progress("A new player's reads while " + ReportTable::number(double(attack.count)) + " " +
+                 attack.name + " are held...");
         LoadResult result =
             load.probe(player, attack.hostility, attack.count, sizes_.probeSeconds, held);
         double worst = result.latency.max();
-        table_.add({"A new player's read while " + number(double(attack.count)) + " " +
+        table_.add({"A new player's read while " + ReportTable::number(double(attack.count)) + " " +
                         attack.name + " are held",
                     "p99 " + Fmt::format(result.latency.quantile(0.99)) + ", max " +
                         Fmt::format(worst) + unanswered(result) + " (" +
-                        number(double(held.connected)) + " got in, server closed " +
-                        number(double(held.closedByServer)) + ")",
+                        ReportTable::number(double(held.connected)) + " got in, server closed " +
+                        ReportTable::number(double(held.closedByServer)) + ")",
                     "nothing held: p99 " + Fmt::format(calmP99),
                     ReportTable::ratio(result.latency.quantile(0.99), calmP99) + " (p99)",
                     ReportTable::verdict(worst <= kHostileGoalMs, "every read <= 50 ms")});
@@ -358,13 +345,14 @@ void LoadBench::killRow(PlayerLoad& load, const std::vector<Account>& players,
             allKept = finding.passed;
         }
     }
-    table_.add({"Bets offered at " + number(sizes_.betsPerSecond) + "/s from " +
-                    number(double(sizes_.betConnections)) + " players across kill -9 and restart",
-                number(double(result.book.count(BetOutcome::Accepted))) + " accepted, " +
-                    number(double(result.book.count(BetOutcome::Unanswered))) +
-                    " without a reply; restart took " + Fmt::format(restartMs),
-                "-", "-",
-                ReportTable::verdict(allKept, "every accepted bet stored, no refused one")});
+    table_.add(
+        {"Bets offered at " + ReportTable::number(sizes_.betsPerSecond) + "/s from " +
+             ReportTable::number(double(sizes_.betConnections)) +
+             " players across kill -9 and restart",
+         ReportTable::number(double(result.book.count(BetOutcome::Accepted))) + " accepted, " +
+             ReportTable::number(double(result.book.count(BetOutcome::Unanswered))) +
+             " without a reply; restart took " + Fmt::format(restartMs),
+         "-", "-", ReportTable::verdict(allKept, "every accepted bet stored, no refused one")});
 }
 
 void LoadBench::drawRows(double writesPerSecond) {
@@ -376,7 +364,7 @@ void LoadBench::drawRows(double writesPerSecond) {
     ServerUnderTest server(serverProgram_, directory_ / "draw.db", slow, kSignupGrant);
     PlayerLoad load(loopback(server.port()), clientThreads_, kTimeout);
     double enrolSeconds = 0;
-    progress("Enrolling " + number(double(sizes_.bettors)) + " bettors...");
+    progress("Enrolling " + ReportTable::number(double(sizes_.bettors)) + " bettors...");
     std::vector<Account> bettors = load.enrol(sizes_.bettors, "dr", 64, enrolSeconds);
 
     std::int64_t game = slow.currentGame(GameClock::nowMs()) + 1;
@@ -387,10 +375,10 @@ void LoadBench::drawRows(double writesPerSecond) {
     LoadResult placed = load.placeBets(bettors, std::size_t(sizes_.placeConnections), game);
     double p99 = placed.latency.quantile(0.99);
     table_.add({"Bets from " + std::to_string(sizes_.placeConnections) + " connections (" +
-                    number(double(bettors.size())) + " players, one game)",
-                number(placed.acceptedPerSecond()) + " accepted/s, p99 " + Fmt::format(p99) +
-                    unanswered(placed),
-                "disk: " + number(syncsPerSecond_) + " fsyncs/s",
+                    ReportTable::number(double(bettors.size())) + " players, one game)",
+                ReportTable::number(placed.acceptedPerSecond()) + " accepted/s, p99 " +
+                    Fmt::format(p99) + unanswered(placed),
+                "disk: " + ReportTable::number(syncsPerSecond_) + " fsyncs/s",
                 ReportTable::ratio(placed.acceptedPerSecond(), syncsPerSecond_) + " of fsyncs/s",
                 ReportTable::verdict(p99 <= kBetGoalMs, "p99 <= 5 ms")});
 
@@ -404,30 +392,26 @@ void LoadBench::drawRows(double writesPerSecond) {
     double nextMs = std::chrono::duration<double, std::milli>(Clock::now() - started).count();
     std::size_t settledBets = 0;
     auto settleMs = server.settlementMs(game, settledBets, std::chrono::seconds(3));
-    std::string settlement =
-        settleMs ? "settled " + number(double(settledBets)) + " bets in " + Fmt::format(*settleMs)
-                 : "settlement time n/a (the server prints none)";
+    std::string settlement = settleMs ? "settled " + ReportTable::number(double(settledBets)) +
+                                            " bets in " + Fmt::format(*settleMs)
+                                      : "settlement time n/a (the server prints none)";
     table_.add(
-        {"First read after the draw with " + number(double(placed.accepted)) + " bettors",
+        {"First read after the draw with " + ReportTable::number(double(placed.accepted)) +
+             " bettors",
          (first.ok() ? Fmt::format(firstMs) : "refused: " + first.message()) + "; " + settlement,
          "the next read: " + Fmt::format(nextMs), ReportTable::ratio(firstMs, nextMs),
          ReportTable::verdict(settleMs && *settleMs <= kSettleGoalMs && firstMs <= kReadGoalMs,
                               "settlement <= 10 ms, first read <= 10 ms")});
     table_.note("The draw rows run on a second server whose games last " + std::to_string(seconds) +
                 " s (chosen from this server's enrolment rate) so that " +
-                number(double(bettors.size())) + " bets fit in one game; the first read is sent " +
-                "30 ms after the draw.");
+                ReportTable::number(double(bettors.size())) +
+                " bets fit in one game; the first read is sent " + "30 ms after the draw.");
     server.stop();
     audit(server, placed.book);
 }
 
 void LoadBench::audit(const ServerUnderTest& server, const BetBook& book) {
-    LedgerAudit audit(server.database(), kSignupGrant);
-    std::string text = "Conservation check of " + server.database().filename().string() + ":";
-    for (const auto& finding : audit.check(book)) {
-        text += "\n  " + std::string(finding.passed ? "ok     " : "FAILED ") + finding.what + " (" +
-                finding.detail + ")";
-    }
+    std::string text = LedgerAudit(server.database(), kSignupGrant).report(book);
     table_.note(text);
     std::cerr << text << std::endl;
 }

@@ -1,5 +1,6 @@
 #include "ReportTable.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <iostream>
@@ -10,6 +11,22 @@ void ReportTable::add(Row row) {
     std::cerr << "  " << row.what << ": " << row.figure << " | " << row.baseline << " | "
               << row.ratio << " | " << row.goal << std::endl;
     rows_.push_back(std::move(row));
+}
+
+std::string ReportTable::number(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, value >= 100 || value == std::floor(value) ? "%.0f" : "%.1f",
+                  value);
+    std::string digits = text;
+    std::size_t whole = std::min(digits.find('.'), digits.size());
+    std::string grouped;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && i < whole && (whole - i) % 3 == 0) {
+            grouped.push_back(',');
+        }
+        grouped.push_back(digits[i]);
+    }
+    return grouped;
 }
 
 std::string ReportTable::ratio(double figure, double baseline) {

@@ -22,6 +22,8 @@ class ReportTable {
     void note(std::string text) { notes_.push_back(std::move(text)); }
     void print(std::ostream& out) const;
 
+    // Whole above 100, else one decimal; thousands grouped with commas.
+    static std::string number(double value);
     static std::string ratio(double figure, double baseline);
     static std::string verdict(bool met, const std::string& goal);
 

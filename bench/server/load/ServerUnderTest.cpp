@@ -7,8 +7,17 @@ namespace roulette::server::load {
 
 ServerUnderTest::ServerUnderTest(std::filesystem::path program, std::filesystem::path database,
                                  GameClock timing, std::int64_t signupGrant)
+    : ServerUnderTest(std::move(program), database.string(), database.parent_path(),
+                      database.stem().string(), timing, signupGrant) {
+}
+
+ServerUnderTest::ServerUnderTest(std::filesystem::path program, std::string store,
+                                 std::filesystem::path logDirectory, std::string name,
+                                 GameClock timing, std::int64_t signupGrant)
     : program_(std::move(program)),
-      database_(std::move(database)),
+      store_(std::move(store)),
+      logDirectory_(std::move(logDirectory)),
+      name_(std::move(name)),
       timing_(timing),
       signupGrant_(signupGrant) {
     start();
@@ -16,11 +25,11 @@ ServerUnderTest::ServerUnderTest(std::filesystem::path program, std::filesystem:
 
 void ServerUnderTest::start() {
     process_.reset();
-    std::filesystem::path log = database_.parent_path() / (database_.stem().string() + "-stderr-" +
-                                                           std::to_string(++starts_) + ".log");
+    std::filesystem::path log =
+        logDirectory_ / (name_ + "-stderr-" + std::to_string(++starts_) + ".log");
     process_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{program_.string(), "--listen", "127.0.0.1:0", "--db",
-                                 database_.string(), "--argon2-cost", "minimum", "--signup-grant",
+        std::vector<std::string>{program_.string(), "--listen", "127.0.0.1:0", "--db", store_,
+                                 "--argon2-cost", "minimum", "--signup-grant",
                                  std::to_string(signupGrant_), "--betting-seconds",
                                  std::to_string(timing_.bettingSeconds), "--game-seconds",
                                  std::to_string(timing_.gameSeconds), "--close-seconds",

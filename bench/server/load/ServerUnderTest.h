@@ -15,6 +15,10 @@ class ServerUnderTest {
   public:
     ServerUnderTest(std::filesystem::path program, std::filesystem::path database, GameClock timing,
                     std::int64_t signupGrant);
+    // On any store that --db takes (a file, a PostgreSQL URI), its logs named after name.
+    ServerUnderTest(std::filesystem::path program, std::string store,
+                    std::filesystem::path logDirectory, std::string name, GameClock timing,
+                    std::int64_t signupGrant);
 
     // (Re)starts the server on the same database; throws when it does not get ready.
     void start();
@@ -25,14 +29,16 @@ class ServerUnderTest {
     int stop() { return process_->stop(); }
     int port() const { return port_; }
     const GameClock& timing() const { return timing_; }
-    const std::filesystem::path& database() const { return database_; }
+    std::filesystem::path database() const { return store_; }
     // The time that the server printed for settling a game, once it has.
     std::optional<double> settlementMs(std::int64_t gameId, std::size_t& bets,
                                        std::chrono::milliseconds wait);
 
   private:
     std::filesystem::path program_;
-    std::filesystem::path database_;
+    std::string store_;
+    std::filesystem::path logDirectory_;
+    std::string name_;
     GameClock timing_;
     std::int64_t signupGrant_;
     int port_ = 0;

@@ -1,9 +1,11 @@
 #include "server/support/ServerProcess.h"
 
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <regex>
 #include <stdexcept>
 
 namespace roulette::server::test {
@@ -20,6 +22,7 @@ ServerProcess::ServerProcess(const std::string& binary, const std::vector<std::s
     argv.push_back(nullptr);
     pid_ = fork();
     if (pid_ == 0) {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
         dup2(out[1], STDOUT_FILENO);
         close(out[0]);
         close(out[1]);
@@ -75,6 +78,22 @@ int ServerProcess::terminate() {
 std::vector<std::string> ServerProcess::lines() const {
     std::lock_guard lock(mutex_);
     return lines_;
+}
+
+std::vector<std::pair<std::int64_t, std::int64_t>> ServerProcess::settlements() const {
+    static const std::regex settled(R"(settled game (\d+): (\d+) bets in \d+\.\d ms)");
+    std::vector<std::pair<std::int64_t, std::int64_t>> games;
+    for (const std::string& text : lines()) {
+        if (text.rfind("settled ", 0) != 0) {
+            continue;
+        }
+        std::smatch match;
+        if (!std::regex_match(text, match, settled)) {
+            throw std::runtime_error("a settlement line that reads otherwise: " + text);
+        }
+        games.emplace_back(std::stoll(match[1]), std::stoll(match[2]));
+    }
+    return games;
 }
 
 void ServerProcess::readOutput(std::FILE* stream) {

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "BetBook.h"
+#include "LoadConnection.h"
+#include "LoadResult.h"
+#include "ReportTable.h"
+#include "RouletteRequests.h"
+#include "WrkRun.h"
+
+namespace roulette::server::load {
+
+class PlayerLoad;
+
+// Game reads and bets against one server on a SQLite file of its own, then against 1, 2 and 4
+// instances on one shared store behind nginx with the shipped balancer site.
+class InstancesBench {
+  public:
+    struct Sizes {
+        int readConnections = 50;
+        double readSeconds = 5;
+        int betConnections = 50;
+        std::size_t bettors = 5'000;  // per configuration, each betting once
+        std::vector<int> instanceCounts{1, 2, 4};
+
+        static Sizes quick() { return {50, 2, 50, 500, {1, 2, 4}}; }
+    };
+    struct Setup {
+        std::filesystem::path serverProgram;
+        std::filesystem::path nginxProgram;
+        std::filesystem::path directory;
+        // The --db of the shared store; empty: a SQLite file in the directory.
+        std::string sharedStore;
+        Sizes sizes;
+        int clientThreads = 4;
+    };
+
+    explicit InstancesBench(Setup setup);
+
+    ReportTable run();
+
+  private:
+    struct Figures {
+        LoadResult reads;
+        LoadResult bets;
+        std::optional<WrkFigures> wrkReads;  // one player's reads by wrk, over TLS when balanced
+    };
+
+    // Enrols new players on the load's target, then measures them against measured; wrk reads
+    // from base (http://HOST:PORT or https://...).
+    Figures measure(PlayerLoad& load, tcp::endpoint measured, const std::string& base,
+                    const std::string& prefix, const std::string& name);
+    void addRows(const std::string& name, const Figures& figures);
+    void addWrkRow(const std::string& name, const Figures& figures);
+    void audit(const std::filesystem::path& database, const BetBook& book);
+
+    Setup setup_;
+    ReportTable table_;
+    std::optional<Figures> single_;
+};
+
+}  // namespace roulette::server::load

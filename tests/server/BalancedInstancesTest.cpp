@@ -1,0 +1,375 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <iostream>
+#include <map>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <random>
+#include <set>
+#include <thread>
+#include <tuple>
+
+#include "server/balancer/NginxBalancer.h"
+#include "server/support/BetForm.h"
+#include "server/support/LedgerAudit.h"
+#include "server/support/LoopbackClient.h"
+#include "server/support/ServerProcess.h"
+#include "server/support/TlsLoopbackClient.h"
+#include "table/SlotCatalogue.h"
+
+namespace roulette::server::test {
+namespace {
+
+constexpr int kInstances = 3;
+constexpr std::size_t kKilled = 1;
+// One thread and one keep-alive TLS connection each.
+constexpr int kPlayers = 24;
+// The kill comes once this many requests were answered OK; the burst goes on on the survivors
+// until as many again were and three games more began.
+constexpr int kAcceptedBeforeKill = 400;
+constexpr int kAcceptedAfterKill = 400;
+// Bounds the whole burst however slow the machine: the checks after it say what was missing.
+constexpr auto kBurstLimit = std::chrono::seconds(120);
+// Games of four seconds on the real clock, taking bets for three of them, drawn with one second
+// left.
+const std::vector<std::string> kTiming{"--betting-seconds", "3", "--game-seconds", "4",
+                                       "--close-seconds",   "1"};
+
+// The store that the instances share, as their --db value. Another kind of store (a PostgreSQL
+// URI) runs the same test by a line here.
+struct SharedStore {
+    const char* name;
+    std::function<std::string(const std::filesystem::path& directory)> make;
+};
+void PrintTo(const SharedStore& store, std::ostream* out) {
+    *out << store.name;
+}
+const SharedStore kStores[] = {
+    {"SqliteFile", [](const std::filesystem::path& d) { return (d / "shared.db").string(); }},
+};
+
+// A transfer whose OK reply came back: sender, receiver, chips.
+using Transfer = std::tuple<std::string, std::string, int>;
+
+// One player on a keep-alive connection of its own to the balancer.
+class BalancedPlayer {
+  public:
+    BalancedPlayer(int port, const std::filesystem::path& caFile, std::string name)
+        : client_(port, caFile), name_(std::move(name)) {}
+
+    const std::string& pid() const { return pid_; }
+    const std::string& cookie() const { return cookie_; }
+
+    bool join() {
+        post("roulette/registration.php",
+             {{"username", name_}, {"password", "Secret1"}, {"mobile", "9876543210"}});
+        auto result = client_.Post("/roulette/login.php",
+                                   httplib::Params{{"username", name_}, {"password", "Secret1"}});
+        if (!result || result->status != 200) {
+            return false;
+        }
+        std::string cookie = result->get_header_value("Set-Cookie");
+        cookie_ = cookie.substr(0, cookie.find(';'));
+        auto reply = nlohmann::json::parse(result->body, nullptr, false);
+        pid_ = reply.is_object() ? reply.value("pid", "") : "";
+        return !pid_.empty() && !cookie_.empty();
+    }
+
+    // The reply, or nothing when none came: a 502 from the balancer, a dropped connection.
+    std::optional<nlohmann::json> post(const std::string& path, const httplib::Params& fields) {
+        httplib::Headers headers;
+        if (!cookie_.empty()) {
+            headers.emplace("Cookie", cookie_);
+        }
+        auto result = client_.Post(("/" + path).c_str(), headers, fields);
+        if (!result || result->status != 200) {
+            return std::nullopt;
+        }
+        auto reply = nlohmann::json::parse(result->body, nullptr, false);
+        return reply.is_discarded() ? std::nullopt : std::optional(reply);
+    }
+
+    std::optional<nlohmann::json> readGame() {
+        return post("roulette/flashreader/roulette_read.php", {{"run", "true"}, {"userid", pid_}});
+    }
+    std::optional<nlohmann::json> take(const std::string& game) {
+        return post("roulette/flashreader/roulette_take.php",
+                    {{"run", "true"}, {"userid", pid_}, {"gameid", game}});
+    }
+
+  private:
+    TlsLoopbackClient client_;
+    std::string name_;
+    std::string pid_;
+    std::string cookie_;
+};
+
+bool isOk(const std::optional<nlohmann::json>& reply) {
+    return reply && reply->is_object() && reply->value("Status", "") == "OK";
+}
+
+std::int64_t gameOf(const nlohmann::json& data, const char* field) {
+    return std::stoll(data.value(field, "0"));
+}
+
+// What the players were told, to be held against the store afterwards.
+struct Answers {
+    std::mutex mutex;
+    std::multiset<Transfer> transfers;
+    std::set<std::pair<std::string, std::int64_t>> bets;
+    std::atomic<int> accepted{0};
+    std::atomic<std::int64_t> latestGame{0};
+};
+
+class BalancedInstances : public ::testing::TestWithParam<SharedStore> {
+  protected:
+    void SetUp() override {
+        std::string pattern = std::filesystem::temp_directory_path() / "roulette-balanced-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        directory_ = pattern;
+        store_ = GetParam().make(directory_);
+        tls_ = NginxBalancer::makeCertificate(directory_ / "tls");
+    }
+    void TearDown() override {
+        balancer_.reset();
+        instances_.clear();
+        std::filesystem::remove_all(directory_);
+    }
+
+    std::unique_ptr<ServerProcess> startInstance(int port = 0) {
+        std::vector<std::string> arguments{"--listen",      "127.0.0.1:" + std::to_string(port),
+                                           "--db",          store_,
+                                           "--argon2-cost", "minimum"};
+        arguments.insert(arguments.end(), kTiming.begin(), kTiming.end());
+        return std::make_unique<ServerProcess>(ROULETTE_SERVER_BINARY, arguments);
+    }
+
+    void startBalancer() {
+        auto nginx = NginxBalancer::find();
+        ASSERT_TRUE(nginx) << "nginx (nginx-light, installed by scripts/setup) is needed";
+        std::vector<int> ports;
+        for (const auto& instance : instances_) {
+            ports.push_back(instance->port());
+        }
+        balancer_ = std::make_unique<NginxBalancer>(
+            NginxBalancer::Setup{.program = *nginx, .tls = tls_, .instancePorts = ports});
+    }
+
+    std::filesystem::path caFile() const { return tls_.certificate; }
+
+    std::filesystem::path directory_;
+    std::string store_;
+    NginxBalancer::Certificate tls_;
+    std::vector<std::unique_ptr<ServerProcess>> instances_;
+    std::unique_ptr<NginxBalancer> balancer_;
+};
+
+// A player's part of the burst: reads the game, takes a held win, bets once a game while bets
+// are taken, and hands chips to another player, again and again until told to stop.
+void play(BalancedPlayer& me, const std::vector<std::string>& pids, std::size_t self,
+          const std::atomic<bool>& stop, Answers& answers) {
+    std::mt19937 random(77u + static_cast<unsigned>(self));
+    const auto& slots = SlotCatalogue::wireSlots();
+    std::set<std::int64_t> betGames;
+    while (!stop) {
+        auto data = me.readGame();
+        if (!data || !data->is_object() || !data->contains("gameid")) {
+            continue;
+        }
+        std::int64_t game = gameOf(*data, "gameid");
+        std::int64_t seen = answers.latestGame;
+        while (game > seen && !answers.latestGame.compare_exchange_weak(seen, game)) {
+        }
+        if (data->value("take", 0) == 1 && isOk(me.take(data->value("prev_gameid", "")))) {
+            ++answers.accepted;
+        }
+        if (data->value("roulette_timer", 0) > 1 && betGames.insert(game).second) {
+            const std::string& slot = slots[random() % slots.size()].key;
+            auto reply =
+                me.post("roulette/flashreader/roulette_write.php",
+                        BetForm::fields(me.pid(), game, {{slot, 5 * (1 + random() % 10)}}));
+            if (isOk(reply)) {
+                ++answers.accepted;
+                std::lock_guard lock(answers.mutex);
+                answers.bets.emplace(me.pid(), game);
+            }
+        }
+        const std::string& receiver = pids[(self + 1 + random() % (pids.size() - 1)) % pids.size()];
+        int points = 1 + static_cast<int>(random() % 20);
+        auto reply = me.post(
+            "roulette/transfer_chips.php",
+            {{"sender", me.pid()}, {"receiver", receiver}, {"points", std::to_string(points)}});
+        if (isOk(reply)) {
+            ++answers.accepted;
+            std::lock_guard lock(answers.mutex);
+            answers.transfers.emplace(me.pid(), receiver, points);
+        }
+    }
+}
+
+// Every win is taken: the player reads until the game data no longer names a held win.
+void takeEveryWin(BalancedPlayer& me) {
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        auto data = me.readGame();
+        if (!data || !data->is_object()) {
+            continue;
+        }
+        if (data->value("take", 0) != 1) {
+            return;
+        }
+        me.take(data->value("prev_gameid", ""));
+    }
+    ADD_FAILURE() << me.pid() << " could not take its wins";
+}
+
+TEST_P(BalancedInstances, playersSpreadOverThreeInstancesLoseNothingWhenOneIsKilledAndRestarted) {
+    for (int i = 0; i < kInstances; ++i) {
+        instances_.push_back(startInstance());
+    }
+    startBalancer();
+    const int port = balancer_->port();
+
+    std::vector<std::unique_ptr<BalancedPlayer>> players;
+    std::vector<std::string> pids;
+    for (int i = 0; i < kPlayers; ++i) {
+        players.push_back(
+            std::make_unique<BalancedPlayer>(port, caFile(), "spread" + std::to_string(i)));
+        ASSERT_TRUE(players.back()->join()) << "player " << i << " could not sign in";
+        pids.push_back(players.back()->pid());
+    }
+
+    Answers answers;
+    std::atomic<bool> stop{false};
+    std::vector<std::thread> burst;
+    for (int i = 0; i < kPlayers; ++i) {
+        burst.emplace_back([&, i] {
+            play(*players[static_cast<std::size_t>(i)], pids, static_cast<std::size_t>(i), stop,
+                 answers);
+        });
+    }
+    auto deadline = std::chrono::steady_clock::now() + kBurstLimit;
+    auto waitFor = [&deadline](const std::function<bool()>& done) {
+        while (!done() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return done();
+    };
+    bool beforeKill = waitFor([&] { return answers.accepted >= kAcceptedBeforeKill; });
+    auto answeredBeforeKill = balancer_->answersByInstance();
+    instances_[kKilled]->killHard();
+    const std::int64_t gameAtKill = answers.latestGame;
+    bool afterKill = waitFor([&] {
+        return answers.accepted >= kAcceptedBeforeKill + kAcceptedAfterKill &&
+               answers.latestGame >= gameAtKill + 3;
+    });
+    stop = true;
+    for (auto& thread : burst) {
+        thread.join();
+    }
+    EXPECT_TRUE(beforeKill) << answers.accepted << " answered OK before the kill";
+    EXPECT_TRUE(afterKill) << answers.accepted << " answered OK in all";
+
+    // The killed instance comes back on its port while the others settle the last games, and
+    // knows the players' sessions.
+    std::vector<std::pair<std::int64_t, std::int64_t>> reports = instances_[kKilled]->settlements();
+    const int killedPort = instances_[kKilled]->port();
+    instances_[kKilled] = startInstance(killedPort);
+    auto chips = LoopbackClient(killedPort)
+                     .Post("/roulette/refresh_chips.php", {{"Cookie", players[0]->cookie()}},
+                           httplib::Params{{"username", players[0]->pid()}});
+    ASSERT_TRUE(chips);
+    EXPECT_EQ(nlohmann::json::parse(chips->body).value("Status", ""), "OK") << chips->body;
+
+    // Once the games of the burst are all drawn and settled, every held win is taken.
+    const std::int64_t lastGame = answers.latestGame;
+    deadline = std::chrono::steady_clock::now() + kBurstLimit;
+    EXPECT_TRUE(waitFor([&] {
+        auto data = players[0]->readGame();
+        return data && data->is_object() && gameOf(*data, "gameid") > lastGame;
+    }));
+    for (auto& player : players) {
+        takeEveryWin(*player);
+    }
+    auto answeredInAll = balancer_->answersByInstance();
+    std::cout << answers.accepted << " answered OK (" << answers.bets.size() << " bets, "
+              << answers.transfers.size() << " transfers) in games " << gameAtKill - 1 << " to "
+              << lastGame << ", " << balancer_->balancerFailures()
+              << " answered 502 by the balancer" << std::endl;
+    for (std::size_t i = 0; i < instances_.size(); ++i) {
+        int instancePort = instances_[i]->port();
+        EXPECT_GT(answeredBeforeKill[instancePort], 0) << "instance " << i << " had no players";
+        if (i != kKilled) {
+            EXPECT_GT(answeredInAll[instancePort], answeredBeforeKill[instancePort])
+                << "instance " << i << " served nobody after the kill";
+        }
+    }
+    balancer_.reset();
+    for (std::size_t i = 0; i < instances_.size(); ++i) {
+        EXPECT_EQ(instances_[i]->terminate(), 0) << "instance " << i;
+        auto more = instances_[i]->settlements();
+        reports.insert(reports.end(), more.begin(), more.end());
+    }
+    std::map<std::int64_t, std::vector<std::int64_t>> reportsOfGame;
+    for (const auto& [game, bets] : reports) {
+        reportsOfGame[game].push_back(bets);
+    }
+
+    LedgerAudit audit(store_);
+    EXPECT_EQ(audit.integrity(), "ok");
+    for (const std::string& problem : audit.problems()) {
+        ADD_FAILURE() << problem;
+    }
+    EXPECT_EQ(audit.scalar("SELECT COUNT(*) FROM bets WHERE win IS NULL"), 0);
+    EXPECT_EQ(audit.scalar("SELECT COUNT(*) FROM bets WHERE win > 0 AND taken_at IS NULL"), 0);
+    EXPECT_GT(audit.scalar("SELECT COUNT(*) FROM ledger WHERE kind = 'win'"), 0);
+
+    // Each game that held bets was settled once, by one instance, whole. The killed instance
+    // may have died between a settlement's commit and its line: one game may go unreported.
+    std::int64_t gamesWithBets = audit.scalar("SELECT COUNT(DISTINCT game_id) FROM bets");
+    EXPECT_EQ(audit.scalar("SELECT COUNT(*) FROM settled_games WHERE game_id IN "
+                           "(SELECT game_id FROM bets)"),
+              gamesWithBets);
+    EXPECT_GE(gamesWithBets, 2) << "games with bets after the kill";
+    EXPECT_GE(static_cast<std::int64_t>(reportsOfGame.size()), gamesWithBets - 1);
+    for (const auto& [game, reports] : reportsOfGame) {
+        EXPECT_EQ(reports.size(), 1u) << "game " << game << " was settled more than once";
+        EXPECT_EQ(reports.front(),
+                  audit.scalar("SELECT COUNT(*) FROM bets WHERE game_id = " + std::to_string(game)))
+            << "game " << game;
+    }
+
+    // Every OK meant durable, whichever instance gave it, the killed one included.
+    std::map<Transfer, int> transfersAnswered;
+    for (const Transfer& transfer : answers.transfers) {
+        ++transfersAnswered[transfer];
+    }
+    for (const auto& [transfer, count] : transfersAnswered) {
+        const auto& [sender, receiver, points] = transfer;
+        EXPECT_GE(audit.scalar("SELECT COUNT(*) FROM ledger l JOIN players p ON p.uid = l.uid "
+                               "WHERE p.pid = '" +
+                               sender + "' AND l.kind = 'transfer' AND l.amount = -" +
+                               std::to_string(points) + " AND l.counterparty = '" + receiver + "'"),
+                  count)
+            << sender << " to " << receiver << ": " << points;
+    }
+    for (const auto& [pid, game] : answers.bets) {
+        EXPECT_EQ(audit.scalar("SELECT COUNT(*) FROM bets b JOIN players p ON p.uid = b.uid "
+                               "WHERE p.pid = '" +
+                               pid + "' AND b.game_id = " + std::to_string(game)),
+                  1)
+            << pid << " in game " << game;
+    }
+    EXPECT_GT(answers.bets.size(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, BalancedInstances, ::testing::ValuesIn(kStores),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace roulette::server::test
