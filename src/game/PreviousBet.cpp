@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
-#include "app/RouletteApp.h"
 #include "board/BetBoard.h"
 #include "board/Chip.h"
 #include "board/SquareHitObj.h"
+#include "game/GameScreen.h"
 #include "platform/storage/LocalStore.h"
 #include "table/SlotCatalogue.h"
 
@@ -29,7 +29,7 @@ bool anyStake(const nlohmann::json& stakes) {
 
 // A game that ended with nothing on the table is stored too; it is nothing to repeat.
 bool PreviousBet::holdsBet() const {
-    const LocalStore* store = game_.app().soPrevBet;
+    const LocalStore* store = game_.soPrevBetStore();
     if (store == nullptr || !store->has(kStakesKey)) {
         return false;
     }
@@ -42,9 +42,9 @@ bool PreviousBet::holdsBet() const {
 }
 
 void PreviousBet::saveSOPrevBet() {
-    RouletteApp& app = game_.app();
-    BetBoard* board = game_.board();
-    if (app.soPrevBet == nullptr || board == nullptr) {
+    GameRecord& record = game_.record();
+    BetBoard* board = &game_.board();
+    if (game_.soPrevBet() == nullptr) {
         return;
     }
     nlohmann::json stakes = nlohmann::json::array();
@@ -57,34 +57,34 @@ void PreviousBet::saveSOPrevBet() {
             boardOnly[slot.key] = tile->totalBetValue;
         }
     }
-    app.soPrevBet->set(kStakesKey, std::move(stakes));
-    app.soPrevBet->set(kBoardOnlyKey, std::move(boardOnly));
-    app.soPrevBet->set(kTotalKey, app.betAmount);
-    app.soPrevBet->flush();
+    game_.soPrevBet()->set(kStakesKey, std::move(stakes));
+    game_.soPrevBet()->set(kBoardOnlyKey, std::move(boardOnly));
+    game_.soPrevBet()->set(kTotalKey, record.betAmount);
+    game_.soPrevBet()->flush();
 }
 
 void PreviousBet::loadSOPrevBet() {
-    RouletteApp& app = game_.app();
-    BetBoard* board = game_.board();
-    if (!holdsBet() || board == nullptr) {
+    GameRecord& record = game_.record();
+    BetBoard* board = &game_.board();
+    if (!holdsBet()) {
         return;
     }
-    nlohmann::json stakes = app.soPrevBet->get(kStakesKey).value_or(nlohmann::json::array());
+    nlohmann::json stakes = game_.soPrevBet()->get(kStakesKey).value_or(nlohmann::json::array());
     for (std::size_t i = 0; i < board->betPosArr.size(); ++i) {
         const bool stored = stakes.is_array() && i < stakes.size();
         restoreStake(*board->betPosArr[i], stored ? stakes[i] : nlohmann::json());
     }
-    nlohmann::json boardOnly = app.soPrevBet->get(kBoardOnlyKey).value_or(nlohmann::json());
+    nlohmann::json boardOnly = game_.soPrevBet()->get(kBoardOnlyKey).value_or(nlohmann::json());
     for (const BetSlot& slot : SlotCatalogue::boardOnlySlots()) {
         if (SquareHitObj* tile = board->tileNamed(slot.key)) {
             restoreStake(*tile, boardOnly.is_object() ? boardOnly.value(slot.key, nlohmann::json())
                                                       : nlohmann::json());
         }
     }
-    nlohmann::json total = app.soPrevBet->get(kTotalKey).value_or(0);
-    app.betAmount = total.is_number() ? total.get<std::uint32_t>() : 0;
-    restoredTotal_ = app.betAmount;
-    app.remainingCoins -= app.betAmount;
+    nlohmann::json total = game_.soPrevBet()->get(kTotalKey).value_or(0);
+    record.betAmount = total.is_number() ? total.get<std::uint32_t>() : 0;
+    restoredTotal_ = record.betAmount;
+    record.remainingCoins -= record.betAmount;
     game_.counters.setCoinValues(true);
 }
 
@@ -92,12 +92,12 @@ void PreviousBet::restoreStake(SquareHitObj& tile, const nlohmann::json& stake) 
     tile.totalBetValue = stake.is_number() ? stake.get<std::uint32_t>() : 0;
     if (tile.totalBetValue > 0) {
         chipArr2.push_back(
-            &game_.board()->addDisplayChip(tile, tile.totalBetValue, kDisplayChipScale));
+            &game_.board().addDisplayChip(tile, tile.totalBetValue, kDisplayChipScale));
     }
 }
 
 void PreviousBet::removeSOPrevBetChips(bool addChipValues) {
-    BetBoard* board = game_.board();
+    BetBoard* board = &game_.board();
     for (Chip* chip : chipArr2) {
         if (addChipValues) {
             game_.counters.addCoins(chip->chipValue());
@@ -116,7 +116,7 @@ void PreviousBet::takeBackRepeatedBet() {
         return;
     }
     std::uint32_t refund = restoredTotal_;
-    if (BetBoard* board = game_.board()) {
+    if (BetBoard* board = &game_.board()) {
         board->resetHitTileBetValues();
     }
     removeSOPrevBetChips(false);
@@ -124,10 +124,10 @@ void PreviousBet::takeBackRepeatedBet() {
 }
 
 void PreviousBet::onPrevBetFun() {
-    RouletteApp& app = game_.app();
-    app.soCounter = app.soCounter >= kRepeatLimit ? 0 : app.soCounter + 1;
+    GameRecord& record = game_.record();
+    record.soCounter = record.soCounter >= kRepeatLimit ? 0 : record.soCounter + 1;
     loadSOPrevBet();
-    if (BetBoard* board = game_.board()) {
+    if (BetBoard* board = &game_.board()) {
         board->submitAllBets();
     }
 }
@@ -135,21 +135,21 @@ void PreviousBet::onPrevBetFun() {
 void PreviousBet::onChipSpawned() {
     if (holdsBet()) {
         offerRepeat(false);
-        game_.app().soCounter = 0;
+        game_.record().soCounter = 0;
     }
 }
 
 void PreviousBet::forget() {
-    RouletteApp& app = game_.app();
-    if (app.soPrevBet != nullptr) {
-        app.soPrevBet->clear();
-        app.soPrevBet->flush();
+    GameRecord& record = game_.record();
+    if (game_.soPrevBet() != nullptr) {
+        game_.soPrevBet()->clear();
+        game_.soPrevBet()->flush();
     }
     offerRepeat(false);
 }
 
 void PreviousBet::offerRepeat(bool offered) {
-    if (BetBoard* board = game_.board()) {
+    if (BetBoard* board = &game_.board()) {
         board->showRepeatButton(offered);
     }
 }

@@ -1,31 +1,29 @@
 #include "lobby/BalanceRefresh.h"
 
-#include "app/ControlState.h"
-#include "app/RouletteApp.h"
+#include "visit/ControlState.h"
+#include "lobby/LobbyScreen.h"
 #include "net/ServerExchange.h"
 #include "net/ServerReply.h"
 
 namespace roulette {
 
 void BalanceRefresh::onRefChipsFun(Event&) {
-    app_.utils.playSound("Click");
-    app_.services().exchange.send(
-        RequestSite::refreshChips, {{"username", app_.playerid}},
+    lobby_.playSound("Click");
+    lobby_.services().exchange.send(
+        RequestSite::refreshChips, {{"username", lobby_.playerid()}},
         {[this](const std::string& body) { completed_refchips_fn(body); },
          [this](const std::string& reason) { IOErrorEvent_refchips_fn(reason); },
          [this](const std::string& reason) { securityErrorEvent_refchips_fn(reason); }},
-        app_.screenOwner());
-    app_.lobby.part(LobbyScreen::kRefreshLoading).setVisible(true);
-    Node& button = app_.lobby.part(kButton);
-    ControlState::setUsable(button, false);
-    button.removeListener(EventKind::Click, kKey);
+        lobby_.replies());
+    lobby_.parts().refreshLoading.setVisible(true);
+    ControlState::setUsable(lobby_.parts().refreshButton, false);
+    lobby_.button(LobbyScreen::Button::refreshChips).disconnect();
 }
 
 void BalanceRefresh::completed_refchips_fn(const std::string& body) {
     ServerReply reply = ServerReply::forSite(RequestSite::refreshChips, body);
     if (std::optional<double> balance = reply.number("balance"); reply.passed() && balance) {
-        app_.chips = *balance;
-        app_.lobby.showBalance();
+        lobby_.setChips(*balance);
     }
     giveButtonBack();
 }
@@ -39,10 +37,9 @@ void BalanceRefresh::securityErrorEvent_refchips_fn(const std::string&) {
 }
 
 void BalanceRefresh::giveButtonBack() {
-    app_.lobby.part(LobbyScreen::kRefreshLoading).setVisible(false);
-    Node& button = app_.lobby.part(kButton);
-    ControlState::setUsable(button, true);
-    button.onClick([this](Event& e) { onRefChipsFun(e); }, kKey);
+    lobby_.parts().refreshLoading.setVisible(false);
+    ControlState::setUsable(lobby_.parts().refreshButton, true);
+    lobby_.attachButton(LobbyScreen::Button::refreshChips);
 }
 
 }  // namespace roulette

@@ -1,13 +1,13 @@
 #include "lobby/BalanceReportPage.h"
 
-#include "app/RouletteApp.h"
+#include "lobby/LobbyScreen.h"
 #include "lobby/ReportStrip.h"
 
 namespace roulette {
 
-BalanceReportPage::BalanceReportPage(RouletteApp& app)
-    : app_(app),
-      rows_(app, {kReportPage,
+BalanceReportPage::BalanceReportPage(LobbyScreen& lobby)
+    : lobby_(lobby),
+      rows_(lobby, {kReportPage,
                   RequestSite::balanceReport,
                   {kMessage, kLoading, kClose},
                   kCalendar,
@@ -19,7 +19,7 @@ BalanceReportPage::BalanceReportPage(RouletteApp& app)
 }
 
 void BalanceReportPage::onReportFun(Event&) {
-    app_.utils.playSound("Click");
+    lobby_.playSound("Click");
     rows_.open();
 }
 

@@ -8,7 +8,7 @@
 
 namespace roulette {
 
-class RouletteApp;
+class LobbyScreen;
 
 // The date handling of the report pages: the picker, the date text and the choice between
 // the balance report and the order history.
@@ -16,7 +16,7 @@ class DateChoice {
   public:
     static constexpr const char* kSelectKey = "onDateChanged";
 
-    explicit DateChoice(RouletteApp& app);
+    explicit DateChoice(LobbyScreen& lobby);
     ~DateChoice();
 
     // Year, month and day joined by hyphens, month and day with two digits; month from 1.
@@ -33,7 +33,7 @@ class DateChoice {
   private:
     DatePicker& instance();
 
-    RouletteApp& app_;
+    LobbyScreen& lobby_;
     DatePicker::Today today_;
     std::unique_ptr<DatePicker> _dateTimePicker;
 };

@@ -1,13 +1,13 @@
 #include "lobby/OrderHistoryPage.h"
 
-#include "app/RouletteApp.h"
+#include "lobby/LobbyScreen.h"
 #include "lobby/OrderStrip.h"
 
 namespace roulette {
 
-OrderHistoryPage::OrderHistoryPage(RouletteApp& app)
-    : app_(app),
-      rows_(app, {kOrderHistoryPage,
+OrderHistoryPage::OrderHistoryPage(LobbyScreen& lobby)
+    : lobby_(lobby),
+      rows_(lobby, {kOrderHistoryPage,
                   RequestSite::orderHistory,
                   {kMessage, kLoading, kClose},
                   kCalendar,
@@ -19,8 +19,8 @@ OrderHistoryPage::OrderHistoryPage(RouletteApp& app)
 }
 
 void OrderHistoryPage::onOrderHisFun(Event&) {
-    app_.isOrderHisClick = true;
-    app_.utils.playSound("Click");
+    lobby_.isOrderHisClick = true;
+    lobby_.playSound("Click");
     rows_.open();
 }
 

@@ -7,7 +7,7 @@
 
 namespace roulette {
 
-class RouletteApp;
+class LobbyScreen;
 
 // Page 4: the profile as the server knows it, and the password change.
 class ProfilePage {
@@ -25,7 +25,7 @@ class ProfilePage {
     static constexpr const char* kClose = "close1_btn";
     static constexpr const char* kUpdateKey = "onPwdUpdateFun";
 
-    explicit ProfilePage(RouletteApp& app) : app_(app) {}
+    explicit ProfilePage(LobbyScreen& lobby) : lobby_(lobby) {}
 
     void onProfileFun(Event& event);
     void onReadProfile();
@@ -43,7 +43,7 @@ class ProfilePage {
     void giveBack();
     void showUnreadable(RequestSite site);
 
-    RouletteApp& app_;
+    LobbyScreen& lobby_;
 };
 
 }  // namespace roulette

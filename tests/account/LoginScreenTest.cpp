@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "account/LoginScreen.h"
-#include "app/PlaceholderTable.h"
+#include "visit/PlaceholderTable.h"
 #include "harness/HeadlessApp.h"
 
 namespace roulette {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "account/RegistrationScreen.h"
-#include "app/PlaceholderTable.h"
+#include "visit/PlaceholderTable.h"
 #include "harness/HeadlessApp.h"
 
 namespace roulette {

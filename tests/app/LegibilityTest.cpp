@@ -11,7 +11,7 @@
 
 #include "account/LoginScreen.h"
 #include "account/RegistrationScreen.h"
-#include "app/PlaceholderTable.h"
+#include "visit/PlaceholderTable.h"
 #include "board/Chip.h"
 #include "game/BettingClock.h"
 #include "game/GameEntry.h"

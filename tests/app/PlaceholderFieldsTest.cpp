@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/PlaceholderTable.h"
+#include "visit/PlaceholderTable.h"
 #include "harness/HeadlessApp.h"
 
 namespace roulette {

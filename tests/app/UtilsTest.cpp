@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/utils.h"
+#include "visit/utils.h"
 #include "platform/media/RecordingSoundPlayer.h"
 
 namespace roulette {

@@ -1,4 +1,4 @@
-#include "app/PlaceholderTable.h"
+#include "visit/PlaceholderTable.h"
 #include "lobby/LobbyFixture.h"
 #include "lobby/TransferPage.h"
 

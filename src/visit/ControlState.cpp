@@ -1,9 +1,9 @@
-#include "app/ControlState.h"
+#include "visit/ControlState.h"
 
 #include <cassert>
 #include <string>
 
-#include "app/PlaceholderTable.h"
+#include "visit/PlaceholderTable.h"
 #include "platform/display/Node.h"
 #include "platform/display/TextField.h"
 
