@@ -9,6 +9,7 @@
 #include <string>
 
 #include "harness/HeadlessApp.h"
+#include "lobby/LobbyScreen.h"
 #include "lobby/EntryTable.h"
 #include "lobby/ReportStrip.h"
 #include "platform/sdl/SdlRenderer.h"
@@ -41,7 +42,7 @@ class LobbyScene {
         sdl_ = SDL_CreateSoftwareRenderer(surface_);
         renderer_ = std::make_unique<SdlRenderer>(sdl_, std::string(ROULETTE_ASSET_DIR) + "/art");
         app_ = std::make_unique<HeadlessApp>();
-        app_->app().lobby.dates.setToday([] { return CalendarDate{2025, 1, 5}; });
+        app_->visit<LobbyScreen>().dates.setToday([] { return CalendarDate{2025, 1, 5}; });
         app_->field("login_mc.uname_txt").setText("alice");
         app_->field("login_mc.pwd_txt").setText("secret");
         app_->tap("login_mc.login_btn");

@@ -149,6 +149,10 @@ void LobbyScreen::onComeSoonFun(Event&) {
 }
 
 void LobbyScreen::onPlayNowFun(Event&) {
+    onPlayNowFun();
+}
+
+void LobbyScreen::onPlayNowFun() {
     playSound("Click");
     showMessage("");
     services_.exchange.send(

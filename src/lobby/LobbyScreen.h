@@ -67,6 +67,7 @@ class LobbyScreen : public ScreenVisit {
     void lobbyInit();
 
     void onPlayNowFun(Event& event);
+    void onPlayNowFun();
     void onLogoutFun(Event& event);
     void onComeSoonFun(Event& event);
 

@@ -157,25 +157,25 @@ void PackagesPage::IABOrderHistory() {
                       {"purchaseTime", formatNumber(purchaseTime)},
                       {"purchaseToken", purchaseToken},
                       {"signature", signature}};
-    std::string itemId = itemid;
-    std::string orderId = orderId;
+    std::string reportedItem = itemid;
+    std::string reportedOrder = orderId;
     ReplyOwner::Ticket lobbyVisit = host_.lobby()->replies().ticket();
-    reporting_.insert(orderId);
-    auto failed = [this, orderId, lobbyVisit](const std::string& reason) {
-        reporting_.erase(orderId);
+    reporting_.insert(reportedOrder);
+    auto failed = [this, reportedOrder, lobbyVisit](const std::string& reason) {
+        reporting_.erase(reportedOrder);
         showBusy();
         if (lobbyVisit.isCurrent()) {
             IOErrorEvent_purchase_fn(reason);
         }
     };
     exchange_.send(RequestSite::orderPurchase, std::move(fields),
-                                  {[this, itemId, orderId, lobbyVisit](const std::string& body) {
-                                       reporting_.erase(orderId);
-                                       showBusy();
-                                       completed_purchase_fn(body, itemId, lobbyVisit.isCurrent());
-                                   },
-                                   failed, failed},
-                                  reports_);
+                   {[this, reportedItem, reportedOrder, lobbyVisit](const std::string& body) {
+                        reporting_.erase(reportedOrder);
+                        showBusy();
+                        completed_purchase_fn(body, reportedItem, lobbyVisit.isCurrent());
+                    },
+                    failed, failed},
+                   reports_);
     showMessage(kWaitText);
     showBusy();
 }
