@@ -47,7 +47,9 @@ DatePicker& DateChoice::instance() {
 void DateChoice::showDate(Event&) {
     DatePicker& picker = instance();
     picker.show();
-    picker.onSelect([this] { onDateChanged(); }, kSelectKey);
+    if (!select_.connected()) {
+        select_ = picker.connectSelect([this] { onDateChanged(); });
+    }
 }
 
 void DateChoice::onDateChanged() {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/display/Connection.h"
 #include "platform/display/Event.h"
 #include "platform/widgets/DatePicker.h"
 
@@ -14,8 +15,6 @@ class LobbyScreen;
 // the balance report and the order history.
 class DateChoice {
   public:
-    static constexpr const char* kSelectKey = "onDateChanged";
-
     explicit DateChoice(LobbyScreen& lobby);
     ~DateChoice();
 
@@ -36,6 +35,7 @@ class DateChoice {
     LobbyScreen& lobby_;
     DatePicker::Today today_;
     std::unique_ptr<DatePicker> _dateTimePicker;
+    Connection select_;
 };
 
 }  // namespace roulette

@@ -9,6 +9,7 @@
 #include "lobby/EntryTable.h"
 #include "lobby/InfoPanel.h"
 #include "net/RequestSite.h"
+#include "platform/display/Connection.h"
 
 namespace roulette {
 
@@ -59,6 +60,7 @@ class DayRows {
     ScrollArea& area();
 
     LobbyScreen& lobby_;
+    Connection calendar_;
     Kind kind_;
     EntryTable entries_;
     std::uint64_t latestRequest_ = 0;

@@ -68,15 +68,19 @@ void InfoPanel::onCloseFun(Event&) {
 void InfoPanel::attachClose(const char* closeControl) {
     Node& close = part(closeControl);
     ControlState::setUsable(close, true);
-    close.onClick([this](Event& e) { onCloseFun(e); }, kCloseKey);
-    part(kBackdrop).onClick([this](Event& e) { onCloseFun(e); }, kCloseKey);
+    if (!close_.connected()) {
+        close_ = close.connect(EventKind::Click, [this](Event& e) { onCloseFun(e); });
+    }
+    if (!backdrop_.connected()) {
+        backdrop_ = part(kBackdrop).connect(EventKind::Click, [this](Event& e) { onCloseFun(e); });
+    }
 }
 
 void InfoPanel::detachClose(const char* closeControl) {
     Node& close = part(closeControl);
     ControlState::setUsable(close, false);
-    close.removeListener(EventKind::Click, kCloseKey);
-    part(kBackdrop).removeListener(EventKind::Click, kCloseKey);
+    close_.disconnect();
+    backdrop_.disconnect();
 }
 
 void InfoPanel::holdForReply(const PageWaitParts& parts) {

@@ -6,6 +6,7 @@
 
 #include "net/ReplyOwner.h"
 #include "net/RequestSite.h"
+#include "platform/display/Connection.h"
 #include "platform/display/Event.h"
 #include "platform/net/HttpClient.h"
 
@@ -38,7 +39,6 @@ class InfoPanel {
   public:
     static constexpr const char* kBackdrop = "stg_mc";
     static constexpr const char* kWaitText = "Please wait ...";
-    static constexpr const char* kCloseKey = "onCloseFun";
 
     explicit InfoPanel(LobbyScreen& lobby) : lobby_(lobby) {}
 
@@ -76,6 +76,9 @@ class InfoPanel {
     LobbyScreen& lobby_;
     int page_ = kPanelClosed;
     ReplyOwner pageOwner_;
+    // On the parts of the page showing; a page built afresh has none attached.
+    Connection close_;
+    Connection backdrop_;
 };
 
 }  // namespace roulette

@@ -38,12 +38,14 @@ void PackagesPage::onBuyPackageFun(Event&) {
     panel.setText(kMessage, "");
     panel.part(kLoading).setVisible(false);
     panel.attachClose(kClose);
-    panel.part(kOrderHistory)
-        .onClick([lobby](Event& e) { lobby->orders.onOrderHisFun(e); }, "onOrderHisFun");
+    pageButtons_.clear();
+    pageButtons_.push_back(panel.part(kOrderHistory)
+                               .connect(EventKind::Click,
+                                        [lobby](Event& e) { lobby->orders.onOrderHisFun(e); }));
     Node& packs = panel.part(kPacks).childHolder();
     for (std::size_t i = 0; i < PackageCatalogue::kCount; ++i) {
-        packs.get(PackageCatalogue::packs()[i].button)
-            .onClick([this, i](Event&) { onbtn(i + 1); }, "onbtn" + std::to_string(i + 1));
+        pageButtons_.push_back(packs.get(PackageCatalogue::packs()[i].button)
+                                   .connect(EventKind::Click, [this, i](Event&) { onbtn(i + 1); }));
     }
 }
 

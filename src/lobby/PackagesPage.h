@@ -8,6 +8,7 @@
 
 #include "net/ReplyOwner.h"
 #include "platform/billing/BillingService.h"
+#include "platform/display/Connection.h"
 #include "platform/display/Event.h"
 #include "visit/RecordNumbers.h"
 
@@ -96,6 +97,8 @@ class PackagesPage {
     PackagesHost& host_;
     BillingService* billing_ = nullptr;
     std::set<std::string> reporting_;
+    // The buttons of page 5 as it was last built.
+    std::vector<Connection> pageButtons_;
     // Reports are answered for the life of the app, wherever the player has gone since.
     ReplyOwner reports_;
 };

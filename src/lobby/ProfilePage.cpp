@@ -157,7 +157,7 @@ void ProfilePage::holdForReply() {
     panel.holdForReply(kWaitParts);
     Node& update = panel.part(kUpdate);
     ControlState::setUsable(update, false);
-    update.removeListener(EventKind::Click, kUpdateKey);
+    update_.disconnect();
     for (const char* name : kPasswordFields) {
         lobby_.fields().unwatch(panel.field(name));
     }
@@ -168,7 +168,9 @@ void ProfilePage::giveBack() {
     panel.giveBack(kWaitParts);
     Node& update = panel.part(kUpdate);
     ControlState::setUsable(update, true);
-    update.onClick([this](Event& e) { onPwdUpdateFun(e); }, kUpdateKey);
+    if (!update_.connected()) {
+        update_ = update.connect(EventKind::Click, [this](Event& e) { onPwdUpdateFun(e); });
+    }
     for (const char* name : kPasswordFields) {
         lobby_.fields().watch(panel.field(name));
     }

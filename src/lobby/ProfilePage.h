@@ -3,6 +3,7 @@
 #include <string>
 
 #include "net/RequestSite.h"
+#include "platform/display/Connection.h"
 #include "platform/display/Event.h"
 
 namespace roulette {
@@ -23,7 +24,6 @@ class ProfilePage {
     static constexpr const char* kMessage = "prof_mess_txt";
     static constexpr const char* kLoading = "loading2_mc";
     static constexpr const char* kClose = "close1_btn";
-    static constexpr const char* kUpdateKey = "onPwdUpdateFun";
 
     explicit ProfilePage(LobbyScreen& lobby) : lobby_(lobby) {}
 
@@ -44,6 +44,7 @@ class ProfilePage {
     void showUnreadable(RequestSite site);
 
     LobbyScreen& lobby_;
+    Connection update_;
 };
 
 }  // namespace roulette

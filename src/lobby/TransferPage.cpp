@@ -93,7 +93,7 @@ void TransferPage::holdForReply() {
     panel.holdForReply(kWaitParts);
     Node& send = panel.part(kSend);
     ControlState::setUsable(send, false);
-    send.removeListener(EventKind::Click, kSendKey);
+    send_.disconnect();
 }
 
 void TransferPage::giveBack() {
@@ -104,7 +104,9 @@ void TransferPage::giveBack() {
 void TransferPage::attachSend() {
     Node& send = lobby_.panel.part(kSend);
     ControlState::setUsable(send, true);
-    send.onClick([this](Event& e) { onTransChipsFun(e); }, kSendKey);
+    if (!send_.connected()) {
+        send_ = send.connect(EventKind::Click, [this](Event& e) { onTransChipsFun(e); });
+    }
 }
 
 }  // namespace roulette

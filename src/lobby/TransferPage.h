@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/display/Connection.h"
 #include "platform/display/Event.h"
 
 namespace roulette {
@@ -18,7 +19,6 @@ class TransferPage {
     static constexpr const char* kMessage = "chipstrans_mess_txt";
     static constexpr const char* kLoading = "loading1_mc";
     static constexpr const char* kClose = "close2_btn";
-    static constexpr const char* kSendKey = "onTransChipsFun";
 
     explicit TransferPage(LobbyScreen& lobby) : lobby_(lobby) {}
 
@@ -37,6 +37,7 @@ class TransferPage {
     void attachSend();
 
     LobbyScreen& lobby_;
+    Connection send_;
 };
 
 }  // namespace roulette
