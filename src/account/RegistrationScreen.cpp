@@ -2,7 +2,6 @@
 
 #include <vector>
 
-#include "visit/ControlState.h"
 #include "net/FailureTexts.h"
 #include "net/ServerExchange.h"
 #include "net/ServerReply.h"

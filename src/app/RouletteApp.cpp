@@ -217,10 +217,10 @@ Node& RouletteApp::gotoScreen(int n) {
                                                    visitServices(), hosts);
             break;
         default:
-            visit_ = std::make_unique<GameScreen>(
-                *screenHolder_, std::move(layout), visitServices(),
-                GameServices{services_.random, services_.renderer}, hosts,
-                static_cast<const GameRecord&>(*this));
+            visit_ =
+                std::make_unique<GameScreen>(*screenHolder_, std::move(layout), visitServices(),
+                                             GameServices{services_.random, services_.renderer},
+                                             hosts, static_cast<const GameRecord&>(*this));
             break;
     }
     return visit_->root();

@@ -111,12 +111,11 @@ void BetSubmission::onReadFun() {
     game_.playSound("Click");
     game_.setInfo("");
     refreshing_ = true;
-    game_.exchange().send(
-        RequestSite::gameRead, {{"userid", game_.playerid()}},
-        {[this](const std::string& body) { completed_gameRead_fn(body); },
-         [this](const std::string& reason) { IOErrorEvent_gameRead_fn(reason); },
-         [this](const std::string& reason) { IOErrorEvent_gameRead_fn(reason); }},
-        game_.replies());
+    game_.exchange().send(RequestSite::gameRead, {{"userid", game_.playerid()}},
+                          {[this](const std::string& body) { completed_gameRead_fn(body); },
+                           [this](const std::string& reason) { IOErrorEvent_gameRead_fn(reason); },
+                           [this](const std::string& reason) { IOErrorEvent_gameRead_fn(reason); }},
+                          game_.replies());
     game_.setInfo(GameEntry::kLoadingText);
 }
 

@@ -1,9 +1,9 @@
 #include "game/BettingClock.h"
 
 #include "board/BetBoard.h"
-#include "platform/anim/Animator.h"
 #include "game/GameScreen.h"
 #include "platform/anim/AnimationScope.h"
+#include "platform/anim/Animator.h"
 #include "platform/anim/Timer.h"
 #include "platform/display/TextField.h"
 #include "visit/utils.h"
@@ -64,7 +64,8 @@ void BettingClock::tickClock() {
 
 void BettingClock::checkOnBoard(unsigned secondsLeft) {
     GameRecord& record = game_.record();
-    if (secondsLeft <= record.warnSeconds && secondsLeft >= record.cutoffSeconds && !record.ttSndOnce) {
+    if (secondsLeft <= record.warnSeconds && secondsLeft >= record.cutoffSeconds &&
+        !record.ttSndOnce) {
         game_.playSound("TickTock");
     }
     if (secondsLeft == record.cutoffSeconds) {

@@ -28,7 +28,7 @@ GameScreen::Parts::Parts(Node& root)
       busy(root.get("betBoard.busy_mc")),
       backButton(root.get("betBoard.back_btn")),
       takeButton(root.get("betBoard.take_btn")),
-      takeGlow(root.get("betBoard.take_glow")),
+      takeGlow(root.get(TakeWinnings::kGlowPart)),
       time(root.getAs<TextField>("betBoard.time_txt")),
       credits(root.getAs<TextField>("betBoard.credit_txt")),
       bet(root.getAs<TextField>("betBoard.bet_txt")),
@@ -66,8 +66,8 @@ GameScreen::GameScreen(Node& holder, std::unique_ptr<Node> layout, VisitServices
       parts_(root()) {
     BoardServices boardServices{services_.stage, services_.animator, gameServices_.renderer,
                                 [this](std::string_view sound) { host_.playSound(sound); }};
-    board_ = std::make_unique<BetBoard>(parts_.board, parts_.magBox, *this,
-                                        std::move(boardServices));
+    board_ =
+        std::make_unique<BetBoard>(parts_.board, parts_.magBox, *this, std::move(boardServices));
 }
 
 // The board shows again at the next visit.

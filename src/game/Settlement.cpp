@@ -57,7 +57,8 @@ void Settlement::checkForWinningNumber(unsigned winningNumber) {
 void Settlement::afterSpin() {
     GameRecord& record = game_.record();
     stopTimer(game_.delayWinPopInterval);
-    record.finalAmount = static_cast<double>(record.winAmount) - static_cast<double>(record.lossAmount);
+    record.finalAmount =
+        static_cast<double>(record.winAmount) - static_cast<double>(record.lossAmount);
     if (record.finalAmount != 0) {
         const GameScreen::Parts& parts = game_.parts();
         (record.finalAmount < 0 ? parts.loseMark : parts.winMark).setVisible(true);
@@ -79,8 +80,8 @@ void Settlement::flashWarning(const std::string& boxMessage) {
     game_.parts().resultText.setText(boxMessage);
     box.setVisible(true);
     stopTween(game_.warningBoxFadeTween);
-    game_.warningBoxFadeTween = game_.animations().tween(
-        box, NodeProperty::Alpha, kFadeFromAlpha, 0, kFadeMs, Easing::QuadOut);
+    game_.warningBoxFadeTween = game_.animations().tween(box, NodeProperty::Alpha, kFadeFromAlpha,
+                                                         0, kFadeMs, Easing::QuadOut);
     game_.warningBoxFadeTween->onEnd([this] { hideResultBox(); });
 }
 
@@ -105,10 +106,10 @@ void Settlement::toggleBetBoard() {
     AnimationScope& animator = game_.animations();
     stopTween(game_.wheelTransitionTween);
     stopTween(game_.boardTransitionTween);
-    game_.wheelTransitionTween = animator.tween(*wheel, NodeProperty::Y, wheel->y(),
-                                              wheel->y() + shift, kViewSwitchMs, Easing::QuadInOut);
-    game_.boardTransitionTween = animator.tween(*board, NodeProperty::Y, board->y(),
-                                              board->y() + shift, kViewSwitchMs, Easing::QuadInOut);
+    game_.wheelTransitionTween = animator.tween(
+        *wheel, NodeProperty::Y, wheel->y(), wheel->y() + shift, kViewSwitchMs, Easing::QuadInOut);
+    game_.boardTransitionTween = animator.tween(
+        *board, NodeProperty::Y, board->y(), board->y() + shift, kViewSwitchMs, Easing::QuadInOut);
     if (record.showBoard) {
         game_.wheelTransitionTween->onEnd([this] { boardTransition_finish(); });
     } else {

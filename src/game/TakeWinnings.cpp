@@ -75,12 +75,12 @@ void TakeWinnings::onTakeFun() {
     }
     stopPulse();
     game_.setInfo("");
-    game_.exchange().send(
-        RequestSite::take, {{"gameid", record.prevGID}, {"userid", game_.playerid()}},
-        {[this](const std::string& body) { completed_take_fn(body); },
-         [this](const std::string& reason) { IOErrorEvent_take_fn(reason); },
-         [this](const std::string& reason) { IOErrorEvent_take_fn(reason); }},
-        game_.replies());
+    game_.exchange().send(RequestSite::take,
+                          {{"gameid", record.prevGID}, {"userid", game_.playerid()}},
+                          {[this](const std::string& body) { completed_take_fn(body); },
+                           [this](const std::string& reason) { IOErrorEvent_take_fn(reason); },
+                           [this](const std::string& reason) { IOErrorEvent_take_fn(reason); }},
+                          game_.replies());
     game_.setInfo(kTakingText);
     game_.showBusy(true);
     holdButtons(true);

@@ -10,8 +10,8 @@
 #include "net/ServerExchange.h"
 #include "net/ServerReply.h"
 #include "platform/anim/AnimationScope.h"
-#include "platform/anim/Tween.h"
 #include "platform/anim/RandomSource.h"
+#include "platform/anim/Tween.h"
 
 namespace roulette {
 
@@ -116,8 +116,8 @@ void WheelSpin::beginDecel() {
     double stoppingAngle = std::floor(random.next() * kStoppingAngles);
     double settlingMs = random.next() * (record.decelTime / 1000) * 1000;
     double ballEnd = getSpinDegree(record.stopNumber) + wheel.rotation() + stoppingAngle;
-    game_.spinTween = animator.tween(wheel, NodeProperty::Rotation, wheel.rotation(),
-                                     stoppingAngle, record.decelTime, Easing::QuadOut);
+    game_.spinTween = animator.tween(wheel, NodeProperty::Rotation, wheel.rotation(), stoppingAngle,
+                                     record.decelTime, Easing::QuadOut);
     game_.spinTween->onEnd([this] { decelEnded(); });
     game_.ballSpinTween = animator.tween(ball, NodeProperty::Rotation, ball.rotation(), ballEnd,
                                          settlingMs, Easing::QuadOut);

@@ -1,9 +1,9 @@
 #include "lobby/BalanceRefresh.h"
 
-#include "visit/ControlState.h"
 #include "lobby/LobbyScreen.h"
 #include "net/ServerExchange.h"
 #include "net/ServerReply.h"
+#include "visit/ControlState.h"
 
 namespace roulette {
 
@@ -16,8 +16,8 @@ void BalanceRefresh::onRefChipsFun(Event&) {
          [this](const std::string& reason) { securityErrorEvent_refchips_fn(reason); }},
         lobby_.replies());
     lobby_.parts().refreshLoading.setVisible(true);
-    ControlState::setUsable(lobby_.parts().refreshButton, false);
-    lobby_.button(LobbyScreen::Button::refreshChips).disconnect();
+    ControlState::setUsable(lobby_.parts().button(LobbyScreen::Button::refreshChips), false);
+    lobby_.detachButton(LobbyScreen::Button::refreshChips);
 }
 
 void BalanceRefresh::completed_refchips_fn(const std::string& body) {
@@ -38,7 +38,7 @@ void BalanceRefresh::securityErrorEvent_refchips_fn(const std::string&) {
 
 void BalanceRefresh::giveButtonBack() {
     lobby_.parts().refreshLoading.setVisible(false);
-    ControlState::setUsable(lobby_.parts().refreshButton, true);
+    ControlState::setUsable(lobby_.parts().button(LobbyScreen::Button::refreshChips), true);
     lobby_.attachButton(LobbyScreen::Button::refreshChips);
 }
 

@@ -8,14 +8,14 @@ namespace roulette {
 BalanceReportPage::BalanceReportPage(LobbyScreen& lobby)
     : lobby_(lobby),
       rows_(lobby, {kReportPage,
-                  RequestSite::balanceReport,
-                  {kMessage, kLoading, kClose},
-                  kCalendar,
-                  kRows,
-                  ReportStrip::kRowHeight,
-                  ReportStrip::keys(),
-                  &ReportStrip::fill,
-                  &ReportStrip::makeRow}) {
+                    RequestSite::balanceReport,
+                    {kMessage, kLoading, kClose},
+                    kCalendar,
+                    kRows,
+                    ReportStrip::kRowHeight,
+                    ReportStrip::keys(),
+                    &ReportStrip::fill,
+                    &ReportStrip::makeRow}) {
 }
 
 void BalanceReportPage::onReportFun(Event&) {

@@ -15,8 +15,9 @@ void DayRows::open() {
     panel.setText(kind_.wait.message, "");
     panel.part(kind_.wait.indicator).setVisible(false);
     panel.attachClose(kind_.wait.close);
-    calendar_ = panel.part(kind_.calendar).connect(EventKind::Click,
-                                                   [this](Event& e) { lobby_.dates.showDate(e); });
+    calendar_ = panel.part(kind_.calendar).connect(EventKind::Click, [this](Event& e) {
+        lobby_.dates.showDate(e);
+    });
 }
 
 ScrollArea& DayRows::area() {

@@ -4,13 +4,13 @@
 #include <cassert>
 #include <memory>
 
-#include "visit/ControlState.h"
 #include "lobby/LobbyScreen.h"
 #include "net/ServerExchange.h"
 #include "platform/display/LayoutLoader.h"
 #include "platform/display/Node.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
+#include "visit/ControlState.h"
 
 namespace roulette {
 

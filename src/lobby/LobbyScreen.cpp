@@ -53,7 +53,6 @@ LobbyScreen::Parts::Parts(Node& root)
       message(root.getAs<TextField>("lobby_mc.game_loading_mess_txt")),
       playLoading(root.get("lobby_mc.loading_mc")),
       refreshLoading(root.get("lobby_mc.loading1_mc")),
-      refreshButton(root.get("lobby_mc.refchips_btn")),
       panel(root.get("lobby_mc.allwininfo_mc")),
       buttons(buttonsOf(root)) {
 }
@@ -105,7 +104,7 @@ void LobbyScreen::showMessage(const std::string& text) {
 }
 
 void LobbyScreen::attachButton(Button which) {
-    Connection& connection = button(which);
+    Connection& connection = buttons_[static_cast<std::size_t>(which)];
     if (!connection.connected()) {
         connection = parts_.button(which).connect(EventKind::Click, handlerOf(which));
     }

@@ -53,7 +53,6 @@ class LobbyScreen : public ScreenVisit {
         TextField& message;
         Node& playLoading;
         Node& refreshLoading;
-        Node& refreshButton;
         Node& panel;
         std::array<Node*, kButtonCount> buttons;
         Node& button(Button which) const { return *buttons[static_cast<std::size_t>(which)]; }
@@ -75,9 +74,9 @@ class LobbyScreen : public ScreenVisit {
     void showBalance();
     void setChips(double chips);
     void showMessage(const std::string& text);
-    // Gives a lobby button its action, at most once.
+    // Gives a lobby button its action, at most once; detachButton takes it away.
     void attachButton(Button which);
-    Connection& button(Button which) { return buttons_[static_cast<std::size_t>(which)]; }
+    void detachButton(Button which) { buttons_[static_cast<std::size_t>(which)].disconnect(); }
 
     const Parts& parts() const { return parts_; }
     LobbyHost& host() { return host_; }

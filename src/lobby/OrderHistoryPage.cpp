@@ -8,14 +8,14 @@ namespace roulette {
 OrderHistoryPage::OrderHistoryPage(LobbyScreen& lobby)
     : lobby_(lobby),
       rows_(lobby, {kOrderHistoryPage,
-                  RequestSite::orderHistory,
-                  {kMessage, kLoading, kClose},
-                  kCalendar,
-                  kRows,
-                  OrderStrip::kRowHeight,
-                  OrderStrip::keys(),
-                  &OrderStrip::fill,
-                  &OrderStrip::makeRow}) {
+                    RequestSite::orderHistory,
+                    {kMessage, kLoading, kClose},
+                    kCalendar,
+                    kRows,
+                    OrderStrip::kRowHeight,
+                    OrderStrip::keys(),
+                    &OrderStrip::fill,
+                    &OrderStrip::makeRow}) {
 }
 
 void OrderHistoryPage::onOrderHisFun(Event&) {

@@ -39,9 +39,9 @@ void PackagesPage::onBuyPackageFun(Event&) {
     panel.part(kLoading).setVisible(false);
     panel.attachClose(kClose);
     pageButtons_.clear();
-    pageButtons_.push_back(panel.part(kOrderHistory)
-                               .connect(EventKind::Click,
-                                        [lobby](Event& e) { lobby->orders.onOrderHisFun(e); }));
+    pageButtons_.push_back(panel.part(kOrderHistory).connect(EventKind::Click, [lobby](Event& e) {
+        lobby->orders.onOrderHisFun(e);
+    }));
     Node& packs = panel.part(kPacks).childHolder();
     for (std::size_t i = 0; i < PackageCatalogue::kCount; ++i) {
         pageButtons_.push_back(packs.get(PackageCatalogue::packs()[i].button)

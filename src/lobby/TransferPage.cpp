@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "visit/ControlState.h"
 #include "lobby/LobbyScreen.h"
 #include "net/EndpointCatalogue.h"
 #include "net/FailureTexts.h"
 #include "net/ServerReply.h"
 #include "platform/display/TextField.h"
+#include "visit/ControlState.h"
 
 namespace roulette {
 

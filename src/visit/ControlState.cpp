@@ -3,9 +3,9 @@
 #include <cassert>
 #include <string>
 
-#include "visit/PlaceholderTable.h"
 #include "platform/display/Node.h"
 #include "platform/display/TextField.h"
+#include "visit/PlaceholderTable.h"
 
 namespace roulette {
 

@@ -40,8 +40,7 @@ void FieldWatch::watch(TextField& field) {
         entry.focusIn = field.connect(EventKind::FocusIn, [this](Event& e) { onFocusINFun(e); });
     }
     if (!entry.focusOut.connected()) {
-        entry.focusOut =
-            field.connect(EventKind::FocusOut, [this](Event& e) { onFocusOUTFun(e); });
+        entry.focusOut = field.connect(EventKind::FocusOut, [this](Event& e) { onFocusOUTFun(e); });
     }
 }
 

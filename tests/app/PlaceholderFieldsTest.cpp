@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "visit/PlaceholderTable.h"
-#include "visit/FieldWatch.h"
 #include "harness/HeadlessApp.h"
+#include "visit/FieldWatch.h"
+#include "visit/PlaceholderTable.h"
 
 namespace roulette {
 namespace {

@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "app/RouletteApp.h"
-#include "game/GameScreen.h"
 #include "board/BetBoard.h"
 #include "game/BettingClock.h"
+#include "game/GameScreen.h"
 #include "game/support/GameFixture.h"
 #include "table/SlotCatalogue.h"
 

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "app/RouletteApp.h"
-#include "game/GameScreen.h"
-#include "lobby/LobbyScreen.h"
 #include "board/BetBoard.h"
 #include "board/Chip.h"
 #include "game/GameEntry.h"
+#include "game/GameScreen.h"
 #include "game/support/GameFixture.h"
+#include "lobby/LobbyScreen.h"
 
 namespace roulette::test {
 namespace {

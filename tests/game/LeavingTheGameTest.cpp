@@ -2,9 +2,9 @@
 
 #include "app/RouletteApp.h"
 #include "game/GameScreen.h"
+#include "game/support/GameFixture.h"
 #include "platform/anim/Timer.h"
 #include "platform/anim/Tween.h"
-#include "game/support/GameFixture.h"
 
 namespace roulette::test {
 namespace {
@@ -19,7 +19,7 @@ class LeavingTheGameTest : public GameFixture {
     void keepGameHandles() {
         GameScreen& game = h.visit<GameScreen>();
         timers_ = {game.clockInterval, game.delayWinPopInterval, game.uiPauseInterval};
-        tweens_ = {game.spinTween,          game.ballSpinTween,       game.ballDropTween,
+        tweens_ = {game.spinTween,           game.ballSpinTween,        game.ballDropTween,
                    game.warningBoxFadeTween, game.wheelTransitionTween, game.boardTransitionTween};
     }
     bool anyGameHandleRuns() {

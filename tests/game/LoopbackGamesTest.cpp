@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "app/RouletteApp.h"
-#include "lobby/LobbyScreen.h"
 #include "board/BetBoard.h"
 #include "board/Chip.h"
 #include "game/GameScreen.h"
@@ -9,6 +8,7 @@
 #include "game/support/GameFixture.h"
 #include "game/support/LoopbackGameServer.h"
 #include "harness/HeadlessApp.h"
+#include "lobby/LobbyScreen.h"
 #include "platform/net/CurlHttpClient.h"
 
 namespace roulette::test {
@@ -97,8 +97,9 @@ TEST_F(LoopbackGamesTest, GamesInARowEndWithTheClientsBalanceOnTheServersLedger)
     int repeats = 0;
     int takes = 0;
     for (int game = 0; game < 4; ++game) {
-        playUntil([&] { return takeOffered() || (bettingOpen() && h.gameRecord().timeRemaining > 30); },
-                  120000);
+        playUntil(
+            [&] { return takeOffered() || (bettingOpen() && h.gameRecord().timeRemaining > 30); },
+            120000);
         if (takeOffered()) {
             h.tap("betBoard.take_btn");
             settleExchanges();

@@ -4,9 +4,9 @@
 #include <functional>
 
 #include "app/RouletteApp.h"
-#include "game/GameScreen.h"
 #include "board/BetBoard.h"
 #include "board/SquareHitObj.h"
+#include "game/GameScreen.h"
 #include "game/support/GameFixture.h"
 
 namespace roulette::test {

@@ -5,12 +5,12 @@
 #include <iostream>
 
 #include "app/RouletteApp.h"
-#include "game/GameScreen.h"
-#include "lobby/LobbyScreen.h"
 #include "board/BetBoard.h"
 #include "board/SquareHitObj.h"
+#include "game/GameScreen.h"
 #include "game/support/GameFixture.h"
 #include "harness/HeadlessApp.h"
+#include "lobby/LobbyScreen.h"
 
 using roulette::HeadlessApp;
 using roulette::kLobbyScreen;

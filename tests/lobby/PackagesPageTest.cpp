@@ -201,7 +201,8 @@ TEST_F(PackagesPageTest, AnOwnedItemWhoseReportWasNotAnsweredIsReportedAgain) {
     h.settle();
     EXPECT_EQ(requestsTo(kPurchasePath), reports + 1) << "only packs of the catalogue";
     EXPECT_EQ(h.lastRequest().field("orderId"), "GPA.7");
-    EXPECT_EQ(h.app().packages().myPurchases, (std::vector<std::string>{"gold_pack", "mystery_pack"}));
+    EXPECT_EQ(h.app().packages().myPurchases,
+              (std::vector<std::string>{"gold_pack", "mystery_pack"}));
     store.owns({FakeBillingService::record("gold_pack", "GPA.7")});
     h.settle();
     EXPECT_EQ(requestsTo(kPurchasePath), reports + 1) << "not twice while one is out";

@@ -1,7 +1,7 @@
-#include "visit/PlaceholderTable.h"
 #include "lobby/LobbyFixture.h"
 #include "lobby/LobbyScreen.h"
 #include "lobby/TransferPage.h"
+#include "visit/PlaceholderTable.h"
 
 namespace roulette {
 namespace {

@@ -13,7 +13,8 @@ class Connection {
     Connection() = default;
     Connection(std::weak_ptr<const void> listLife, std::function<bool()> attached,
                std::function<void()> detach)
-        : listLife_(std::move(listLife)), attached_(std::move(attached)),
+        : listLife_(std::move(listLife)),
+          attached_(std::move(attached)),
           detach_(std::move(detach)) {}
     ~Connection() { disconnect(); }
     Connection(const Connection&) = delete;

@@ -6,8 +6,8 @@
 #include <memory>
 
 #include "harness/HeadlessApp.h"
-#include "lobby/LobbyScreen.h"
 #include "lobby/DateChoice.h"
+#include "lobby/LobbyScreen.h"
 #include "platform/billing/SandboxBillingService.h"
 #include "platform/billing/StoreKeyFile.h"
 #include "platform/widgets/ScrollArea.h"
