@@ -107,7 +107,6 @@ void BetSubmission::takeChipsBack() {
 }
 
 void BetSubmission::onReadFun() {
-    GameRecord& record = game_.record();
     game_.playSound("Click");
     game_.setInfo("");
     refreshing_ = true;

@@ -140,7 +140,6 @@ void PreviousBet::onChipSpawned() {
 }
 
 void PreviousBet::forget() {
-    GameRecord& record = game_.record();
     if (game_.soPrevBet() != nullptr) {
         game_.soPrevBet()->clear();
         game_.soPrevBet()->flush();
