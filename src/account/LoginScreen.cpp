@@ -2,46 +2,30 @@
 
 #include <optional>
 
-#include "app/ControlState.h"
-#include "app/RouletteApp.h"
 #include "net/EndpointCatalogue.h"
 #include "net/ServerExchange.h"
 #include "net/ServerReply.h"
-#include "platform/display/Device.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
-#include "platform/storage/LocalStore.h"
+#include "visit/ControlState.h"
 
 namespace roulette {
 
-// What an accepted login tells about the player; none when a needed field is missing.
-struct LoginIdentity {
-    std::string username;
-    std::string playerid;
-    double chips;
-    double uid;
-    std::string distributorID;
-    double mobile;
-};
-
 namespace {
-
-constexpr const char* kUsername = "login_mc.uname_txt";
-constexpr const char* kPassword = "login_mc.pwd_txt";
-constexpr const char* kLoginButton = "login_mc.login_btn";
-constexpr const char* kRegisterButton = "login_mc.new_regs_btn";
-constexpr const char* kHereButton = "login_mc.here_btn";
-constexpr const char* kBusy = "login_mc.loading_mc";
-constexpr const char* kMessage = "login_mc.login_mess_txt";
-constexpr const char* kLoginClickKey = "onLoginFun";
-constexpr const char* kRegisterClickKey = "onNewRegFun";
-constexpr const char* kHereClickKey = "downloadnewversion";
 
 constexpr const char* kWaitingText = "Please wait while Logging...";
 constexpr const char* kBadUsernameText = "Please enter valid username.";
 constexpr const char* kBadPasswordText = "Please enter valid password.";
 constexpr const char* kNewVersionText =
     "New version is available. Please click here to download now!";
+
+// Where the soft keyboard lift puts the two fields and their backdrop.
+struct LiftedY {
+    double rest;
+    double lifted;
+};
+constexpr std::array<LiftedY, 3> kLiftedY = {{{271.35, 191.35}, {346.4, 266.4}, {270.35, 190.35}}};
+constexpr double kLiftMs = 250;
 
 bool emptyOrPlaceholder(const std::string& text, const char* placeholder) {
     return text.empty() || text == placeholder;
@@ -64,38 +48,42 @@ std::optional<LoginIdentity> identityOf(const ServerReply& reply) {
 
 }  // namespace
 
-RememberedPlayer LoginScreen::remembered() {
-    return RememberedPlayer(*app_.shared, app_.services().secrets);
+LoginScreen::Parts::Parts(Node& root)
+    : username(root.getAs<TextField>("login_mc.uname_txt")),
+      password(root.getAs<TextField>("login_mc.pwd_txt")),
+      loginButton(root.get("login_mc.login_btn")),
+      registerButton(root.get("login_mc.new_regs_btn")),
+      hereButton(root.get("login_mc.here_btn")),
+      busy(root.get("login_mc.loading_mc")),
+      message(root.getAs<TextField>("login_mc.login_mess_txt")),
+      fieldBackdrop(root.get("login_mc.logintxtbg_mc")) {
+}
+
+LoginScreen::LoginScreen(Node& holder, std::unique_ptr<Node> layout, VisitServices services,
+                         AccountHost& host)
+    : ScreenVisit(holder, std::move(layout), services), host_(host), parts_(root()) {
 }
 
 void LoginScreen::loginInit() {
-    clearPreviousBet();
-    app_.username = "";
-    app_.pass = "";
-    app_.chips = 0;
-    app_.uid = 0;
-    app_.mobile = 0;
-    app_.distributorID = "";
+    host_.clearPreviousBet();
+    host_.forgetIdentity();
     prepareScreen();
 }
 
 void LoginScreen::prepareScreen() {
-    Node& screen = app_.screen();
-    screen.get(kHereButton).setVisible(false);
-    screen.get(kBusy).setVisible(false);
-    screen.getAs<TextField>(kMessage).setText("");
-    ControlState::showPlaceholder(screen.getAs<TextField>(kUsername));
-    ControlState::showPlaceholder(screen.getAs<TextField>(kPassword));
-    app_.attachSoftKeyboardLift();
+    parts_.hereButton.setVisible(false);
+    parts_.busy.setVisible(false);
+    parts_.message.setText("");
+    ControlState::showPlaceholder(parts_.username);
+    ControlState::showPlaceholder(parts_.password);
+    attachSoftKeyboardLift();
     attachHandlers();
 }
 
 void LoginScreen::loginRemembered(const std::string& username, const std::string& password) {
-    Node& screen = app_.screen();
-    screen.get(kHereButton).setVisible(false);
-    screen.getAs<TextField>(kUsername).setText(username);
-    screen.getAs<TextField>(kPassword).setText(password);
-    app_.isLogoutClicked = false;
+    parts_.hereButton.setVisible(false);
+    parts_.username.setText(username);
+    parts_.password.setText(password);
     login_fn();
 }
 
@@ -103,46 +91,46 @@ void LoginScreen::onLoginFun(Event&) {
     startLogin();
 }
 
+void LoginScreen::onNewRegFun(Event&) {
+    host_.showRegistration();
+}
+
 void LoginScreen::keyboard_login_fn(Key key) {
-    if (key == Key::Enter && app_.currentScreen() == kLoginScreen) {
+    if (key == Key::Enter) {
         startLogin();
     }
 }
 
 void LoginScreen::startLogin() {
-    Node& screen = app_.screen();
-    if (emptyOrPlaceholder(screen.getAs<TextField>(kUsername).text(), "username")) {
+    if (emptyOrPlaceholder(parts_.username.text(), "username")) {
         showMessage(kBadUsernameText);
         return;
     }
-    if (emptyOrPlaceholder(screen.getAs<TextField>(kPassword).text(), "password")) {
+    if (emptyOrPlaceholder(parts_.password.text(), "password")) {
         showMessage(kBadPasswordText);
         return;
     }
-    app_.isLogoutClicked = false;
     login_fn();
 }
 
 void LoginScreen::login_fn() {
-    clearPreviousBet();
-    app_.utils.playSound("Click");
+    host_.clearPreviousBet();
+    host_.playSound("Click");
     showMessage("");
-    Node& screen = app_.screen();
-    TextField& password = screen.getAs<TextField>(kPassword);
-    app_.username = screen.getAs<TextField>(kUsername).text();
-    app_.pass = password.text();
-    app_.services().exchange.send(
-        RequestSite::Login, {{"username", app_.username}, {"password", app_.pass}},
+    std::string username = parts_.username.text();
+    std::string password = parts_.password.text();
+    services_.exchange.send(
+        RequestSite::Login, {{"username", username}, {"password", password}},
         {[this](const std::string& body) { completed_login_fn(body); },
          [this](const std::string& reason) { IOErrorEvent_login_fn(reason); },
          [this](const std::string& reason) { securityErrorEvent_login_fn(reason); }},
-        app_.screenOwner());
-    app_.logout.loginSent();
+        replies());
+    host_.loginSent(username, password);
     showMessage(kWaitingText);
-    password.setText("");
-    screen.get(kBusy).setVisible(true);
-    ControlState::setUsable(screen.get(kLoginButton), false);
-    ControlState::setUsable(screen.get(kRegisterButton), false);
+    parts_.password.setText("");
+    parts_.busy.setVisible(true);
+    ControlState::setUsable(parts_.loginButton, false);
+    ControlState::setUsable(parts_.registerButton, false);
     detachHandlers();
 }
 
@@ -152,10 +140,8 @@ void LoginScreen::completed_login_fn(const std::string& body) {
         refuseLogin(reply.msg());
         return;
     }
-    std::optional<LoginIdentity> identity;
-    if (reply.passed() && reply.text("version_no") == app_.version_no) {
-        identity = identityOf(reply);
-        if (identity) {
+    if (reply.passed() && reply.text("version_no") == host_.versionNo()) {
+        if (std::optional<LoginIdentity> identity = identityOf(reply)) {
             acceptLogin(*identity);
             return;
         }
@@ -183,91 +169,122 @@ void LoginScreen::failLogin() {
     giveScreenBack();
 }
 
+// The last thing the visit does: the lobby's visit replaces it.
 void LoginScreen::acceptLogin(const LoginIdentity& identity) {
-    app_.username = identity.username;
-    remembered().remember(app_.username, app_.pass);
-    app_.playerid = identity.playerid;
-    app_.chips = identity.chips;
-    app_.uid = toUnsigned(identity.uid);
-    app_.distributorID = identity.distributorID;
-    app_.mobile = identity.mobile;
-    Node& screen = app_.screen();
-    screen.get(kBusy).setVisible(false);
+    parts_.busy.setVisible(false);
     hideHereButton();
-    app_.gotoScreen(kLobbyScreen);
-    app_.lobby.lobbyInit();
+    host_.signedIn(identity);
 }
 
 void LoginScreen::refuseVersion() {
-    Node& here = app_.screen().get(kHereButton);
-    here.setVisible(true);
-    here.onClick([this](Event& e) { downloadnewversion(e); }, kHereClickKey);
+    parts_.hereButton.setVisible(true);
+    if (!hereClick_.connected()) {
+        hereClick_ = parts_.hereButton.connect(EventKind::Click,
+                                               [this](Event& e) { downloadnewversion(e); });
+    }
     showMessage(kNewVersionText);
     giveScreenBack();
 }
 
 void LoginScreen::refuseLogin(const std::string& msg) {
-    app_.screen().getAs<TextField>(kMessage).setColor(kRefusalColor);
+    parts_.message.setColor(kRefusalColor);
     showMessage(msg);
     hideHereButton();
     giveScreenBack();
 }
 
 void LoginScreen::hideHereButton() {
-    Node& here = app_.screen().get(kHereButton);
-    here.setVisible(false);
-    here.removeListener(EventKind::Click, kHereClickKey);
+    parts_.hereButton.setVisible(false);
+    hereClick_.disconnect();
 }
 
 void LoginScreen::giveScreenBack() {
-    Node& screen = app_.screen();
-    screen.get(kBusy).setVisible(false);
-    ControlState::setUsable(screen.get(kLoginButton), true);
-    ControlState::setUsable(screen.get(kRegisterButton), true);
+    parts_.busy.setVisible(false);
+    ControlState::setUsable(parts_.loginButton, true);
+    ControlState::setUsable(parts_.registerButton, true);
     attachHandlers();
 }
 
 void LoginScreen::downloadnewversion(Event&) {
-    app_.services().device.openUrl(app_.settings().storePage);
+    host_.openStorePage();
 }
 
 void LoginScreen::attachEnterKey() {
-    app_.services().stage.addKeyListener([this](Key key) { keyboard_login_fn(key); }, kEnterKey);
+    if (!enterKey_.connected()) {
+        enterKey_ = services_.stage.connectKey([this](Key key) { keyboard_login_fn(key); });
+    }
 }
 
 void LoginScreen::detachEnterKey() {
-    app_.services().stage.removeKeyListener(kEnterKey);
+    enterKey_.disconnect();
+}
+
+void LoginScreen::reachabilityChanged(bool reachable) {
+    if (reachable) {
+        attachEnterKey();
+    } else {
+        detachEnterKey();
+    }
 }
 
 void LoginScreen::attachHandlers() {
-    Node& screen = app_.screen();
-    app_.watchField(screen.getAs<TextField>(kUsername));
-    app_.watchField(screen.getAs<TextField>(kPassword));
+    fields_.watch(parts_.username);
+    fields_.watch(parts_.password);
     attachEnterKey();
-    screen.get(kLoginButton).onClick([this](Event& e) { onLoginFun(e); }, kLoginClickKey);
-    screen.get(kRegisterButton)
-        .onClick([this](Event& e) { app_.registration.onNewRegFun(e); }, kRegisterClickKey);
+    if (!loginClick_.connected()) {
+        loginClick_ =
+            parts_.loginButton.connect(EventKind::Click, [this](Event& e) { onLoginFun(e); });
+    }
+    if (!registerClick_.connected()) {
+        registerClick_ =
+            parts_.registerButton.connect(EventKind::Click, [this](Event& e) { onNewRegFun(e); });
+    }
 }
 
 void LoginScreen::detachHandlers() {
-    Node& screen = app_.screen();
-    app_.unwatchField(screen.getAs<TextField>(kUsername));
-    app_.unwatchField(screen.getAs<TextField>(kPassword));
+    fields_.unwatch(parts_.username);
+    fields_.unwatch(parts_.password);
     detachEnterKey();
-    screen.get(kLoginButton).removeListener(EventKind::Click, kLoginClickKey);
-    screen.get(kRegisterButton).removeListener(EventKind::Click, kRegisterClickKey);
+    loginClick_.disconnect();
+    registerClick_.disconnect();
+}
+
+void LoginScreen::attachSoftKeyboardLift() {
+    if (lift_[0].connected()) {
+        return;
+    }
+    std::size_t i = 0;
+    for (TextField* field : {&parts_.username, &parts_.password}) {
+        lift_[i++] = field->connect(EventKind::SoftKeyboardActivate,
+                                    [this](Event& e) { SfotKeyBoardActivate(e); });
+        lift_[i++] = field->connect(EventKind::SoftKeyboardDeactivate,
+                                    [this](Event& e) { SfotKeyBoardDeactivate(e); });
+    }
+}
+
+void LoginScreen::SfotKeyBoardActivate(Event&) {
+    glideFields(true);
+}
+
+void LoginScreen::SfotKeyBoardDeactivate(Event&) {
+    glideFields(false);
+}
+
+void LoginScreen::glideFields(bool up) {
+    std::array<Node*, 3> lifted = {&parts_.username, &parts_.password, &parts_.fieldBackdrop};
+    for (std::size_t i = 0; i < lifted.size(); ++i) {
+        if (liftTweens_[i]) {
+            liftTweens_[i]->stop();
+        }
+        Node& node = *lifted[i];
+        liftTweens_[i] =
+            animations_.tween(node, NodeProperty::Y, node.y(),
+                              up ? kLiftedY[i].lifted : kLiftedY[i].rest, kLiftMs, Easing::QuadOut);
+    }
 }
 
 void LoginScreen::showMessage(const std::string& text) {
-    app_.screen().getAs<TextField>(kMessage).setText(text);
-}
-
-void LoginScreen::clearPreviousBet() {
-    LocalStore* store = app_.soPrevBet;
-    if (store != nullptr && !store->contents().empty()) {
-        store->clear();
-        store->flush();
-    }
+    parts_.message.setText(text);
 }
 
 }  // namespace roulette

@@ -1,26 +1,44 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
-#include "account/RememberedPlayer.h"
+#include "account/AccountHost.h"
+#include "platform/display/Connection.h"
 #include "platform/display/Event.h"
 #include "platform/display/Key.h"
+#include "visit/FieldWatch.h"
+#include "visit/ScreenVisit.h"
 
 namespace roulette {
 
-class RouletteApp;
-struct LoginIdentity;
+class Node;
+class TextField;
+class Tween;
 
-// Screen 1: typing or remembering a player, the login request and the version gate.
-class LoginScreen {
+// A visit of screen 1: typing or remembering a player, the login request and the version gate.
+class LoginScreen : public ScreenVisit {
   public:
     // A refusal's ink, light enough to read on the dark panel.
     static constexpr std::uint32_t kRefusalColor = 0xFF7B72;
 
-    static constexpr const char* kEnterKey = "keyboard_login_fn";
+    // The parts of the screen, bound once when the visit is built.
+    struct Parts {
+        explicit Parts(Node& root);
+        TextField& username;
+        TextField& password;
+        Node& loginButton;
+        Node& registerButton;
+        Node& hereButton;
+        Node& busy;
+        TextField& message;
+        Node& fieldBackdrop;
+    };
 
-    explicit LoginScreen(RouletteApp& app) : app_(app) {}
+    LoginScreen(Node& holder, std::unique_ptr<Node> layout, VisitServices services,
+                AccountHost& host);
 
     // The set-up: clears the identity and the previous bet, then prepareScreen().
     void loginInit();
@@ -31,23 +49,27 @@ class LoginScreen {
     void loginRemembered(const std::string& username, const std::string& password);
 
     void onLoginFun(Event& event);
+    void onNewRegFun(Event& event);
     void keyboard_login_fn(Key key);
     void login_fn();
     void completed_login_fn(const std::string& body);
     void IOErrorEvent_login_fn(const std::string& reason);
     void securityErrorEvent_login_fn(const std::string& reason);
     void downloadnewversion(Event& event);
+    // The fields glide up while the soft keyboard is open.
+    void SfotKeyBoardActivate(Event& event);
+    void SfotKeyBoardDeactivate(Event& event);
 
-    RememberedPlayer remembered();
-
-    // The Enter key of screen 1, attached at most once.
+    // The Enter key, attached at most once; off while the network is away.
     void attachEnterKey();
     void detachEnterKey();
-    // Focus handlers, Enter key and the two buttons' click handlers.
-    void attachHandlers();
-    void detachHandlers();
+    void reachabilityChanged(bool reachable) override;
 
   private:
+    void attachHandlers();
+    void detachHandlers();
+    void attachSoftKeyboardLift();
+    void glideFields(bool up);
     void startLogin();
     void showMessage(const std::string& text);
     void giveScreenBack();
@@ -56,9 +78,16 @@ class LoginScreen {
     void refuseLogin(const std::string& msg);
     void failLogin();
     void hideHereButton();
-    void clearPreviousBet();
 
-    RouletteApp& app_;
+    AccountHost& host_;
+    Parts parts_;
+    FieldWatch fields_;
+    Connection enterKey_;
+    Connection loginClick_;
+    Connection registerClick_;
+    Connection hereClick_;
+    std::array<Connection, 4> lift_;
+    std::array<std::shared_ptr<Tween>, 3> liftTweens_;
 };
 
 }  // namespace roulette

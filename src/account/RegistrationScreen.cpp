@@ -2,28 +2,17 @@
 
 #include <vector>
 
-#include "app/ControlState.h"
-#include "app/RouletteApp.h"
 #include "net/EndpointCatalogue.h"
 #include "net/ServerExchange.h"
 #include "net/ServerReply.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
 #include "platform/text/Utf8.h"
+#include "visit/ControlState.h"
 
 namespace roulette {
 
 namespace {
-
-constexpr const char* kUsername = "regs_mc.uname_txt";
-constexpr const char* kPassword = "regs_mc.pwd_txt";
-constexpr const char* kMobile = "regs_mc.mobile_txt";
-constexpr const char* kRegisterButton = "regs_mc.register_btn";
-constexpr const char* kLoginButton = "regs_mc.new_login_btn";
-constexpr const char* kBusy = "regs_mc.loading_mc";
-constexpr const char* kMessage = "regs_mc.regs_mess_txt";
-constexpr const char* kRegisterClickKey = "onRegisterFun";
-constexpr const char* kLoginClickKey = "onNewLoginFun";
 
 constexpr const char* kWaitingText = "Please wait while Registering user...";
 constexpr const char* kBadUsernameText = "Please enter valid username.";
@@ -65,18 +54,31 @@ bool RegistrationScreen::isStringValid(std::string_view text) {
     return true;
 }
 
-void RegistrationScreen::onNewRegFun(Event&) {
-    app_.detachSoftKeyboardLift();
-    app_.login.detachHandlers();
-    Node& screen = app_.gotoScreen(kRegistrationScreen);
-    screen.get(kBusy).setVisible(false);
+RegistrationScreen::Parts::Parts(Node& root)
+    : username(root.getAs<TextField>("regs_mc.uname_txt")),
+      password(root.getAs<TextField>("regs_mc.pwd_txt")),
+      mobile(root.getAs<TextField>("regs_mc.mobile_txt")),
+      registerButton(root.get("regs_mc.register_btn")),
+      loginButton(root.get("regs_mc.new_login_btn")),
+      busy(root.get("regs_mc.loading_mc")),
+      message(root.getAs<TextField>("regs_mc.regs_mess_txt")) {
+}
+
+RegistrationScreen::RegistrationScreen(Node& holder, std::unique_ptr<Node> layout,
+                                       VisitServices services, AccountHost& host)
+    : ScreenVisit(holder, std::move(layout), services), host_(host), parts_(root()) {
+}
+
+void RegistrationScreen::prepareScreen() {
+    parts_.busy.setVisible(false);
     showMessage("");
-    const std::pair<const char*, const char*> restrictions[] = {
-        {kUsername, kUsernameRestrict}, {kPassword, kPasswordRestrict}, {kMobile, kMobileRestrict}};
-    for (const auto& [path, restrict] : restrictions) {
-        TextField& field = screen.getAs<TextField>(path);
-        field.setRestrict(restrict);
-        ControlState::showPlaceholder(field);
+    const std::pair<TextField*, const char*> restrictions[] = {
+        {&parts_.username, kUsernameRestrict},
+        {&parts_.password, kPasswordRestrict},
+        {&parts_.mobile, kMobileRestrict}};
+    for (const auto& [field, restrict] : restrictions) {
+        field->setRestrict(restrict);
+        ControlState::showPlaceholder(*field);
     }
     attachHandlers();
 }
@@ -86,16 +88,15 @@ void RegistrationScreen::onRegisterFun(Event&) {
 }
 
 void RegistrationScreen::keyboard_register_fn(Key key) {
-    if (key == Key::Enter && app_.currentScreen() == kRegistrationScreen) {
+    if (key == Key::Enter) {
         checkAndSend();
     }
 }
 
 void RegistrationScreen::checkAndSend() {
-    Node& screen = app_.screen();
-    const std::string& username = screen.getAs<TextField>(kUsername).text();
-    const std::string& password = screen.getAs<TextField>(kPassword).text();
-    const std::string& mobile = screen.getAs<TextField>(kMobile).text();
+    const std::string& username = parts_.username.text();
+    const std::string& password = parts_.password.text();
+    const std::string& mobile = parts_.mobile.text();
     if (emptyOrPlaceholder(username, "username") || !isStringValid(username)) {
         showMessage(kBadUsernameText);
     } else if (emptyOrPlaceholder(password, "password") || !isStringValid(password)) {
@@ -108,36 +109,34 @@ void RegistrationScreen::checkAndSend() {
 }
 
 void RegistrationScreen::register_fn() {
-    Node& screen = app_.screen();
-    TextField& password = screen.getAs<TextField>(kPassword);
+    TextField& password = parts_.password;
     showMessage("");
-    app_.services().exchange.send(
+    services_.exchange.send(
         RequestSite::Registration,
-        {{"username", screen.getAs<TextField>(kUsername).text()},
+        {{"username", parts_.username.text()},
          {"password", password.text()},
-         {"mobile", screen.getAs<TextField>(kMobile).text()}},
+         {"mobile", parts_.mobile.text()}},
         {[this](const std::string& body) { completed_register_fn(body); },
          [this](const std::string& reason) { IOErrorEvent_register_fn(reason); },
          [this](const std::string& reason) { securityErrorEvent_register_fn(reason); }},
-        app_.screenOwner());
+        replies());
     showMessage(kWaitingText);
     password.setText("");
-    screen.get(kBusy).setVisible(true);
-    ControlState::setUsable(screen.get(kRegisterButton), false);
-    ControlState::setUsable(screen.get(kLoginButton), false);
+    parts_.busy.setVisible(true);
+    ControlState::setUsable(parts_.registerButton, false);
+    ControlState::setUsable(parts_.loginButton, false);
     detachHandlers();
 }
 
 void RegistrationScreen::completed_register_fn(const std::string& body) {
     ServerReply reply = ServerReply::forSite(RequestSite::Registration, body);
-    Node& screen = app_.screen();
     if (reply.passed()) {
-        screen.getAs<TextField>(kUsername).setText("username");
-        screen.getAs<TextField>(kPassword).setText("password");
-        screen.getAs<TextField>(kMobile).setText("mobile");
+        parts_.username.setText("username");
+        parts_.password.setText("password");
+        parts_.mobile.setText("mobile");
         showMessage(reply.msg());
     } else if (reply.refused()) {
-        screen.getAs<TextField>(kMessage).setColor(kRefusalColor);
+        parts_.message.setColor(kRefusalColor);
         showMessage(reply.msg());
     } else {
         showMessage(std::string(endpointFor(RequestSite::Registration).onUnreadableReply.text));
@@ -157,42 +156,46 @@ void RegistrationScreen::securityErrorEvent_register_fn(const std::string&) {
     giveScreenBack();
 }
 
+// The last thing the visit does: the login screen's visit replaces it.
 void RegistrationScreen::onNewLoginFun(Event&) {
-    detachHandlers();
-    app_.gotoScreen(kLoginScreen);
-    app_.login.prepareScreen();
+    host_.showLogin();
 }
 
 void RegistrationScreen::giveScreenBack() {
-    Node& screen = app_.screen();
-    screen.get(kBusy).setVisible(false);
-    ControlState::setUsable(screen.get(kRegisterButton), true);
-    ControlState::setUsable(screen.get(kLoginButton), true);
+    parts_.busy.setVisible(false);
+    ControlState::setUsable(parts_.registerButton, true);
+    ControlState::setUsable(parts_.loginButton, true);
     attachHandlers();
 }
 
 void RegistrationScreen::attachHandlers() {
-    Node& screen = app_.screen();
-    for (const char* path : {kUsername, kPassword, kMobile}) {
-        app_.watchField(screen.getAs<TextField>(path));
+    for (TextField* field : {&parts_.username, &parts_.password, &parts_.mobile}) {
+        fields_.watch(*field);
     }
-    app_.services().stage.addKeyListener([this](Key key) { keyboard_register_fn(key); }, kEnterKey);
-    screen.get(kRegisterButton).onClick([this](Event& e) { onRegisterFun(e); }, kRegisterClickKey);
-    screen.get(kLoginButton).onClick([this](Event& e) { onNewLoginFun(e); }, kLoginClickKey);
+    if (!enterKey_.connected()) {
+        enterKey_ = services_.stage.connectKey([this](Key key) { keyboard_register_fn(key); });
+    }
+    if (!registerClick_.connected()) {
+        registerClick_ =
+            parts_.registerButton.connect(EventKind::Click, [this](Event& e) { onRegisterFun(e); });
+    }
+    if (!loginClick_.connected()) {
+        loginClick_ =
+            parts_.loginButton.connect(EventKind::Click, [this](Event& e) { onNewLoginFun(e); });
+    }
 }
 
 void RegistrationScreen::detachHandlers() {
-    Node& screen = app_.screen();
-    for (const char* path : {kUsername, kPassword, kMobile}) {
-        app_.unwatchField(screen.getAs<TextField>(path));
+    for (TextField* field : {&parts_.username, &parts_.password, &parts_.mobile}) {
+        fields_.unwatch(*field);
     }
-    app_.services().stage.removeKeyListener(kEnterKey);
-    screen.get(kRegisterButton).removeListener(EventKind::Click, kRegisterClickKey);
-    screen.get(kLoginButton).removeListener(EventKind::Click, kLoginClickKey);
+    enterKey_.disconnect();
+    registerClick_.disconnect();
+    loginClick_.disconnect();
 }
 
 void RegistrationScreen::showMessage(const std::string& text) {
-    app_.screen().getAs<TextField>(kMessage).setText(text);
+    parts_.message.setText(text);
 }
 
 }  // namespace roulette

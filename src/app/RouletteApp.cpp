@@ -1,20 +1,22 @@
 #include "app/RouletteApp.h"
 
-#include <algorithm>
+#include <array>
 #include <cassert>
-#include <optional>
-#include <string_view>
 
-#include "app/PlaceholderTable.h"
-#include "platform/anim/Animator.h"
+#include "account/AccountHost.h"
+#include "account/LoginScreen.h"
+#include "account/RegistrationScreen.h"
+#include "game/GameData.h"
+#include "game/GameHost.h"
+#include "game/GameScreen.h"
+#include "lobby/LobbyHost.h"
+#include "lobby/LobbyScreen.h"
 #include "platform/display/Device.h"
 #include "platform/display/LayoutLoader.h"
 #include "platform/display/Node.h"
 #include "platform/display/Stage.h"
-#include "platform/display/TextField.h"
 #include "platform/net/ReachabilityMonitor.h"
 #include "platform/storage/LocalStore.h"
-#include "platform/text/Utf8.h"
 
 namespace roulette {
 
@@ -23,45 +25,108 @@ namespace {
 constexpr std::array<const char*, 4> kScreenLayouts = {"login", "registration", "lobby", "game"};
 constexpr const char* kOverlayLayout = "netoverlay";
 constexpr const char* kOverlayName = "net_conn_lost_mc";
-constexpr const char* kFocusInKey = "onFocusINFun";
-constexpr const char* kFocusOutKey = "onFocusOUTFun";
-constexpr const char* kUpperCaseKey = "toUpperCase";
-constexpr const char* kLiftUpKey = "SfotKeyBoardActivate";
-constexpr const char* kLiftDownKey = "SfotKeyBoardDeactivate";
-
-// The login fields and their backdrop, with where the soft keyboard lift puts them.
-struct LiftedPart {
-    const char* path;
-    double restY;
-    double liftedY;
-};
-constexpr std::array<LiftedPart, 3> kLiftedParts = {{
-    {"login_mc.uname_txt", 271.35, 191.35},
-    {"login_mc.pwd_txt", 346.4, 266.4},
-    {"login_mc.logintxtbg_mc", 270.35, 190.35},
-}};
-constexpr double kLiftMs = 250;
-
-bool showsOnStage(const Node& node) {
-    for (const Node* n = &node; n != nullptr; n = n->parent()) {
-        if (!n->visible()) {
-            return false;
-        }
-    }
-    return true;
-}
 
 }  // namespace
 
+// What the visits and the app-long flows may ask of the app, and nothing more.
+class RouletteApp::Hosts : public AccountHost,
+                           public LogoutHost,
+                           public LobbyHost,
+                           public GameHost,
+                           public PackagesHost {
+  public:
+    explicit Hosts(RouletteApp& app) : app_(app) {}
+
+    void playSound(std::string_view sound) override { app_.utils.playSound(sound); }
+    void stopSounds() override { app_.utils.stopAll(); }
+    bool soundsOn() const override { return app_.utils.soundsOn; }
+    void setSoundsOn(bool on) override { app_.utils.soundsOn = on; }
+    std::string username() const override { return app_.username; }
+    std::string playerid() const override { return app_.playerid; }
+    double chips() const override { return app_.chips; }
+    void setChips(double chips) override { app_.chips = chips; }
+
+    // The account screens.
+    void openStorePage() override { app_.services_.device.openUrl(app_.settings_.storePage); }
+    std::string versionNo() const override { return app_.version_no; }
+    void clearPreviousBet() override {
+        LocalStore* store = app_.soPrevBet;
+        if (store != nullptr && !store->contents().empty()) {
+            store->clear();
+            store->flush();
+        }
+    }
+    void forgetIdentity() override {
+        app_.username = "";
+        app_.pass = "";
+        app_.chips = 0;
+        app_.uid = 0;
+        app_.mobile = 0;
+        app_.distributorID = "";
+    }
+    void loginSent(const std::string& username, const std::string& password) override {
+        app_.isLogoutClicked = false;
+        app_.username = username;
+        app_.pass = password;
+        app_.logout_.loginSent();
+    }
+    void signedIn(const LoginIdentity& identity) override {
+        app_.username = identity.username;
+        app_.remembered().remember(app_.username, app_.pass);
+        app_.playerid = identity.playerid;
+        app_.chips = identity.chips;
+        app_.uid = toUnsigned(identity.uid);
+        app_.distributorID = identity.distributorID;
+        app_.mobile = identity.mobile;
+        app_.showLobby();
+    }
+    void showRegistration() override { app_.showRegistration(); }
+    void showLogin() override { app_.showLogin(false); }
+
+    // The logout.
+    bool logoutClicked() const override { return app_.isLogoutClicked; }
+    void setLogoutClicked(bool clicked) override { app_.isLogoutClicked = clicked; }
+    void showLoginAfterLogout() override {
+        app_.remembered().forget();
+        app_.showLogin(true);
+    }
+    void stopLifecycleNotices() override {
+        app_.activate_.disconnect();
+        app_.deactivate_.disconnect();
+    }
+
+    // The lobby.
+    void passwordChanged(const std::string& password) override {
+        app_.pass = password;
+        app_.remembered().remember(app_.username, password);
+    }
+    void logOut(Event& event) override { app_.logout_.onLogoutFun(event); }
+    void enterGame(const GameData& data) override { app_.enterGame(data); }
+    PackagesPage& packages() override { return app_.packages_; }
+
+    // The game.
+    LocalStore* previousBetStore() override { return app_.soPrevBet; }
+    void backToLobby(const std::string& message) override { app_.showLobby(message); }
+    void keepGameRecord(GameRecord record) override {
+        static_cast<GameRecord&>(app_) = std::move(record);
+    }
+
+    // The store purchases.
+    BillingService* billing() override { return app_.services_.billing; }
+    std::string storeKey() const override { return app_.settings_.storeKey; }
+    LobbyScreen* lobby() override { return dynamic_cast<LobbyScreen*>(app_.visit_.get()); }
+
+  private:
+    RouletteApp& app_;
+};
+
 RouletteApp::RouletteApp(AppServices services, AppSettings settings)
     : utils(services.sounds),
-      login(*this),
-      registration(*this),
-      logout(*this),
-      lobby(*this),
-      game(*this),
       services_(std::move(services)),
-      settings_(std::move(settings)) {
+      settings_(std::move(settings)),
+      hosts_(std::make_unique<Hosts>(*this)),
+      logout_(services_.exchange, services_.device, services_.deviceEvents, *hosts_),
+      packages_(services_.exchange, *hosts_) {
     Node& root = services_.stage.root();
     screenHolder_ = &root.addChild(std::make_unique<Node>("screens"));
     std::unique_ptr<Node> overlay = services_.layouts.load(kOverlayLayout);
@@ -76,26 +141,11 @@ RouletteApp::~RouletteApp() {
     if (services_.networkMonitor != nullptr) {
         services_.networkMonitor->stop();
     }
-    DeviceEvents& events = services_.deviceEvents;
-    for (DeviceEvent event :
-         {DeviceEvent::Background, DeviceEvent::Foreground, DeviceEvent::Exit, DeviceEvent::Back,
-          DeviceEvent::Home, DeviceEvent::Menu, DeviceEvent::NetworkChange,
-          DeviceEvent::OrientationLandscape, DeviceEvent::OrientationPortrait}) {
-        events.remove(event, kActivateKey);
-        events.remove(event, kDeactivateKey);
-        events.remove(event, kExitKey);
-        events.remove(event, "handleKeys");
-        events.remove(event, "onNetworkChange");
-        events.remove(event, "orientationChangeHandler");
-    }
     services_.stage.setFocus(nullptr);
+    visit_.reset();
     Node& root = services_.stage.root();
-    if (overlay_ != nullptr) {
-        root.destroyChild(*overlay_);
-    }
-    if (screenHolder_ != nullptr) {
-        root.destroyChild(*screenHolder_);
-    }
+    root.destroyChild(*overlay_);
+    root.destroyChild(*screenHolder_);
 }
 
 void RouletteApp::start() {
@@ -103,36 +153,30 @@ void RouletteApp::start() {
     subscribeDeviceEvents();
     overlay_->setVisible(false);
     openStores();
-    std::optional<RememberedPlayer::Credentials> remembered = login.remembered().load();
+    std::optional<RememberedPlayer::Credentials> remembered = this->remembered().load();
     if (!remembered) {
-        gotoScreen(kLoginScreen);
-        login.loginInit();
+        showLogin(true);
         return;
     }
     gotoScreen(kLoginScreen);
-    login.loginRemembered(remembered->username, remembered->password);
+    static_cast<LoginScreen&>(*visit_).loginRemembered(remembered->username, remembered->password);
 }
 
 void RouletteApp::subscribeDeviceEvents() {
     DeviceEvents& events = services_.deviceEvents;
-    events.add(
-        DeviceEvent::OrientationLandscape,
-        [this] { orientationChangeHandler(DeviceEvent::OrientationLandscape); },
-        "orientationChangeHandler");
-    events.add(
-        DeviceEvent::OrientationPortrait,
-        [this] { orientationChangeHandler(DeviceEvent::OrientationPortrait); },
-        "orientationChangeHandler");
-    events.add(
-        DeviceEvent::Background, [this] { onDeactivate(); }, kDeactivateKey);
-    events.add(
-        DeviceEvent::Foreground, [this] { onActivate(); }, kActivateKey);
-    events.add(
-        DeviceEvent::NetworkChange, [this] { onNetworkChange(); }, "onNetworkChange");
+    for (DeviceEvent orientation :
+         {DeviceEvent::OrientationLandscape, DeviceEvent::OrientationPortrait}) {
+        deviceEvents_.push_back(events.connect(
+            orientation, [this, orientation] { orientationChangeHandler(orientation); }));
+    }
+    deactivate_ = events.connect(DeviceEvent::Background, [this] { onDeactivate(); });
+    activate_ = events.connect(DeviceEvent::Foreground, [this] { onActivate(); });
+    deviceEvents_.push_back(
+        events.connect(DeviceEvent::NetworkChange, [this] { onNetworkChange(); }));
     if (services_.networkMonitor != nullptr) {
         services_.networkMonitor->start([this] { onNetworkChange(); });
     }
-    logout.attach();
+    logout_.attach();
 }
 
 void RouletteApp::openStores() {
@@ -142,151 +186,82 @@ void RouletteApp::openStores() {
     soPrevBet = previousBetStore_.get();
 }
 
+RememberedPlayer RouletteApp::remembered() {
+    return RememberedPlayer(*shared, services_.secrets);
+}
+
+VisitServices RouletteApp::visitServices() {
+    return {services_.stage, services_.animator, services_.layouts, services_.exchange};
+}
+
+// The visit left ends before the next is built: its handlers, timers, tweens and replies with
+// it, and the game record is back in the app record.
 Node& RouletteApp::gotoScreen(int n) {
     assert(n >= kLoginScreen && n <= kGameScreen && "no such screen");
     services_.stage.setFocus(nullptr);
-    screenOwner_.enter();
-    watched_.clear();
-    for (auto& tween : liftTweens_) {
-        if (tween) {
-            tween->stop();
-            tween.reset();
-        }
-    }
-    if (Node* old = screenRoot_.get()) {
-        screenHolder_->destroyChild(*old);
-    }
-    std::unique_ptr<Node> built = services_.layouts.load(kScreenLayouts.at(n - 1));
-    Node& added = screenHolder_->addChild(std::move(built));
-    screenRoot_ = added.ref();
+    visit_.reset();
     currentScreen_ = n;
-    return added;
+    std::unique_ptr<Node> layout = services_.layouts.load(kScreenLayouts.at(n - 1));
+    Hosts& hosts = *hosts_;
+    switch (n) {
+        case kLoginScreen:
+            visit_ = std::make_unique<LoginScreen>(*screenHolder_, std::move(layout),
+                                                   visitServices(), hosts);
+            break;
+        case kRegistrationScreen:
+            visit_ = std::make_unique<RegistrationScreen>(*screenHolder_, std::move(layout),
+                                                          visitServices(), hosts);
+            break;
+        case kLobbyScreen:
+            visit_ = std::make_unique<LobbyScreen>(*screenHolder_, std::move(layout),
+                                                   visitServices(), hosts);
+            break;
+        default:
+            visit_ =
+                std::make_unique<GameScreen>(*screenHolder_, std::move(layout), visitServices(),
+                                             GameServices{services_.random, services_.renderer},
+                                             hosts, static_cast<const GameRecord&>(*this));
+            break;
+    }
+    return visit_->root();
+}
+
+void RouletteApp::showLogin(bool signedOut) {
+    gotoScreen(kLoginScreen);
+    auto& login = static_cast<LoginScreen&>(*visit_);
+    if (signedOut) {
+        login.loginInit();
+    } else {
+        login.prepareScreen();
+    }
+}
+
+void RouletteApp::showRegistration() {
+    gotoScreen(kRegistrationScreen);
+    static_cast<RegistrationScreen&>(*visit_).prepareScreen();
+}
+
+void RouletteApp::showLobby(const std::string& message) {
+    gotoScreen(kLobbyScreen);
+    auto& lobby = static_cast<LobbyScreen&>(*visit_);
+    lobby.lobbyInit();
+    if (!message.empty()) {
+        lobby.showMessage(message);
+    }
+}
+
+void RouletteApp::enterGame(const GameData& data) {
+    gotoScreen(kGameScreen);
+    static_cast<GameScreen&>(*visit_).enterGame(data);
 }
 
 Node& RouletteApp::screen() {
-    Node* root = screenRoot_.get();
-    assert(root != nullptr && "no screen shows yet");
-    return *root;
+    assert(visit_ != nullptr && "no screen shows yet");
+    return visit_->root();
 }
 
 Node& RouletteApp::netOverlay() {
     return *overlay_;
-}
-
-void RouletteApp::watchField(TextField& field) {
-    assert(placeholderFor(field.name()) != nullptr && "not a watched field");
-    field.onFocusIn([this](Event& e) { onFocusINFun(e); }, kFocusInKey);
-    field.onFocusOut([this](Event& e) { onFocusOUTFun(e); }, kFocusOutKey);
-    bool known = std::any_of(watched_.begin(), watched_.end(),
-                             [&field](const NodeRef& ref) { return ref == &field; });
-    if (!known) {
-        watched_.push_back(field.ref());
-    }
-}
-
-void RouletteApp::unwatchField(TextField& field) {
-    field.removeListener(EventKind::FocusIn, kFocusInKey);
-    field.removeListener(EventKind::FocusOut, kFocusOutKey);
-}
-
-void RouletteApp::onFocusINFun(Event& event) {
-    auto* field = dynamic_cast<TextField*>(event.currentTarget);
-    if (field == nullptr) {
-        return;
-    }
-    if (isPlaceholderText(field->text())) {
-        field->setText("");
-        field->setColor(kTypedColor);
-    }
-    const PlaceholderRow* row = placeholderFor(field->name());
-    if (row != nullptr && row->password) {
-        field->setPassword(true);
-    }
-}
-
-void RouletteApp::onFocusOUTFun(Event&) {
-    for (TextField* field : watchedFieldsShowing()) {
-        if (!field->text().empty()) {
-            continue;
-        }
-        const PlaceholderRow* row = placeholderFor(field->name());
-        field->setText(std::string(row->placeholder));
-        field->setColor(kPlaceholderColor);
-        if (row->password) {
-            field->setPassword(false);
-        }
-        return;
-    }
-}
-
-std::vector<TextField*> RouletteApp::watchedFieldsShowing() {
-    std::vector<TextField*> fields;
-    for (const NodeRef& ref : watched_) {
-        auto* field = dynamic_cast<TextField*>(ref.get());
-        if (field != nullptr && showsOnStage(*field)) {
-            fields.push_back(field);
-        }
-    }
-    std::stable_sort(fields.begin(), fields.end(), [](TextField* a, TextField* b) {
-        return placeholderRank(a->name()) < placeholderRank(b->name());
-    });
-    return fields;
-}
-
-void RouletteApp::toUpperCase(Event& event) {
-    auto* field = dynamic_cast<TextField*>(event.currentTarget);
-    if (field != nullptr) {
-        field->setText(Utf8::upper(field->text()));
-    }
-}
-
-void RouletteApp::attachUpperCase(TextField& field) {
-    field.onChange([this](Event& e) { toUpperCase(e); }, kUpperCaseKey);
-}
-
-void RouletteApp::attachSoftKeyboardLift() {
-    for (const char* path : {"login_mc.uname_txt", "login_mc.pwd_txt"}) {
-        Node& field = screen().get(path);
-        field.addListener(
-            EventKind::SoftKeyboardActivate, [this](Event& e) { SfotKeyBoardActivate(e); },
-            kLiftUpKey);
-        field.addListener(
-            EventKind::SoftKeyboardDeactivate, [this](Event& e) { SfotKeyBoardDeactivate(e); },
-            kLiftDownKey);
-    }
-}
-
-void RouletteApp::detachSoftKeyboardLift() {
-    for (const char* path : {"login_mc.uname_txt", "login_mc.pwd_txt"}) {
-        if (Node* field = screen().find(path)) {
-            field->removeListener(EventKind::SoftKeyboardActivate, kLiftUpKey);
-            field->removeListener(EventKind::SoftKeyboardDeactivate, kLiftDownKey);
-        }
-    }
-}
-
-void RouletteApp::SfotKeyBoardActivate(Event&) {
-    glideLoginFields(true);
-}
-
-void RouletteApp::SfotKeyBoardDeactivate(Event&) {
-    glideLoginFields(false);
-}
-
-void RouletteApp::glideLoginFields(bool up) {
-    for (std::size_t i = 0; i < kLiftedParts.size(); ++i) {
-        const LiftedPart& part = kLiftedParts[i];
-        Node* node = screen().find(part.path);
-        if (node == nullptr) {
-            continue;
-        }
-        if (liftTweens_[i]) {
-            liftTweens_[i]->stop();
-        }
-        liftTweens_[i] =
-            services_.animator.tween(*node, NodeProperty::Y, node->y(),
-                                     up ? part.liftedY : part.restY, kLiftMs, Easing::QuadOut);
-    }
 }
 
 void RouletteApp::orientationChangeHandler(DeviceEvent orientation) {
@@ -311,12 +286,8 @@ void RouletteApp::onNetworkChange() {
 
 void RouletteApp::netConnectivity(bool reachable) {
     overlay_->setVisible(!reachable);
-    if (currentScreen_ == kLoginScreen) {
-        if (reachable) {
-            login.attachEnterKey();
-        } else {
-            login.detachEnterKey();
-        }
+    if (visit_) {
+        visit_->reachabilityChanged(reachable);
     }
     if (monitor) {
         monitor->stop();
@@ -324,16 +295,16 @@ void RouletteApp::netConnectivity(bool reachable) {
 }
 
 void RouletteApp::onDeactivate() {
-    if (startPurchase) {
+    if (packages_.startPurchase) {
         return;
     }
     utils.soundsOn = false;
     services_.device.keepAwake(false);
-    logout.logout_fn();
+    logout_.logout_fn();
 }
 
 void RouletteApp::onActivate() {
-    if (startPurchase) {
+    if (packages_.startPurchase) {
         return;
     }
     utils.soundsOn = true;

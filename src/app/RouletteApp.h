@@ -1,39 +1,34 @@
 #pragma once
 
-#include <array>
 #include <memory>
+#include <optional>
 #include <string>
-#include <vector>
 
-#include "account/LoginScreen.h"
 #include "account/LogoutFlow.h"
-#include "account/RegistrationScreen.h"
+#include "account/RememberedPlayer.h"
 #include "app/AppRecord.h"
 #include "app/AppServices.h"
 #include "app/AppSettings.h"
-#include "app/utils.h"
-#include "game/GameScreen.h"
-#include "lobby/LobbyScreen.h"
-#include "net/ReplyOwner.h"
+#include "lobby/PackagesPage.h"
+#include "platform/display/Connection.h"
 #include "platform/display/DeviceEvents.h"
-#include "platform/display/Event.h"
-#include "platform/display/NodeRef.h"
 #include "platform/net/ReachabilityProbe.h"
+#include "visit/ScreenVisit.h"
+#include "visit/utils.h"
 
 namespace roulette {
 
 class LocalStore;
 class Node;
-class TextField;
-class Tween;
+struct GameData;
 
 inline constexpr int kLoginScreen = 1;
 inline constexpr int kRegistrationScreen = 2;
 inline constexpr int kLobbyScreen = 3;
 inline constexpr int kGameScreen = 4;
 
-// The application object: the root of what is shown, the app record, the four screens and
-// the device events. The screens' own handlers live in their subsystems below.
+// The application object: the root of what is shown, the app record, the visit of the screen
+// showing and the device events. Each screen's code is its visit class, in its subsystem.
 class RouletteApp : public AppRecord {
   public:
     RouletteApp(AppServices services, AppSettings settings);
@@ -48,31 +43,24 @@ class RouletteApp : public AppRecord {
     // the login of the remembered player.
     void start();
 
-    // Builds screen n (kLoginScreen .. kGameScreen) afresh from its layout and shows it under
-    // the network overlay; the caller then runs the screen's set-up. Replies owed to the
-    // screen left are dropped from now on.
+    // Ends the visit of the screen showing and starts a visit of screen n (kLoginScreen ..
+    // kGameScreen), built afresh from its layout under the network overlay; the caller then
+    // runs the screen's set-up.
     Node& gotoScreen(int n);
     int currentScreen() const { return currentScreen_; }  // 0 before the first
     Node& screen();                                       // the root of the current screen
-    // The current visit of the screen; send a screen's requests under it.
-    const ReplyOwner& screenOwner() const { return screenOwner_; }
+    ScreenVisit* visit() { return visit_.get(); }
     Node& netOverlay();  // net_conn_lost_mc, above every screen
 
-    // Placeholder fields. watchField attaches both focus handlers (at most once) to a field
-    // named in the placeholder table; unwatchField detaches them while a request is out.
-    void watchField(TextField& field);
-    void unwatchField(TextField& field);
-    void onFocusINFun(Event& event);
-    void onFocusOUTFun(Event& event);
-    // Change handler: the whole text of the field in upper case.
-    void toUpperCase(Event& event);
-    void attachUpperCase(TextField& field);
+    // The moves between screens, each with its set-up.
+    void showLogin(bool signedOut);
+    void showRegistration();
+    void showLobby(const std::string& message = "");
+    void enterGame(const GameData& data);
 
-    // The login fields glide up while the soft keyboard is open.
-    void attachSoftKeyboardLift();
-    void detachSoftKeyboardLift();
-    void SfotKeyBoardActivate(Event& event);
-    void SfotKeyBoardDeactivate(Event& event);
+    RememberedPlayer remembered();
+    LogoutFlow& logout() { return logout_; }
+    PackagesPage& packages() { return packages_; }
 
     // Device events.
     void orientationChangeHandler(DeviceEvent orientation);
@@ -80,38 +68,32 @@ class RouletteApp : public AppRecord {
     void netConnectivity(bool reachable);
     void onDeactivate();
     void onActivate();
-    // Keys of the activate, deactivate and exit subscriptions, for detaching them.
-    static constexpr const char* kActivateKey = "onActivate";
-    static constexpr const char* kDeactivateKey = "onDeactivate";
-    static constexpr const char* kExitKey = "NativeExiting";
 
     // The current reachability probe.
     std::unique_ptr<ReachabilityProbe> monitor;
     roulette::utils utils;
 
-    LoginScreen login;
-    RegistrationScreen registration;
-    LogoutFlow logout;
-    LobbyScreen lobby;
-    GameScreen game;
-
   private:
+    class Hosts;
+
     void subscribeDeviceEvents();
     void openStores();
-    void glideLoginFields(bool up);
-    std::vector<TextField*> watchedFieldsShowing();
+    VisitServices visitServices();
 
     AppServices services_;
     AppSettings settings_;
+    std::unique_ptr<Hosts> hosts_;
+    LogoutFlow logout_;
+    PackagesPage packages_;
     std::unique_ptr<LocalStore> credentialsStore_;
     std::unique_ptr<LocalStore> previousBetStore_;
     Node* screenHolder_ = nullptr;
     Node* overlay_ = nullptr;
-    NodeRef screenRoot_;
     int currentScreen_ = 0;
-    ReplyOwner screenOwner_;
-    std::vector<NodeRef> watched_;
-    std::array<std::shared_ptr<Tween>, 3> liftTweens_;
+    std::unique_ptr<ScreenVisit> visit_;
+    std::vector<Connection> deviceEvents_;
+    Connection activate_;
+    Connection deactivate_;
 };
 
 }  // namespace roulette

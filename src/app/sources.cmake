@@ -1,9 +1,4 @@
-target_sources(roulette_client PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/ControlState.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/PlaceholderTable.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/RouletteApp.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/utils.cpp
-)
+target_sources(roulette_client PRIVATE ${CMAKE_CURRENT_LIST_DIR}/RouletteApp.cpp)
 
 # The platform wiring of the `roulette` program, apart from the app layer: only the
 # executable links it.

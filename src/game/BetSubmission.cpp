@@ -1,9 +1,9 @@
 #include "game/BetSubmission.h"
 
-#include "app/RouletteApp.h"
 #include "board/BetBoard.h"
 #include "board/SquareHitObj.h"
 #include "game/GameData.h"
+#include "game/GameScreen.h"
 #include "net/EndpointCatalogue.h"
 #include "net/ServerExchange.h"
 #include "net/ServerReply.h"
@@ -13,13 +13,13 @@
 namespace roulette {
 
 std::uint32_t BetSubmission::placeBet(std::uint32_t chipValue) {
-    game_.app().betAmount += chipValue;
+    game_.record().betAmount += chipValue;
     return chipValue;
 }
 
 FormFields BetSubmission::writeFields() {
-    RouletteApp& app = game_.app();
-    FormFields fields{{"userid", app.playerid}, {"gameid", app.currGID}};
+    GameRecord& record = game_.record();
+    FormFields fields{{"userid", game_.playerid()}, {"gameid", record.currGID}};
     const BetBoard& board = game_.board();
     for (const BetSlot& slot : SlotCatalogue::wireSlots()) {
         const SquareHitObj* tile = board.wireTiles().at(static_cast<std::size_t>(slot.index));
@@ -31,28 +31,28 @@ FormFields BetSubmission::writeFields() {
             fields.push_back({slot.key, formatNumber(tile->stake())});
         }
     }
-    fields.push_back({"current_balance", formatNumber(app.remainingCoins)});
-    fields.push_back({"total_bet", formatNumber(app.betAmount)});
+    fields.push_back({"current_balance", formatNumber(record.remainingCoins)});
+    fields.push_back({"total_bet", formatNumber(record.betAmount)});
     return fields;
 }
 
 void BetSubmission::onWriteFun() {
-    RouletteApp& app = game_.app();
-    app.utils.playSound("Click");
+    GameRecord& record = game_.record();
+    game_.playSound("Click");
     game_.setInfo("");
-    std::string asked = app.currGID;
-    app.services().exchange.send(
+    std::string asked = record.currGID;
+    game_.exchange().send(
         RequestSite::GameWrite, writeFields(),
         {[this, asked](const std::string& body) { completed_write_fn(body, asked); },
          [this, asked](const std::string& reason) { IOErrorEvent_write_fn(reason, asked); },
          [this, asked](const std::string& reason) { IOErrorEvent_write_fn(reason, asked); }},
-        app.screenOwner());
+        game_.replies());
     game_.setInfo(kAcceptingText);
     game_.showBusy(true);
 }
 
 void BetSubmission::completed_write_fn(const std::string& body, const std::string& askedGame) {
-    RouletteApp& app = game_.app();
+    GameRecord& record = game_.record();
     game_.showBusy(false);
     if (!game_.isCurrentGame(askedGame)) {
         return;
@@ -65,13 +65,11 @@ void BetSubmission::completed_write_fn(const std::string& body, const std::strin
     if (reply.refused()) {
         game_.previousBet.forget();
         game_.counters.clearBetTotal();
-        if (BetBoard* board = game_.boardIfShowing()) {
-            board->clearChips(true);
-        }
+        game_.board().clearChips(true);
         game_.previousBet.takeBackRepeatedBet();
         game_.setInfo(reply.msg());
         // With no clock running, no end of betting will come to reopen anything.
-        if (!app.clockInterval) {
+        if (!game_.clockInterval) {
             game_.entry.keepBackButtonLive();
         }
         return;
@@ -82,8 +80,8 @@ void BetSubmission::completed_write_fn(const std::string& body, const std::strin
         return;
     }
     game_.setInfo(reply.msg());
-    app.chips = *balance;
-    app.remainingCoins = app.chips;
+    game_.setChips(*balance);
+    record.remainingCoins = *balance;
 }
 
 void BetSubmission::IOErrorEvent_write_fn(const std::string&, const std::string& askedGame) {
@@ -97,29 +95,25 @@ void BetSubmission::IOErrorEvent_write_fn(const std::string&, const std::string&
 
 void BetSubmission::takeChipsBack() {
     game_.counters.clearBetTotal();
-    if (BetBoard* board = game_.boardIfShowing()) {
-        board->clearChips(true);
-    }
+    game_.board().clearChips(true);
 }
 
 void BetSubmission::onReadFun() {
-    RouletteApp& app = game_.app();
-    app.utils.playSound("Click");
+    game_.playSound("Click");
     game_.setInfo("");
     refreshing_ = true;
-    app.services().exchange.send(
-        RequestSite::GameRead, {{"userid", app.playerid}},
-        {[this](const std::string& body) { completed_gameRead_fn(body); },
-         [this](const std::string& reason) { IOErrorEvent_gameRead_fn(reason); },
-         [this](const std::string& reason) { IOErrorEvent_gameRead_fn(reason); }},
-        app.screenOwner());
+    game_.exchange().send(RequestSite::GameRead, {{"userid", game_.playerid()}},
+                          {[this](const std::string& body) { completed_gameRead_fn(body); },
+                           [this](const std::string& reason) { IOErrorEvent_gameRead_fn(reason); },
+                           [this](const std::string& reason) { IOErrorEvent_gameRead_fn(reason); }},
+                          game_.replies());
     game_.setInfo(GameEntry::kLoadingText);
 }
 
 void BetSubmission::completed_gameRead_fn(const std::string& body) {
-    RouletteApp& app = game_.app();
+    GameRecord& record = game_.record();
     refreshing_ = false;
-    app.rouletteBetArr.clear();
+    record.rouletteBetArr.clear();
     ServerReply reply = ServerReply::forSite(RequestSite::GameRead, body);
     if (reply.refused()) {
         game_.setInfo(reply.msg());
@@ -135,9 +129,8 @@ void BetSubmission::completed_gameRead_fn(const std::string& body) {
     game_.setInfo("");
     // The board reopens before this reply; chips placed meanwhile go back, since the game data
     // brings the balance and the stakes that count.
-    BetBoard* board = game_.boardIfShowing();
-    if (board != nullptr && !board->chips().empty()) {
-        board->clearChips(true);
+    if (BetBoard& board = game_.board(); !board.chips().empty()) {
+        board.clearChips(true);
     }
     game_.entry.storeGameData(*data);
     if (data->form == GameDataForm::currentGame) {

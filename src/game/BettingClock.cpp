@@ -1,9 +1,12 @@
 #include "game/BettingClock.h"
 
-#include "app/RouletteApp.h"
 #include "board/BetBoard.h"
+#include "game/GameScreen.h"
+#include "platform/anim/AnimationScope.h"
 #include "platform/anim/Animator.h"
+#include "platform/anim/Timer.h"
 #include "platform/display/TextField.h"
+#include "visit/utils.h"
 
 namespace roulette {
 
@@ -15,48 +18,42 @@ constexpr const char* kBetTimeOverText = "Bet time is over.";
 }  // namespace
 
 void BettingClock::gameInit() {
-    RouletteApp& app = game_.app();
-    app.remainingCoins = app.chips;
-    if (TextField* time = game_.text("betBoard.time_txt")) {
-        time->setColor(kWhite);
+    GameRecord& record = game_.record();
+    record.remainingCoins = game_.chips();
+    game_.parts().time.setColor(kWhite);
+    if (!game_.spinClick.connected()) {
+        game_.spinClick = game_.parts().spinButton.connect(
+            EventKind::Click, [this](Event&) { game_.spin.spinBtn_clicked(); });
     }
-    if (Node* spinBtn = game_.part("spinBtn")) {
-        spinBtn->onClick([this](Event&) { game_.spin.spinBtn_clicked(); }, "spinBtn_clicked");
-    }
-    if (Node* btnBet = game_.part("btnBet")) {
-        btnBet->onClick([this](Event&) { game_.settlement.toggle_betScreen(); },
-                        "toggle_betScreen");
+    if (!game_.betViewClick.connected()) {
+        game_.betViewClick = game_.parts().betButton.connect(
+            EventKind::Click, [this](Event&) { game_.settlement.toggle_betScreen(); });
     }
     game_.counters.setCoinValues(true);
     startTimer();
 }
 
 void BettingClock::startTimer() {
-    RouletteApp& app = game_.app();
     showTime();
     stopTimer();
-    app.clockInterval = app.services().animator.timer(kTickMs);
-    app.clockInterval->onTick(game_.whileShowing([this] { tickClock(); }));
-    app.clockInterval->start();
+    game_.clockInterval = game_.animations().timer(kTickMs);
+    game_.clockInterval->onTick([this] { tickClock(); });
+    game_.clockInterval->start();
 }
 
 void BettingClock::stopTimer() {
-    RouletteApp& app = game_.app();
-    if (app.clockInterval) {
-        app.clockInterval->stop();
-        app.clockInterval.reset();
+    if (game_.clockInterval) {
+        game_.clockInterval->stop();
+        game_.clockInterval.reset();
     }
 }
 
 void BettingClock::tickClock() {
-    RouletteApp& app = game_.app();
-    if (app.currentScreen() != kGameScreen) {
-        return;
-    }
-    if (app.timeRemaining > 0) {
-        --app.timeRemaining;
-        if (app.showBoard) {
-            checkOnBoard(app.timeRemaining);
+    GameRecord& record = game_.record();
+    if (record.timeRemaining > 0) {
+        --record.timeRemaining;
+        if (record.showBoard) {
+            checkOnBoard(record.timeRemaining);
         }
     } else {
         stopTimer();
@@ -66,17 +63,16 @@ void BettingClock::tickClock() {
 }
 
 void BettingClock::checkOnBoard(unsigned secondsLeft) {
-    RouletteApp& app = game_.app();
-    if (secondsLeft <= app.warnSeconds && secondsLeft >= app.cutoffSeconds && !app.ttSndOnce) {
-        app.utils.playSound("TickTock");
+    GameRecord& record = game_.record();
+    if (secondsLeft <= record.warnSeconds && secondsLeft >= record.cutoffSeconds &&
+        !record.ttSndOnce) {
+        game_.playSound("TickTock");
     }
-    if (secondsLeft == app.cutoffSeconds) {
+    if (secondsLeft == record.cutoffSeconds) {
         closeBetting();
     }
-    if (secondsLeft <= app.cutoffSeconds) {
-        if (TextField* time = game_.text("betBoard.time_txt")) {
-            time->setColor(kRed);
-        }
+    if (secondsLeft <= record.cutoffSeconds) {
+        game_.parts().time.setColor(kRed);
     }
     if (secondsLeft == kWinningNumberAskedAt) {
         game_.spin.chooseWinningNumber();
@@ -84,44 +80,36 @@ void BettingClock::checkOnBoard(unsigned secondsLeft) {
 }
 
 void BettingClock::closeBetting() {
-    RouletteApp& app = game_.app();
-    app.ttSndOnce = true;
-    app.utils.stopAll();
+    GameRecord& record = game_.record();
+    record.ttSndOnce = true;
+    game_.stopSounds();
     game_.setInfo(kBetTimeOverText);
-    BetBoard* board = game_.boardIfShowing();
-    if (board != nullptr) {
-        board->disable_events();
-        if (!board->betPosted() && !app.cbetIn) {
-            board->submitAllBets();
-        }
+    BetBoard& board = game_.board();
+    board.disable_events();
+    if (!board.betPosted() && !record.cbetIn) {
+        board.submitAllBets();
     }
-    app.chipsEnabled = false;
+    record.chipsEnabled = false;
 }
 
 void BettingClock::startBetting() {
     game_.settlement.toggleBetBoard();
-    if (BetBoard* board = game_.boardIfShowing()) {
-        board->resetHitTileBetValues();
-        board->disable_events();
-    }
+    game_.board().resetHitTileBetValues();
+    game_.board().disable_events();
     stopTimer();
 }
 
 void BettingClock::reenableBets() {
-    RouletteApp& app = game_.app();
+    GameRecord& record = game_.record();
     stopTimer();
-    app.timeRemaining = app.bettingTimeSeconds;
-    if (BetBoard* board = game_.boardIfShowing()) {
-        board->enable_events();
-    }
-    app.chipsEnabled = true;
+    record.timeRemaining = record.bettingTimeSeconds;
+    game_.board().enable_events();
+    record.chipsEnabled = true;
     game_.settlement.resetBets();
 }
 
 void BettingClock::showTime() {
-    if (TextField* time = game_.text("betBoard.time_txt")) {
-        time->setText(utils::convertSecondsToMinSecs(game_.app().timeRemaining));
-    }
+    game_.parts().time.setText(utils::convertSecondsToMinSecs(game_.record().timeRemaining));
 }
 
 }  // namespace roulette

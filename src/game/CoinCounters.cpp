@@ -1,6 +1,6 @@
 #include "game/CoinCounters.h"
 
-#include "app/RouletteApp.h"
+#include "game/GameScreen.h"
 #include "platform/display/TextField.h"
 #include "platform/net/FormEncoder.h"
 
@@ -8,42 +8,40 @@ namespace roulette {
 
 namespace {
 
-void show(TextField* field, double value) {
-    if (field != nullptr) {
-        field->setText(formatNumber(value));
-    }
+void show(TextField& field, double value) {
+    field.setText(formatNumber(value));
 }
 
 }  // namespace
 
 void CoinCounters::setCoinValues(bool updateBets) {
-    RouletteApp& app = game_.app();
-    show(game_.text("betBoard.credit_txt"), app.remainingCoins);
+    GameRecord& record = game_.record();
+    show(game_.parts().credits, record.remainingCoins);
     if (updateBets) {
-        show(game_.text("betBoard.bet_txt"), app.betAmount);
+        show(game_.parts().bet, record.betAmount);
     }
-    show(game_.text("betBoard.paid_txt"), app.payoutAmount);
+    show(game_.parts().paid, record.payoutAmount);
 }
 
 void CoinCounters::removeCoins(std::uint32_t coinAmt) {
-    game_.app().remainingCoins -= coinAmt;
+    game_.record().remainingCoins -= coinAmt;
     setCoinValues(false);
 }
 
 void CoinCounters::addCoins(std::uint32_t coinAmt) {
-    game_.app().remainingCoins += coinAmt;
+    game_.record().remainingCoins += coinAmt;
     setCoinValues(false);
 }
 
 void CoinCounters::clearBetTotal() {
-    game_.app().betAmount = 0;
+    game_.record().betAmount = 0;
     setCoinValues(true);
 }
 
 void CoinCounters::movePaidToCredits() {
-    RouletteApp& app = game_.app();
-    app.remainingCoins += app.payoutAmount;
-    app.payoutAmount = 0;
+    GameRecord& record = game_.record();
+    record.remainingCoins += record.payoutAmount;
+    record.payoutAmount = 0;
     setCoinValues(false);
 }
 

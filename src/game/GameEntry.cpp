@@ -1,184 +1,67 @@
 #include "game/GameEntry.h"
 
-#include <array>
-
-#include "app/ControlState.h"
-#include "app/RouletteApp.h"
 #include "board/BetBoard.h"
 #include "board/Chip.h"
 #include "board/SquareHitObj.h"
 #include "game/GameData.h"
+#include "game/GameScreen.h"
 #include "game/NumberKey.h"
-#include "lobby/LobbyScreen.h"
-#include "net/EndpointCatalogue.h"
-#include "net/ServerExchange.h"
-#include "net/ServerReply.h"
 #include "platform/display/TextField.h"
 #include "table/WheelNumbers.h"
+#include "visit/ControlState.h"
 
 namespace roulette {
 
 namespace {
 
-// The lobby's controls that a read from the lobby holds back: all lose their handlers, all but
-// the package button are also shown out of use (of the sound switch, the button showing).
-struct LobbyButton {
-    const char* path;
-    const char* handler;
-    bool disabled;
-    bool soundSwitch;
-};
-constexpr std::array<LobbyButton, 11> kLobbyButtons = {{
-    {"lobby_mc.refchips_btn", "onRefChipsFun", true, false},
-    {"lobby_mc.logout_btn", "onLogoutFun", true, false},
-    {"lobby_mc.profile_btn", "onProfileFun", true, false},
-    {"lobby_mc.htp_btn", "onHTPFun", true, false},
-    {"lobby_mc.playnow_btn", "onPlayNowFun", true, false},
-    {"lobby_mc.pointtrans_btn", "onPointTransFun", true, false},
-    {"lobby_mc.report_btn", "onReportFun", true, false},
-    {"lobby_mc.comesoon_btn", "onComeSoonFun", true, false},
-    {LobbyScreen::kSoundOff, "onSndOffFun", true, true},
-    {LobbyScreen::kSoundOn, "onSndOnFun", true, true},
-    {"lobby_mc.buy_package", "onBuyPackageFun", false, false},
-}};
-constexpr std::size_t kHistoryFields = 7;
 constexpr unsigned kClosedBelowSeconds = 16;
 constexpr double kDisplayChipScale = 0.7;
 constexpr double kUnusableAlpha = 0.5;
 
 }  // namespace
 
-void GameEntry::onPlayNowFun() {
-    RouletteApp& app = game_.app();
-    app.utils.playSound("Click");
-    setLobbyMessage("");
-    FormFields fields{{"userid", app.playerid}};
-    app.services().exchange.send(
-        RequestSite::PlayNowRead, std::move(fields),
-        {[this](const std::string& body) { completed_read_fn(body); },
-         [this](const std::string& reason) { IOErrorEvent_read_fn(reason); },
-         [this](const std::string& reason) { securityErrorEvent_read_fn(reason); }},
-        app.screenOwner());
-    setLobbyMessage(kLoadingText);
-    setLobbyWaiting(true);
-}
-
-void GameEntry::completed_read_fn(const std::string& body) {
-    RouletteApp& app = game_.app();
-    if (app.currentScreen() != kLobbyScreen) {
-        return;
-    }
-    ServerReply reply = ServerReply::forSite(RequestSite::PlayNowRead, body);
-    if (reply.refused()) {
-        giveLobbyBack(reply.msg());
-        return;
-    }
-    std::optional<GameData> data = GameData::read(reply);
-    if (!data) {
-        giveLobbyBack(std::string(endpointFor(RequestSite::PlayNowRead).onUnreadableReply.text));
-        return;
-    }
-    setLobbyMessage("");
-    storeGameData(*data);
-    if (Node* busy = game_.app().screen().find(LobbyScreen::kPlayLoading)) {
-        busy->setVisible(false);
-    }
-    game_.openScreen();
-    if (data->form == GameDataForm::currentGame) {
-        showCurrentGame(true);
-    } else {
-        showPreviousWin();
-    }
-}
-
-void GameEntry::IOErrorEvent_read_fn(const std::string&) {
-    giveLobbyBack(
-        std::string(endpointFor(RequestSite::PlayNowRead).onTransportOrSecurityFailure.text));
-}
-
-void GameEntry::securityErrorEvent_read_fn(const std::string&) {
-    giveLobbyBack(
-        std::string(endpointFor(RequestSite::PlayNowRead).onTransportOrSecurityFailure.text));
-}
-
-// The lobby's set-up attaches its handlers again, at most once each.
-void GameEntry::giveLobbyBack(const std::string& message) {
-    if (game_.app().currentScreen() != kLobbyScreen) {
-        return;
-    }
-    setLobbyWaiting(false);
-    game_.app().lobby.lobbyInit();
-    setLobbyMessage(message);
-}
-
-void GameEntry::setLobbyMessage(const std::string& message) {
-    if (auto* field = game_.app().screen().findAs<TextField>(LobbyScreen::kMessage)) {
-        field->setText(message);
-    }
-}
-
-void GameEntry::setLobbyWaiting(bool waiting) {
-    Node& lobby = game_.app().screen();
-    if (Node* busy = lobby.find(LobbyScreen::kPlayLoading)) {
-        busy->setVisible(waiting);
-    }
-    for (const LobbyButton& button : kLobbyButtons) {
-        Node* node = lobby.find(button.path);
-        if (node == nullptr) {
-            continue;
-        }
-        bool shows = node->visible() || !button.soundSwitch;
-        if (button.disabled && (shows || !waiting)) {
-            ControlState::setUsable(*node, !waiting);
-        }
-        if (waiting) {
-            node->removeListener(EventKind::Click, button.handler);
-        }
-    }
-}
-
 void GameEntry::storeGameData(const GameData& data) {
-    RouletteApp& app = game_.app();
-    app.rouletteBetArr = data.slotAmounts;
-    app.currGID = data.gameid;
-    app.prevGID = data.prevGameid;
-    app.roulettePrevWinNo = data.pwinkey;
-    app.payoutAmount = toUnsigned(data.winsAmount);
-    app.betAmount = toUnsigned(data.totalBet);
-    app.roulettePrevWinNosArr = data.history;
-    app.rouletteTimer = data.timer;
-    app.chips = data.balance;
+    GameRecord& record = game_.record();
+    record.rouletteBetArr = data.slotAmounts;
+    record.currGID = data.gameid;
+    record.prevGID = data.prevGameid;
+    record.roulettePrevWinNo = data.pwinkey;
+    record.payoutAmount = toUnsigned(data.winsAmount);
+    record.betAmount = toUnsigned(data.totalBet);
+    record.roulettePrevWinNosArr = data.history;
+    record.rouletteTimer = data.timer;
+    game_.setChips(data.balance);
     if (data.form == GameDataForm::currentGame) {
-        app.rouletteWinNo = data.cwinkey;
-        app.rouletteWinAmt = data.winsAmount;
-        app.rouletteTotalBet = data.totalBet;
-        app.rouletteTake = data.take;
-        app.timeRemaining = toUnsigned(data.timer);
-        app.cbetIn = data.bidInCurrent;
+        record.rouletteWinNo = data.cwinkey;
+        record.rouletteWinAmt = data.winsAmount;
+        record.rouletteTotalBet = data.totalBet;
+        record.rouletteTake = data.take;
+        record.timeRemaining = toUnsigned(data.timer);
+        record.cbetIn = data.bidInCurrent;
         game_.spin.forgetWinningNumber();
     } else {
-        app.roulettePrevWinAmt = data.winsAmount;
-        app.roulettePrevTotalBet = data.totalBet;
-        app.roulettePrevTake = data.take;
-        app.remainingCoins = app.chips;
+        record.roulettePrevWinAmt = data.winsAmount;
+        record.roulettePrevTotalBet = data.totalBet;
+        record.roulettePrevTake = data.take;
+        record.remainingCoins = data.balance;
     }
 }
 
 void GameEntry::showCurrentGame(bool fromLobby) {
-    RouletteApp& app = game_.app();
+    GameRecord& record = game_.record();
     BetBoard& board = game_.board();
     game_.clock.gameInit();
-    if (app.timeRemaining < kClosedBelowSeconds) {
+    if (record.timeRemaining < kClosedBelowSeconds) {
         if (fromLobby) {
             dimBackButton();
         }
         board.disable_events();
     }
-    if (app.cbetIn) {
+    if (record.cbetIn) {
         board.disable_events();
         game_.counters.setCoinValues(true);
         displayPrevChipsOnBoard();
-    } else if (app.timeRemaining > app.warnSeconds) {
+    } else if (record.timeRemaining > record.warnSeconds) {
         startWinningNumberGlow();
     }
     showWinningNumberHistory();
@@ -189,7 +72,7 @@ void GameEntry::showPreviousWin() {
     startWinningNumberGlow();
     board.disable_events();
     // After a spin the board may have closed under an earlier take flag of 0.
-    if (game_.app().roulettePrevTake == 1) {
+    if (game_.record().roulettePrevTake == 1) {
         keepBackButtonLive();
     }
     game_.counters.setCoinValues(true);
@@ -199,47 +82,42 @@ void GameEntry::showPreviousWin() {
 }
 
 void GameEntry::dimBackButton() {
-    if (Node* back = game_.part("betBoard.back_btn")) {
-        back->setAlpha(kUnusableAlpha);
-        back->setEnabled(false);
-        back->removeListener(EventKind::Click, BetBoard::kBackHandler);
-    }
+    Node& back = game_.parts().backButton;
+    back.setAlpha(kUnusableAlpha);
+    back.setEnabled(false);
+    back.removeListener(EventKind::Click, BetBoard::kBackHandler);
 }
 
 void GameEntry::keepBackButtonLive() {
-    if (Node* back = game_.part("betBoard.back_btn")) {
-        ControlState::setUsable(*back, true);
-        back->onClick([this](Event&) { game_.onBackFun(); }, BetBoard::kBackHandler);
-    }
+    Node& back = game_.parts().backButton;
+    ControlState::setUsable(back, true);
+    back.onClick([this](Event&) { game_.onBackFun(); }, BetBoard::kBackHandler);
 }
 
 void GameEntry::startWinningNumberGlow() {
-    game_.board().setWinningNumberGlow(NumberKey::read(game_.app().roulettePrevWinNo));
+    game_.board().setWinningNumberGlow(NumberKey::read(game_.record().roulettePrevWinNo));
 }
 
 void GameEntry::displayPrevChipsOnBoard() {
-    RouletteApp& app = game_.app();
+    GameRecord& record = game_.record();
     BetBoard& board = game_.board();
     const std::vector<SquareHitObj*>& tiles = board.wireTiles();
-    for (std::size_t i = 0; i < app.rouletteBetArr.size() && i < tiles.size(); ++i) {
-        double amount = app.rouletteBetArr[i];
+    for (std::size_t i = 0; i < record.rouletteBetArr.size() && i < tiles.size(); ++i) {
+        double amount = record.rouletteBetArr[i];
         if (amount > 0) {
             Chip& chip = board.addDisplayChip(*tiles[i], toUnsigned(amount), kDisplayChipScale);
-            app.chipArr1.push_back(chip.ref());
+            game_.chipArr1.push_back(chip.ref());
         }
     }
 }
 
 void GameEntry::removePrevChips() {
-    RouletteApp& app = game_.app();
-    if (BetBoard* board = game_.boardIfShowing()) {
-        for (const NodeRef& shown : app.chipArr1) {
-            if (auto* chip = shown.getAs<Chip>()) {
-                board->removeDisplayChip(*chip);
-            }
+    for (const NodeRef& shown : game_.chipArr1) {
+        if (auto* chip = shown.getAs<Chip>()) {
+            game_.board().removeDisplayChip(*chip);
         }
     }
-    app.chipArr1.clear();
+    game_.chipArr1.clear();
     game_.counters.clearBetTotal();
 }
 
@@ -256,12 +134,9 @@ std::uint32_t GameEntry::historyRgb(const std::string& key) {
 }
 
 void GameEntry::showWinningNumberHistory() {
-    const auto& history = game_.app().roulettePrevWinNosArr;
-    for (std::size_t i = 0; i < history.size() && i < kHistoryFields; ++i) {
-        TextField* field = game_.text("betBoard.pwn" + std::to_string(i) + "_txt");
-        if (field == nullptr) {
-            continue;
-        }
+    const auto& history = game_.record().roulettePrevWinNosArr;
+    for (std::size_t i = 0; i < history.size() && i < GameScreen::kHistoryFields; ++i) {
+        TextField* field = game_.parts().history[i];
         field->setText(NumberKey::displayText(history[i]));
         field->setColor(historyRgb(history[i]));
     }

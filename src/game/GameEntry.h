@@ -9,8 +9,8 @@ class GameScreen;
 class Node;
 struct GameData;
 
-// Joining the game that the server reports: the read from the lobby, the game data of both
-// forms stored in the app record, the stakes the server holds shown as display chips, the
+// Joining the game that the server reports: the game data of both forms stored in the game
+// record, the stakes the server holds shown as display chips, the
 // history of winning numbers and the glow of the last one.
 class GameEntry {
   public:
@@ -22,8 +22,6 @@ class GameEntry {
     static std::uint32_t historyRgb(const std::string& key);
 
     explicit GameEntry(GameScreen& game) : game_(game) {}
-
-    void onPlayNowFun();
 
     // Both forms, from the lobby or from the game screen's refresh.
     void storeGameData(const GameData& data);
@@ -39,12 +37,6 @@ class GameEntry {
     void keepBackButtonLive();
 
   private:
-    void completed_read_fn(const std::string& body);
-    void IOErrorEvent_read_fn(const std::string& reason);
-    void securityErrorEvent_read_fn(const std::string& reason);
-    void giveLobbyBack(const std::string& message);
-    void setLobbyMessage(const std::string& message);
-    void setLobbyWaiting(bool waiting);
     void dimBackButton();
 
     GameScreen& game_;

@@ -1,10 +1,7 @@
 #include "game/GameScreen.h"
 
-#include <cassert>
-
-#include "app/RouletteApp.h"
 #include "board/BetBoard.h"
-#include "lobby/LobbyScreen.h"
+#include "game/GameData.h"
 #include "platform/anim/Timer.h"
 #include "platform/anim/Tween.h"
 #include "platform/display/Node.h"
@@ -14,24 +11,45 @@ namespace roulette {
 
 namespace {
 
-void stop(std::shared_ptr<Timer>& timer) {
-    if (timer) {
-        timer->stop();
-        timer.reset();
+std::array<TextField*, GameScreen::kHistoryFields> historyFields(Node& root) {
+    std::array<TextField*, GameScreen::kHistoryFields> fields{};
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        fields[i] = &root.getAs<TextField>("betBoard.pwn" + std::to_string(i) + "_txt");
     }
-}
-
-void stop(std::shared_ptr<Tween>& tween) {
-    if (tween) {
-        tween->stop();
-        tween.reset();
-    }
+    return fields;
 }
 
 }  // namespace
 
-GameScreen::GameScreen(RouletteApp& app)
-    : counters(*this),
+GameScreen::Parts::Parts(Node& root)
+    : board(root.get("betBoard")),
+      magBox(root.find("magBox")),
+      busy(root.get("betBoard.busy_mc")),
+      backButton(root.get("betBoard.back_btn")),
+      takeButton(root.get("betBoard.take_btn")),
+      takeGlow(root.get(TakeWinnings::kGlowPart)),
+      time(root.getAs<TextField>("betBoard.time_txt")),
+      credits(root.getAs<TextField>("betBoard.credit_txt")),
+      bet(root.getAs<TextField>("betBoard.bet_txt")),
+      paid(root.getAs<TextField>("betBoard.paid_txt")),
+      history(historyFields(root)),
+      spinButton(root.get("spinBtn")),
+      betButton(root.get("btnBet")),
+      wheelView(root.get("wheel_mc")),
+      wheel(root.get("wheel_mc.wheel")),
+      ball(root.get("wheel_mc.ball")),
+      ballImage(root.get("wheel_mc.ball.ballIMG")),
+      resultBox(root.get("warningBox")),
+      loseMark(root.get("warningBox.lose_mc")),
+      winMark(root.get("warningBox.win_mc")),
+      resultNumber(root.getAs<TextField>("warningBox.number_txt")),
+      resultText(root.getAs<TextField>("warningBox.txtWarning")) {
+}
+
+GameScreen::GameScreen(Node& holder, std::unique_ptr<Node> layout, VisitServices services,
+                       GameServices gameServices, GameHost& host, GameRecord record)
+    : ScreenVisit(holder, std::move(layout), services),
+      counters(*this),
       clock(*this),
       entry(*this),
       submission(*this),
@@ -39,21 +57,39 @@ GameScreen::GameScreen(RouletteApp& app)
       settlement(*this),
       previousBet(*this),
       take(*this),
-      app_(app) {
+      host_(host),
+      gameServices_(gameServices),
+      record_(std::move(record)),
+      playerid_(host.playerid()),
+      chips_(host.chips()),
+      parts_(root()) {
+    BoardServices boardServices{services_.stage, services_.animator, gameServices_.renderer,
+                                [this](std::string_view sound) { host_.playSound(sound); }};
+    board_ =
+        std::make_unique<BetBoard>(parts_.board, parts_.magBox, *this, std::move(boardServices));
 }
 
-GameScreen::~GameScreen() = default;
-
-void GameScreen::onPlayNowFun() {
-    entry.onPlayNowFun();
+// The board shows again at the next visit.
+GameScreen::~GameScreen() {
+    animations_.stopAll();
+    board_.reset();
+    record_.showBoard = true;
+    host_.keepGameRecord(std::move(record_));
 }
 
+void GameScreen::enterGame(const GameData& data) {
+    entry.storeGameData(data);
+    if (data.form == GameDataForm::currentGame) {
+        entry.showCurrentGame(true);
+    } else {
+        entry.showPreviousWin();
+    }
+}
+
+// The last thing the visit does: the lobby's visit replaces it.
 void GameScreen::backToLobby(const std::string& message) {
     clock.reenableBets();
-    leave();
-    if (auto* field = app_.screen().findAs<TextField>(LobbyScreen::kMessage)) {
-        field->setText(message);
-    }
+    host_.backToLobby(message);
 }
 
 void GameScreen::showFailure(const FailureWords& words) {
@@ -65,17 +101,10 @@ void GameScreen::showFailure(const FailureWords& words) {
 }
 
 void GameScreen::onBackFun() {
-    app_.utils.playSound("Click");
+    playSound("Click");
     clock.reenableBets();
     entry.removePrevChips();
-    leave();
-}
-
-void GameScreen::leave() {
-    stopEverything();
-    board_.reset();
-    app_.gotoScreen(kLobbyScreen);
-    app_.lobby.lobbyInit();
+    host_.backToLobby("");
 }
 
 void GameScreen::setCoinValues(bool updateBets) {
@@ -103,7 +132,7 @@ void GameScreen::onWriteFun() {
 }
 
 bool GameScreen::isCurrentGame(const std::string& gameid) const {
-    return app_.currGID == gameid;
+    return record_.currGID == gameid;
 }
 
 bool GameScreen::takesBets() const {
@@ -123,102 +152,44 @@ void GameScreen::onPrevBetFun() {
 }
 
 void GameScreen::forgetRepeats() {
-    app_.soCounter = 0;
+    record_.soCounter = 0;
 }
 
 double GameScreen::remainingCoins() const {
-    return app_.remainingCoins;
+    return record_.remainingCoins;
 }
 
 std::uint32_t GameScreen::betAmount() const {
-    return app_.betAmount;
+    return record_.betAmount;
 }
 
 bool GameScreen::chipsEnabled() const {
-    return app_.chipsEnabled;
+    return record_.chipsEnabled;
 }
 
 double GameScreen::roulettePrevTake() const {
-    return app_.roulettePrevTake;
+    return record_.roulettePrevTake;
 }
 
-bool GameScreen::showing() const {
-    return app_.currentScreen() == kGameScreen;
+const std::string& GameScreen::playerid() const {
+    return playerid_;
 }
 
-BetBoard& GameScreen::board() {
-    assert(boardIfShowing() != nullptr && "the game screen is not showing");
-    return *board_;
+double GameScreen::chips() const {
+    return chips_;
 }
 
-BetBoard* GameScreen::boardIfShowing() {
-    return showing() ? board_.get() : nullptr;
-}
-
-Node* GameScreen::part(std::string_view path) {
-    return showing() ? app_.screen().find(path) : nullptr;
-}
-
-TextField* GameScreen::text(std::string_view path) {
-    return dynamic_cast<TextField*>(part(path));
+void GameScreen::setChips(double chips) {
+    chips_ = chips;
+    host_.setChips(chips);
 }
 
 void GameScreen::setInfo(const std::string& message) {
-    if (BetBoard* shown = boardIfShowing()) {
-        shown->setInfo(message);
-    }
+    board_->setInfo(message);
 }
 
 void GameScreen::showBusy(bool busy) {
-    if (Node* indicator = part(kBusyIndicator)) {
-        indicator->setVisible(busy);
-    }
-}
-
-void GameScreen::openScreen() {
-    stopEverything();
-    board_.reset();
-    Node& screen = app_.gotoScreen(kGameScreen);
-    AppServices& services = app_.services();
-    BoardServices boardServices{services.stage, services.animator, services.renderer,
-                                [this](std::string_view sound) { app_.utils.playSound(sound); }};
-    board_ = std::make_unique<BetBoard>(screen.get("betBoard"), screen.find("magBox"), *this,
-                                        std::move(boardServices));
-}
-
-void GameScreen::stopEverything() {
-    for (auto* timer : {&app_.clockInterval, &app_.delayWinPopInterval, &app_.uiPauseInterval}) {
-        stop(*timer);
-    }
-    for (auto* tween :
-         {&app_.spinTween, &app_.ballSpinTween, &app_.ballDropTween, &app_.warningBoxFadeTween,
-          &app_.wheelTransitionTween, &app_.boardTransitionTween}) {
-        stop(*tween);
-    }
-    app_.showBoard = true;
-    app_.chipArr1.clear();
-    previousBet.dropChips();
-    submission.dropRefresh();
-}
-
-std::function<void()> GameScreen::whileShowing(std::function<void()> handler) {
-    return [visit = app_.screenOwner().ticket(), handler = std::move(handler)] {
-        if (visit.isCurrent()) {
-            handler();
-        }
-    };
-}
-
-Node* GameScreen::findByName(Node& root, const std::string& name) {
-    if (root.name() == name) {
-        return &root;
-    }
-    for (const auto& child : root.children()) {
-        if (Node* found = findByName(*child, name)) {
-            return found;
-        }
-    }
-    return nullptr;
+    parts_.busy.setVisible(busy);
 }
 
 }  // namespace roulette

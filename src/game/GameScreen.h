@@ -1,42 +1,78 @@
 #pragma once
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <string>
-#include <string_view>
+#include <vector>
 
 #include "board/BoardHost.h"
 #include "game/BetSubmission.h"
 #include "game/BettingClock.h"
 #include "game/CoinCounters.h"
 #include "game/GameEntry.h"
+#include "game/GameHost.h"
+#include "game/GameRecord.h"
 #include "game/PreviousBet.h"
 #include "game/Settlement.h"
 #include "game/TakeWinnings.h"
 #include "game/WheelSpin.h"
 #include "net/Endpoint.h"
+#include "platform/display/Connection.h"
+#include "platform/display/NodeRef.h"
+#include "visit/ScreenVisit.h"
 
 namespace roulette {
 
 class BetBoard;
+class LocalStore;
 class Node;
-class RouletteApp;
 class TextField;
+class Timer;
+class Tween;
+struct GameData;
 
-// Screen 4: entering a game, the clock, the bets, the wheel and the settlement. Each concern is
-// a part of its own; this object ties them to the app and to the board of the screen showing.
-class GameScreen : public BoardHost {
+// A visit of screen 4: entering a game, the clock, the bets, the wheel and the settlement. Each
+// concern is a part of its own; this object ties them to the host and to the board of the
+// visit, which lives exactly as long as the visit.
+class GameScreen : public ScreenVisit, public BoardHost {
   public:
-    static constexpr const char* kBusyIndicator = "betBoard.busy_mc";
+    static constexpr std::size_t kHistoryFields = 7;
 
-    explicit GameScreen(RouletteApp& app);
+    // The parts of the screen, bound once when the visit is built.
+    struct Parts {
+        explicit Parts(Node& root);
+        Node& board;
+        Node* magBox;
+        Node& busy;
+        Node& backButton;
+        Node& takeButton;
+        Node& takeGlow;
+        TextField& time;
+        TextField& credits;
+        TextField& bet;
+        TextField& paid;
+        std::array<TextField*, kHistoryFields> history;
+        Node& spinButton;
+        Node& betButton;
+        Node& wheelView;
+        Node& wheel;
+        Node& ball;
+        Node& ballImage;
+        Node& resultBox;
+        Node& loseMark;
+        Node& winMark;
+        TextField& resultNumber;
+        TextField& resultText;
+    };
+
+    GameScreen(Node& holder, std::unique_ptr<Node> layout, VisitServices services,
+               GameServices gameServices, GameHost& host, GameRecord record);
     ~GameScreen() override;
-    GameScreen(const GameScreen&) = delete;
-    GameScreen& operator=(const GameScreen&) = delete;
 
-    // The lobby's play-now button: reads the current game, then opens screen 4.
-    void onPlayNowFun();
-    // Stops the clock, re-arms betting, moves to the lobby and shows message there.
+    // The game data read from the lobby: stored, then the game or the win held shows.
+    void enterGame(const GameData& data);
+    // Re-arms betting and ends the visit; the lobby shows message.
     void backToLobby(const std::string& message);
     // A failed exchange's words: back to the lobby with them, or on the message line.
     void showFailure(const FailureWords& words);
@@ -60,30 +96,26 @@ class GameScreen : public BoardHost {
     std::uint32_t betAmount() const override;
     bool chipsEnabled() const override;
     double roulettePrevTake() const override;
+    // The store of the previous bet; null before the stores are open.
+    LocalStore* soPrevBet() const { return host_.previousBetStore(); }
+    const std::string& playerid() const;
+    double chips() const;
 
-    RouletteApp& app() { return app_; }
-    bool showing() const;
-    // The board of the game screen; only while the screen shows, as it does for everything
-    // run from the screen's own handlers, replies and tweens.
-    BetBoard& board();
-    // The board of the game screen showing, else null.
-    BetBoard* boardIfShowing();
-    // A part of the game screen showing, else null.
-    Node* part(std::string_view path);
-    TextField* text(std::string_view path);
-    // The board's message line, while the screen shows.
+    GameRecord& record() { return record_; }
+    const GameRecord& record() const { return record_; }
+    const Parts& parts() const { return parts_; }
+    BetBoard& board() { return *board_; }
+    // The board's message line.
     void setInfo(const std::string& message);
-    // The lobby's busy indicator, at the message line, while the bet or the take is out.
+    // The busy indicator, at the message line, while the bet or the take is out.
     void showBusy(bool busy);
-
-    // Opens screen 4 with a fresh board; nothing started for an earlier visit acts on it.
-    void openScreen();
-    // Stops every timer, tween and delay of the game screen and shows the board again.
-    void stopEverything();
-    // A handler that runs only while the screen visit it was made in lasts.
-    std::function<void()> whileShowing(std::function<void()> handler);
-    // The first part of that name at or below root, searched depth first.
-    static Node* findByName(Node& root, const std::string& name);
+    void setChips(double chips);
+    void playSound(std::string_view sound) { host_.playSound(sound); }
+    void stopSounds() { host_.stopSounds(); }
+    ServerExchange& exchange() { return services_.exchange; }
+    AnimationScope& animations() { return animations_; }
+    RandomSource& random() { return gameServices_.random; }
+    using ScreenVisit::replies;
 
     CoinCounters counters;
     BettingClock clock;
@@ -94,10 +126,22 @@ class GameScreen : public BoardHost {
     PreviousBet previousBet;
     TakeWinnings take;
 
-  private:
-    void leave();
+    // The display chips of the stakes the game data brought.
+    std::vector<NodeRef> chipArr1;
+    // The clock, the result delays, the spin and the view switch, replaced when started again.
+    std::shared_ptr<Timer> clockInterval, delayWinPopInterval, uiPauseInterval;
+    std::shared_ptr<Tween> spinTween, ballSpinTween, ballDropTween, warningBoxFadeTween,
+        wheelTransitionTween, boardTransitionTween;
+    Connection spinClick;
+    Connection betViewClick;
 
-    RouletteApp& app_;
+  private:
+    GameHost& host_;
+    GameServices gameServices_;
+    GameRecord record_;
+    std::string playerid_;
+    double chips_;
+    Parts parts_;
     std::unique_ptr<BetBoard> board_;
 };
 

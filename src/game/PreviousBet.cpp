@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
-#include "app/RouletteApp.h"
 #include "board/BetBoard.h"
 #include "board/Chip.h"
 #include "board/SquareHitObj.h"
+#include "game/GameScreen.h"
 #include "platform/storage/LocalStore.h"
 #include "table/SlotCatalogue.h"
 
@@ -29,7 +29,7 @@ bool anyStake(const nlohmann::json& stakes) {
 
 // A game that ended with nothing on the table is stored too; it is nothing to repeat.
 bool PreviousBet::holdsBet() const {
-    const LocalStore* store = game_.app().soPrevBet;
+    const LocalStore* store = game_.soPrevBet();
     if (store == nullptr || !store->has(kStakesKey)) {
         return false;
     }
@@ -42,51 +42,51 @@ bool PreviousBet::holdsBet() const {
 }
 
 void PreviousBet::saveSOPrevBet() {
-    RouletteApp& app = game_.app();
-    BetBoard* board = game_.boardIfShowing();
-    if (app.soPrevBet == nullptr || board == nullptr) {
+    GameRecord& record = game_.record();
+    const BetBoard& board = game_.board();
+    if (game_.soPrevBet() == nullptr) {
         return;
     }
     nlohmann::json stakes = nlohmann::json::array();
-    for (const SquareHitObj* tile : board->wireTiles()) {
+    for (const SquareHitObj* tile : board.wireTiles()) {
         stakes.push_back(tile->stake());
     }
     nlohmann::json boardOnly = nlohmann::json::object();
     for (const BetSlot& slot : SlotCatalogue::boardOnlySlots()) {
-        if (const SquareHitObj* tile = board->tileNamed(slot.key)) {
+        if (const SquareHitObj* tile = board.tileNamed(slot.key)) {
             boardOnly[slot.key] = tile->stake();
         }
     }
-    app.soPrevBet->set(kStakesKey, std::move(stakes));
-    app.soPrevBet->set(kBoardOnlyKey, std::move(boardOnly));
-    app.soPrevBet->set(kTotalKey, app.betAmount);
-    app.soPrevBet->flush();
+    game_.soPrevBet()->set(kStakesKey, std::move(stakes));
+    game_.soPrevBet()->set(kBoardOnlyKey, std::move(boardOnly));
+    game_.soPrevBet()->set(kTotalKey, record.betAmount);
+    game_.soPrevBet()->flush();
 }
 
 void PreviousBet::loadSOPrevBet() {
-    RouletteApp& app = game_.app();
-    BetBoard* board = game_.boardIfShowing();
-    if (!holdsBet() || board == nullptr) {
+    GameRecord& record = game_.record();
+    BetBoard& board = game_.board();
+    if (!holdsBet()) {
         return;
     }
-    nlohmann::json stakes = app.soPrevBet->get(kStakesKey).value_or(nlohmann::json::array());
-    const std::vector<SquareHitObj*>& tiles = board->wireTiles();
+    nlohmann::json stakes = game_.soPrevBet()->get(kStakesKey).value_or(nlohmann::json::array());
+    const std::vector<SquareHitObj*>& tiles = board.wireTiles();
     for (std::size_t i = 0; i < tiles.size(); ++i) {
         const bool stored = stakes.is_array() && i < stakes.size();
-        restoreStake(*board, *tiles[i], stored ? stakes[i] : nlohmann::json());
+        restoreStake(board, *tiles[i], stored ? stakes[i] : nlohmann::json());
     }
-    nlohmann::json boardOnly = app.soPrevBet->get(kBoardOnlyKey).value_or(nlohmann::json());
+    nlohmann::json boardOnly = game_.soPrevBet()->get(kBoardOnlyKey).value_or(nlohmann::json());
     for (const BetSlot& slot : SlotCatalogue::boardOnlySlots()) {
-        if (SquareHitObj* tile = board->tileNamed(slot.key)) {
-            restoreStake(*board, *tile,
+        if (SquareHitObj* tile = board.tileNamed(slot.key)) {
+            restoreStake(board, *tile,
                          boardOnly.is_object() ? boardOnly.value(slot.key, nlohmann::json())
                                                : nlohmann::json());
         }
     }
-    nlohmann::json total = app.soPrevBet->get(kTotalKey).value_or(0);
-    app.betAmount = total.is_number() ? total.get<std::uint32_t>() : 0;
-    restoredTotal_ = app.betAmount;
-    app.remainingCoins -= app.betAmount;
+    nlohmann::json total = game_.soPrevBet()->get(kTotalKey).value_or(0);
+    record.betAmount = total.is_number() ? total.get<std::uint32_t>() : 0;
+    restoredTotal_ = record.betAmount;
+    record.remainingCoins -= record.betAmount;
     game_.counters.setCoinValues(true);
 }
 
@@ -98,14 +98,12 @@ void PreviousBet::restoreStake(BetBoard& board, SquareHitObj& tile, const nlohma
 }
 
 void PreviousBet::removeSOPrevBetChips(bool addChipValues) {
-    BetBoard* board = game_.boardIfShowing();
+    BetBoard& board = game_.board();
     for (Chip* chip : chipArr2) {
         if (addChipValues) {
             game_.counters.addCoins(chip->chipValue());
         }
-        if (board != nullptr) {
-            board->removeDisplayChip(*chip);
-        }
+        board.removeDisplayChip(*chip);
     }
     chipArr2.clear();
     restoredTotal_ = 0;
@@ -117,35 +115,28 @@ void PreviousBet::takeBackRepeatedBet() {
         return;
     }
     std::uint32_t refund = restoredTotal_;
-    if (BetBoard* board = game_.boardIfShowing()) {
-        board->resetHitTileBetValues();
-    }
+    game_.board().resetHitTileBetValues();
     removeSOPrevBetChips(false);
     game_.counters.addCoins(refund);
 }
 
 void PreviousBet::onPrevBetFun() {
-    RouletteApp& app = game_.app();
-    app.soCounter = app.soCounter >= kRepeatLimit ? 0 : app.soCounter + 1;
+    GameRecord& record = game_.record();
+    record.soCounter = record.soCounter >= kRepeatLimit ? 0 : record.soCounter + 1;
     loadSOPrevBet();
-    if (BetBoard* board = game_.boardIfShowing()) {
-        board->submitAllBets();
-    }
+    game_.board().submitAllBets();
 }
 
 void PreviousBet::forget() {
-    RouletteApp& app = game_.app();
-    if (app.soPrevBet != nullptr) {
-        app.soPrevBet->clear();
-        app.soPrevBet->flush();
+    if (game_.soPrevBet() != nullptr) {
+        game_.soPrevBet()->clear();
+        game_.soPrevBet()->flush();
     }
     offerRepeat(false);
 }
 
 void PreviousBet::offerRepeat(bool offered) {
-    if (BetBoard* board = game_.boardIfShowing()) {
-        board->showRepeatButton(offered);
-    }
+    game_.board().showRepeatButton(offered);
 }
 
 }  // namespace roulette

@@ -1,8 +1,10 @@
 #include "game/Settlement.h"
 
-#include "app/RouletteApp.h"
 #include "board/BetBoard.h"
-#include "platform/anim/Animator.h"
+#include "game/GameScreen.h"
+#include "platform/anim/AnimationScope.h"
+#include "platform/anim/Timer.h"
+#include "platform/anim/Tween.h"
 #include "platform/display/TextField.h"
 #include "platform/net/FormEncoder.h"
 #include "table/WheelNumbers.h"
@@ -42,61 +44,51 @@ std::string Settlement::numberLine(unsigned number) {
 }
 
 void Settlement::checkForWinningNumber(unsigned winningNumber) {
-    RouletteApp& app = game_.app();
+    GameRecord& record = game_.record();
     winningNumber_ = winningNumber;
-    app.lossAmount = app.betAmount;
-    app.winAmount = toUnsigned(app.rouletteWinAmt);
-    stopTimer(app.delayWinPopInterval);
-    app.delayWinPopInterval = app.services().animator.timer(kResultDelayMs, 1);
-    app.delayWinPopInterval->onTick(game_.whileShowing([this] { afterSpin(); }));
-    app.delayWinPopInterval->start();
+    record.lossAmount = record.betAmount;
+    record.winAmount = toUnsigned(record.rouletteWinAmt);
+    stopTimer(game_.delayWinPopInterval);
+    game_.delayWinPopInterval = game_.animations().timer(kResultDelayMs, 1);
+    game_.delayWinPopInterval->onTick([this] { afterSpin(); });
+    game_.delayWinPopInterval->start();
 }
 
 void Settlement::afterSpin() {
-    RouletteApp& app = game_.app();
-    stopTimer(app.delayWinPopInterval);
-    app.finalAmount = static_cast<double>(app.winAmount) - static_cast<double>(app.lossAmount);
-    if (app.finalAmount != 0) {
-        const char* picture = app.finalAmount < 0 ? "warningBox.lose_mc" : "warningBox.win_mc";
-        if (Node* shown = game_.part(picture)) {
-            shown->setVisible(true);
+    GameRecord& record = game_.record();
+    stopTimer(game_.delayWinPopInterval);
+    record.finalAmount =
+        static_cast<double>(record.winAmount) - static_cast<double>(record.lossAmount);
+    if (record.finalAmount != 0) {
+        const GameScreen::Parts& parts = game_.parts();
+        (record.finalAmount < 0 ? parts.loseMark : parts.winMark).setVisible(true);
+        if (record.finalAmount > 0) {
+            game_.playSound("Win");
         }
-        if (app.finalAmount > 0) {
-            app.utils.playSound("Win");
-        }
-        if (TextField* number = game_.text("warningBox.number_txt")) {
-            number->setText(numberLine(winningNumber_));
-        }
-        flashWarning(formatNumber(app.finalAmount));
+        parts.resultNumber.setText(numberLine(winningNumber_));
+        flashWarning(formatNumber(record.finalAmount));
     }
     game_.counters.setCoinValues(true);
-    stopTimer(app.uiPauseInterval);
-    app.uiPauseInterval = app.services().animator.timer(app.afterSpinMSDelay, 1);
-    app.uiPauseInterval->onTick(game_.whileShowing([this] { toggleBetBoard(); }));
-    app.uiPauseInterval->start();
+    stopTimer(game_.uiPauseInterval);
+    game_.uiPauseInterval = game_.animations().timer(record.afterSpinMSDelay, 1);
+    game_.uiPauseInterval->onTick([this] { toggleBetBoard(); });
+    game_.uiPauseInterval->start();
 }
 
 void Settlement::flashWarning(const std::string& boxMessage) {
-    RouletteApp& app = game_.app();
-    Node* box = game_.part("warningBox");
-    if (box == nullptr) {
-        return;
-    }
-    if (TextField* text = game_.text("warningBox.txtWarning")) {
-        text->setText(boxMessage);
-    }
-    box->setVisible(true);
-    stopTween(app.warningBoxFadeTween);
-    app.warningBoxFadeTween = app.services().animator.tween(
-        *box, NodeProperty::Alpha, kFadeFromAlpha, 0, kFadeMs, Easing::QuadOut);
-    app.warningBoxFadeTween->onEnd(game_.whileShowing([this] { hideResultBox(); }));
+    Node& box = game_.parts().resultBox;
+    game_.parts().resultText.setText(boxMessage);
+    box.setVisible(true);
+    stopTween(game_.warningBoxFadeTween);
+    game_.warningBoxFadeTween = game_.animations().tween(box, NodeProperty::Alpha, kFadeFromAlpha,
+                                                         0, kFadeMs, Easing::QuadOut);
+    game_.warningBoxFadeTween->onEnd([this] { hideResultBox(); });
 }
 
 void Settlement::hideResultBox() {
-    for (const char* path : {"warningBox.lose_mc", "warningBox.win_mc", "warningBox"}) {
-        if (Node* part = game_.part(path)) {
-            part->setVisible(false);
-        }
+    const GameScreen::Parts& parts = game_.parts();
+    for (Node* part : {&parts.loseMark, &parts.winMark, &parts.resultBox}) {
+        part->setVisible(false);
     }
 }
 
@@ -105,26 +97,23 @@ void Settlement::toggle_betScreen() {
 }
 
 void Settlement::toggleBetBoard() {
-    RouletteApp& app = game_.app();
-    stopTimer(app.uiPauseInterval);
-    app.showBoard = !app.showBoard;
-    Node* wheel = game_.part("wheel_mc");
-    Node* board = game_.part("betBoard");
-    if (wheel == nullptr || board == nullptr) {
-        return;
-    }
-    double shift = app.showBoard ? -kViewDistance : kViewDistance;
-    Animator& animator = app.services().animator;
-    stopTween(app.wheelTransitionTween);
-    stopTween(app.boardTransitionTween);
-    app.wheelTransitionTween = animator.tween(*wheel, NodeProperty::Y, wheel->y(),
-                                              wheel->y() + shift, kViewSwitchMs, Easing::QuadInOut);
-    app.boardTransitionTween = animator.tween(*board, NodeProperty::Y, board->y(),
-                                              board->y() + shift, kViewSwitchMs, Easing::QuadInOut);
-    if (app.showBoard) {
-        app.wheelTransitionTween->onEnd(game_.whileShowing([this] { boardTransition_finish(); }));
+    GameRecord& record = game_.record();
+    stopTimer(game_.uiPauseInterval);
+    record.showBoard = !record.showBoard;
+    Node* wheel = &game_.parts().wheelView;
+    Node* board = &game_.parts().board;
+    double shift = record.showBoard ? -kViewDistance : kViewDistance;
+    AnimationScope& animator = game_.animations();
+    stopTween(game_.wheelTransitionTween);
+    stopTween(game_.boardTransitionTween);
+    game_.wheelTransitionTween = animator.tween(
+        *wheel, NodeProperty::Y, wheel->y(), wheel->y() + shift, kViewSwitchMs, Easing::QuadInOut);
+    game_.boardTransitionTween = animator.tween(
+        *board, NodeProperty::Y, board->y(), board->y() + shift, kViewSwitchMs, Easing::QuadInOut);
+    if (record.showBoard) {
+        game_.wheelTransitionTween->onEnd([this] { boardTransition_finish(); });
     } else {
-        app.wheelTransitionTween->onEnd(game_.whileShowing([this] { wheelTransition_finish(); }));
+        game_.wheelTransitionTween->onEnd([this] { wheelTransition_finish(); });
     }
 }
 
@@ -133,39 +122,37 @@ void Settlement::wheelTransition_finish() {
 }
 
 void Settlement::boardTransition_finish() {
-    RouletteApp& app = game_.app();
-    app.ttSndOnce = false;
+    GameRecord& record = game_.record();
+    record.ttSndOnce = false;
     game_.clock.stopTimer();
-    app.chipsEnabled = true;
+    record.chipsEnabled = true;
     resetBets();
     BetBoard& board = game_.board();
     board.forgetPostedBet();
-    if (app.cwinStat == "Win" && app.payoutAmount > 0 && app.cbetIn) {
+    if (record.cwinStat == "Win" && record.payoutAmount > 0 && record.cbetIn) {
         board.disable_events();
     } else {
         game_.clock.reenableBets();
     }
     chooseBetButtons();
-    app.cbetIn = false;
+    record.cbetIn = false;
     game_.entry.removePrevChips();
     game_.previousBet.removeSOPrevBetChips();
     game_.submission.onReadFun();
 }
 
 void Settlement::chooseBetButtons() {
-    bool repeatOffered = game_.app().soCounter < 2 && game_.previousBet.holdsBet();
+    bool repeatOffered = game_.record().soCounter < 2 && game_.previousBet.holdsBet();
     game_.previousBet.offerRepeat(repeatOffered);
 }
 
 void Settlement::resetBets() {
-    RouletteApp& app = game_.app();
-    app.betAmount = 0;
-    app.winAmount = 0;
-    app.finalAmount = 0;
-    app.lossAmount = 0;
-    if (BetBoard* board = game_.boardIfShowing()) {
-        board->clearChips(false);
-    }
+    GameRecord& record = game_.record();
+    record.betAmount = 0;
+    record.winAmount = 0;
+    record.finalAmount = 0;
+    record.lossAmount = 0;
+    game_.board().clearChips(false);
     game_.counters.setCoinValues(true);
 }
 

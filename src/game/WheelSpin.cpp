@@ -2,15 +2,16 @@
 
 #include <cmath>
 
-#include "app/RouletteApp.h"
 #include "game/GameData.h"
+#include "game/GameScreen.h"
 #include "game/NumberKey.h"
 #include "game/WheelPockets.h"
 #include "net/EndpointCatalogue.h"
 #include "net/ServerExchange.h"
 #include "net/ServerReply.h"
-#include "platform/anim/Animator.h"
+#include "platform/anim/AnimationScope.h"
 #include "platform/anim/RandomSource.h"
+#include "platform/anim/Tween.h"
 
 namespace roulette {
 
@@ -25,15 +26,15 @@ double WheelSpin::getSpinDegree(unsigned number) {
 }
 
 void WheelSpin::chooseWinningNumber() {
-    RouletteApp& app = game_.app();
-    std::string asked = app.currGID;
-    FormFields fields{{"userid", app.playerid}, {"gameid", asked}};
-    app.services().exchange.send(
+    GameRecord& record = game_.record();
+    std::string asked = record.currGID;
+    FormFields fields{{"userid", game_.playerid()}, {"gameid", asked}};
+    game_.exchange().send(
         RequestSite::WinRead, std::move(fields),
         {[this, asked](const std::string& body) { completed_winread_fn(body, asked); },
          [this, asked](const std::string& reason) { IOErrorEvent_winread_fn(reason, asked); },
          [this, asked](const std::string& reason) { IOErrorEvent_winread_fn(reason, asked); }},
-        app.screenOwner());
+        game_.replies());
 }
 
 void WheelSpin::completed_winread_fn(const std::string& body, const std::string& askedGame) {
@@ -43,7 +44,7 @@ void WheelSpin::completed_winread_fn(const std::string& body, const std::string&
 }
 
 bool WheelSpin::storeWinningNumber(const std::string& body, const std::string& askedGame) {
-    RouletteApp& app = game_.app();
+    GameRecord& record = game_.record();
     ServerReply reply = ServerReply::forSite(RequestSite::WinRead, body);
     if (!reply.passed()) {
         return false;
@@ -58,12 +59,12 @@ bool WheelSpin::storeWinningNumber(const std::string& body, const std::string& a
     if (*gameid != askedGame) {
         return true;
     }
-    app.rouletteWinNo = *winKey;
-    app.stopNumber = NumberKey::read(*winKey);
-    app.rouletteWinAmt = *winPoints;
-    app.payoutAmount = toUnsigned(app.rouletteWinAmt);
-    app.cwinStat = reply.text("current_win_status").value_or("");
-    app.cbetIn = *bidIn;
+    record.rouletteWinNo = *winKey;
+    record.stopNumber = NumberKey::read(*winKey);
+    record.rouletteWinAmt = *winPoints;
+    record.payoutAmount = toUnsigned(record.rouletteWinAmt);
+    record.cwinStat = reply.text("current_win_status").value_or("");
+    record.cbetIn = *bidIn;
     numberArrived_ = true;
     return true;
 }
@@ -80,65 +81,55 @@ void WheelSpin::spinBtn_clicked() {
 }
 
 void WheelSpin::startSpin() {
-    RouletteApp& app = game_.app();
-    Node* wheel = game_.part("wheel_mc.wheel");
-    Node* ball = game_.part("wheel_mc.ball");
-    Node* ballImage = game_.part("wheel_mc.ball.ballIMG");
-    if (wheel == nullptr || ball == nullptr || ballImage == nullptr) {
-        return;
-    }
-    app.utils.playSound("WheelSpin");
-    if (!app.rouletteWinNo) {
+    GameRecord& record = game_.record();
+    Node& wheel = game_.parts().wheel;
+    Node& ball = game_.parts().ball;
+    Node& ballImage = game_.parts().ballImage;
+    game_.playSound("WheelSpin");
+    if (!record.rouletteWinNo) {
         chooseWinningNumber();
     }
-    Animator& animator = app.services().animator;
-    double turns = app.spinCount * kFullTurn;
-    ballImage->setY(kBallTrackY);
-    if (app.ballDropTween) {
-        app.ballDropTween->stop();
+    AnimationScope& animator = game_.animations();
+    double turns = record.spinCount * kFullTurn;
+    ballImage.setY(kBallTrackY);
+    for (auto* tween : {&game_.ballDropTween, &game_.ballSpinTween, &game_.spinTween}) {
+        if (*tween) {
+            (*tween)->stop();
+        }
     }
-    if (app.ballSpinTween) {
-        app.ballSpinTween->stop();
-    }
-    if (app.spinTween) {
-        app.spinTween->stop();
-    }
-    app.ballSpinTween =
-        animator.tween(*ball, NodeProperty::Rotation, 0, -turns, app.spinTime, Easing::Linear);
-    app.spinTween =
-        animator.tween(*wheel, NodeProperty::Rotation, 0, turns, app.spinTime, Easing::Linear);
-    app.spinTween->onEnd(game_.whileShowing([this] { beginDecel(); }));
+    game_.ballSpinTween =
+        animator.tween(ball, NodeProperty::Rotation, 0, -turns, record.spinTime, Easing::Linear);
+    game_.spinTween =
+        animator.tween(wheel, NodeProperty::Rotation, 0, turns, record.spinTime, Easing::Linear);
+    game_.spinTween->onEnd([this] { beginDecel(); });
 }
 
 // Without this game's number the ball slows on its track and stays there: the wheel then shows
 // no pocket as drawn, while settlement uses the server's amounts.
 void WheelSpin::beginDecel() {
-    RouletteApp& app = game_.app();
-    Node* wheel = game_.part("wheel_mc.wheel");
-    Node* ball = game_.part("wheel_mc.ball");
-    Node* ballImage = game_.part("wheel_mc.ball.ballIMG");
-    if (wheel == nullptr || ball == nullptr || ballImage == nullptr) {
-        return;
-    }
-    Animator& animator = app.services().animator;
-    RandomSource& random = app.services().random;
+    GameRecord& record = game_.record();
+    Node& wheel = game_.parts().wheel;
+    Node& ball = game_.parts().ball;
+    Node& ballImage = game_.parts().ballImage;
+    AnimationScope& animator = game_.animations();
+    RandomSource& random = game_.random();
     double stoppingAngle = std::floor(random.next() * kStoppingAngles);
-    double settlingMs = random.next() * (app.decelTime / 1000) * 1000;
-    double ballEnd = getSpinDegree(app.stopNumber) + wheel->rotation() + stoppingAngle;
-    app.spinTween = animator.tween(*wheel, NodeProperty::Rotation, wheel->rotation(), stoppingAngle,
-                                   app.decelTime, Easing::QuadOut);
-    app.spinTween->onEnd(game_.whileShowing([this] { decelEnded(); }));
-    app.ballSpinTween = animator.tween(*ball, NodeProperty::Rotation, ball->rotation(), ballEnd,
-                                       settlingMs, Easing::QuadOut);
+    double settlingMs = random.next() * (record.decelTime / 1000) * 1000;
+    double ballEnd = getSpinDegree(record.stopNumber) + wheel.rotation() + stoppingAngle;
+    game_.spinTween = animator.tween(wheel, NodeProperty::Rotation, wheel.rotation(), stoppingAngle,
+                                     record.decelTime, Easing::QuadOut);
+    game_.spinTween->onEnd([this] { decelEnded(); });
+    game_.ballSpinTween = animator.tween(ball, NodeProperty::Rotation, ball.rotation(), ballEnd,
+                                         settlingMs, Easing::QuadOut);
     if (numberArrived_) {
-        app.ballDropTween =
-            animator.tween(*ballImage, NodeProperty::Y, ballImage->y(), ballImage->y() + kBallDrop,
+        game_.ballDropTween =
+            animator.tween(ballImage, NodeProperty::Y, ballImage.y(), ballImage.y() + kBallDrop,
                            kBallDropMs, Easing::BounceOut);
     }
 }
 
 void WheelSpin::decelEnded() {
-    game_.settlement.checkForWinningNumber(game_.app().stopNumber);
+    game_.settlement.checkForWinningNumber(game_.record().stopNumber);
 }
 
 }  // namespace roulette

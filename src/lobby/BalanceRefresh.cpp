@@ -1,31 +1,29 @@
 #include "lobby/BalanceRefresh.h"
 
-#include "app/ControlState.h"
-#include "app/RouletteApp.h"
+#include "lobby/LobbyScreen.h"
 #include "net/ServerExchange.h"
 #include "net/ServerReply.h"
+#include "visit/ControlState.h"
 
 namespace roulette {
 
 void BalanceRefresh::onRefChipsFun(Event&) {
-    app_.utils.playSound("Click");
-    app_.services().exchange.send(
-        RequestSite::RefreshChips, {{"username", app_.playerid}},
+    lobby_.playSound("Click");
+    lobby_.services().exchange.send(
+        RequestSite::RefreshChips, {{"username", lobby_.playerid()}},
         {[this](const std::string& body) { completed_refchips_fn(body); },
          [this](const std::string& reason) { IOErrorEvent_refchips_fn(reason); },
          [this](const std::string& reason) { securityErrorEvent_refchips_fn(reason); }},
-        app_.screenOwner());
-    app_.lobby.part(LobbyScreen::kRefreshLoading).setVisible(true);
-    Node& button = app_.lobby.part(kButton);
-    ControlState::setUsable(button, false);
-    button.removeListener(EventKind::Click, kKey);
+        lobby_.replies());
+    lobby_.parts().refreshLoading.setVisible(true);
+    ControlState::setUsable(lobby_.parts().button(LobbyScreen::Button::refreshChips), false);
+    lobby_.detachButton(LobbyScreen::Button::refreshChips);
 }
 
 void BalanceRefresh::completed_refchips_fn(const std::string& body) {
     ServerReply reply = ServerReply::forSite(RequestSite::RefreshChips, body);
     if (std::optional<double> balance = reply.number("balance"); reply.passed() && balance) {
-        app_.chips = *balance;
-        app_.lobby.showBalance();
+        lobby_.setChips(*balance);
     }
     giveButtonBack();
 }
@@ -39,10 +37,9 @@ void BalanceRefresh::securityErrorEvent_refchips_fn(const std::string&) {
 }
 
 void BalanceRefresh::giveButtonBack() {
-    app_.lobby.part(LobbyScreen::kRefreshLoading).setVisible(false);
-    Node& button = app_.lobby.part(kButton);
-    ControlState::setUsable(button, true);
-    button.onClick([this](Event& e) { onRefChipsFun(e); }, kKey);
+    lobby_.parts().refreshLoading.setVisible(false);
+    ControlState::setUsable(lobby_.parts().button(LobbyScreen::Button::refreshChips), true);
+    lobby_.attachButton(LobbyScreen::Button::refreshChips);
 }
 
 }  // namespace roulette

@@ -6,15 +6,12 @@
 
 namespace roulette {
 
-class RouletteApp;
+class LobbyScreen;
 
 // The lobby's refresh button: asks the server for the balance. Failures show nothing.
 class BalanceRefresh {
   public:
-    static constexpr const char* kButton = "lobby_mc.refchips_btn";
-    static constexpr const char* kKey = "onRefChipsFun";
-
-    explicit BalanceRefresh(RouletteApp& app) : app_(app) {}
+    explicit BalanceRefresh(LobbyScreen& lobby) : lobby_(lobby) {}
 
     void onRefChipsFun(Event& event);
     void completed_refchips_fn(const std::string& body);
@@ -24,7 +21,7 @@ class BalanceRefresh {
   private:
     void giveButtonBack();
 
-    RouletteApp& app_;
+    LobbyScreen& lobby_;
 };
 
 }  // namespace roulette

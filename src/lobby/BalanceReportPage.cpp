@@ -1,25 +1,25 @@
 #include "lobby/BalanceReportPage.h"
 
-#include "app/RouletteApp.h"
+#include "lobby/LobbyScreen.h"
 #include "lobby/ReportStrip.h"
 
 namespace roulette {
 
-BalanceReportPage::BalanceReportPage(RouletteApp& app)
-    : app_(app),
-      rows_(app, {kReportPage,
-                  RequestSite::BalanceReport,
-                  {kMessage, kLoading, kClose},
-                  kCalendar,
-                  kRows,
-                  ReportStrip::kRowHeight,
-                  ReportStrip::keys(),
-                  &ReportStrip::fill,
-                  &ReportStrip::makeRow}) {
+BalanceReportPage::BalanceReportPage(LobbyScreen& lobby)
+    : lobby_(lobby),
+      rows_(lobby, {kReportPage,
+                    RequestSite::BalanceReport,
+                    {kMessage, kLoading, kClose},
+                    kCalendar,
+                    kRows,
+                    ReportStrip::kRowHeight,
+                    ReportStrip::keys(),
+                    &ReportStrip::fill,
+                    &ReportStrip::makeRow}) {
 }
 
 void BalanceReportPage::onReportFun(Event&) {
-    app_.utils.playSound("Click");
+    lobby_.playSound("Click");
     rows_.open();
 }
 

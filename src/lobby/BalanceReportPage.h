@@ -5,7 +5,7 @@
 
 namespace roulette {
 
-class RouletteApp;
+class LobbyScreen;
 
 // Page 2: the movements of the player's chips on the day picked, as numbered rows.
 class BalanceReportPage {
@@ -17,13 +17,13 @@ class BalanceReportPage {
     static constexpr const char* kLoading = "loading_mc";
     static constexpr const char* kClose = "close1_btn";
 
-    explicit BalanceReportPage(RouletteApp& app);
+    explicit BalanceReportPage(LobbyScreen& lobby);
 
     void onReportFun(Event& event);
     void onReadReportFun();
 
   private:
-    RouletteApp& app_;
+    LobbyScreen& lobby_;
     DayRows rows_;
 };
 

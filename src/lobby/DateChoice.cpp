@@ -3,7 +3,7 @@
 #include <chrono>
 #include <cstdio>
 
-#include "app/RouletteApp.h"
+#include "lobby/LobbyScreen.h"
 #include "platform/display/TextField.h"
 
 namespace roulette {
@@ -20,7 +20,7 @@ CalendarDate deviceToday() {
 
 }  // namespace
 
-DateChoice::DateChoice(RouletteApp& app) : app_(app), today_(deviceToday) {
+DateChoice::DateChoice(LobbyScreen& lobby) : lobby_(lobby), today_(deviceToday) {
 }
 
 DateChoice::~DateChoice() = default;
@@ -39,7 +39,7 @@ void DateChoice::setToday(DatePicker::Today today) {
 DatePicker& DateChoice::instance() {
     if (!_dateTimePicker) {
         _dateTimePicker =
-            std::make_unique<DatePicker>(app_.services().stage, [this] { return today_(); });
+            std::make_unique<DatePicker>(lobby_.services().stage, [this] { return today_(); });
     }
     return *_dateTimePicker;
 }
@@ -47,7 +47,9 @@ DatePicker& DateChoice::instance() {
 void DateChoice::showDate(Event&) {
     DatePicker& picker = instance();
     picker.show();
-    picker.onSelect([this] { onDateChanged(); }, kSelectKey);
+    if (!select_.connected()) {
+        select_ = picker.connectSelect([this] { onDateChanged(); });
+    }
 }
 
 void DateChoice::onDateChanged() {
@@ -55,14 +57,14 @@ void DateChoice::onDateChanged() {
     int month = picker.month() + 1;
     int day = picker.day();
     int year = picker.year();
-    app_.sdate = dateText(year, month, day);
-    if (auto* shown = dynamic_cast<TextField*>(app_.lobby.panel.findPart("sldate_txt"))) {
-        shown->setText(app_.sdate);
+    lobby_.sdate = dateText(year, month, day);
+    if (auto* shown = dynamic_cast<TextField*>(lobby_.panel.findPart("sldate_txt"))) {
+        shown->setText(lobby_.sdate);
     }
-    if (app_.isOrderHisClick) {
-        app_.lobby.packages.onOrderHistoryReportFun();
+    if (lobby_.isOrderHisClick) {
+        lobby_.orders.onOrderHistoryReportFun();
     } else {
-        app_.lobby.report.onReadReportFun();
+        lobby_.report.onReadReportFun();
     }
 }
 

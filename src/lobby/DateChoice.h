@@ -3,20 +3,19 @@
 #include <memory>
 #include <string>
 
+#include "platform/display/Connection.h"
 #include "platform/display/Event.h"
 #include "platform/widgets/DatePicker.h"
 
 namespace roulette {
 
-class RouletteApp;
+class LobbyScreen;
 
 // The date handling of the report pages: the picker, the date text and the choice between
 // the balance report and the order history.
 class DateChoice {
   public:
-    static constexpr const char* kSelectKey = "onDateChanged";
-
-    explicit DateChoice(RouletteApp& app);
+    explicit DateChoice(LobbyScreen& lobby);
     ~DateChoice();
 
     // Year, month and day joined by hyphens, month and day with two digits; month from 1.
@@ -33,9 +32,10 @@ class DateChoice {
   private:
     DatePicker& instance();
 
-    RouletteApp& app_;
+    LobbyScreen& lobby_;
     DatePicker::Today today_;
     std::unique_ptr<DatePicker> _dateTimePicker;
+    Connection select_;
 };
 
 }  // namespace roulette

@@ -1,6 +1,6 @@
 #include "lobby/DayRows.h"
 
-#include "app/RouletteApp.h"
+#include "lobby/LobbyScreen.h"
 #include "net/EndpointCatalogue.h"
 #include "net/ServerReply.h"
 #include "platform/widgets/ScrollArea.h"
@@ -8,28 +8,29 @@
 namespace roulette {
 
 void DayRows::open() {
-    InfoPanel& panel = app_.lobby.panel;
+    InfoPanel& panel = lobby_.panel;
     panel.turnTo(kind_.page);
     entries_ = {};
     panel.setText(kind_.wait.message, "");
     panel.part(kind_.wait.indicator).setVisible(false);
     panel.attachClose(kind_.wait.close);
-    panel.part(kind_.calendar)
-        .onClick([this](Event& e) { app_.lobby.dates.showDate(e); }, "showDate");
+    calendar_ = panel.part(kind_.calendar).connect(EventKind::Click, [this](Event& e) {
+        lobby_.dates.showDate(e);
+    });
 }
 
 ScrollArea& DayRows::area() {
-    return dynamic_cast<ScrollArea&>(app_.lobby.panel.part(kind_.rows));
+    return dynamic_cast<ScrollArea&>(lobby_.panel.part(kind_.rows));
 }
 
 void DayRows::request() {
-    InfoPanel& panel = app_.lobby.panel;
+    InfoPanel& panel = lobby_.panel;
     if (panel.page() != kind_.page) {
         return;
     }
     std::uint64_t sent = ++latestRequest_;
     panel.send(
-        kind_.site, {{"userid", app_.playerid}, {"rdate", app_.sdate}},
+        kind_.site, {{"userid", lobby_.playerid()}, {"rdate", lobby_.sdate}},
         [this, sent](const std::string& body) { completed_fn(body, sent); },
         [this, sent] { IOErrorEvent_fn(sent); });
     show({});
@@ -40,7 +41,7 @@ void DayRows::completed_fn(const std::string& body, std::uint64_t request) {
     if (request != latestRequest_) {
         return;
     }
-    InfoPanel& panel = app_.lobby.panel;
+    InfoPanel& panel = lobby_.panel;
     EntryTable entries = EntryTable::read(body, kind_.keys);
     if (entries.shape() == EntryTable::Shape::object) {
         // An envelope: a refusal shows its message; any other object is no list.
@@ -66,14 +67,14 @@ void DayRows::IOErrorEvent_fn(std::uint64_t request) {
     if (request != latestRequest_) {
         return;
     }
-    app_.lobby.panel.setText(
-        kind_.wait.message, std::string(endpointFor(kind_.site).onTransportOrSecurityFailure.text));
+    lobby_.panel.setText(kind_.wait.message,
+                         std::string(endpointFor(kind_.site).onTransportOrSecurityFailure.text));
     giveBack();
 }
 
 void DayRows::show(EntryTable entries) {
     entries_ = std::move(entries);
-    const LayoutLoader& layouts = app_.services().layouts;
+    const LayoutLoader& layouts = lobby_.services().layouts;
     area().setRows(
         entries_.rowCount(), kind_.rowHeight, [this, &layouts] { return kind_.makeRow(layouts); },
         [this](Node& row, std::size_t index) {
@@ -84,7 +85,7 @@ void DayRows::show(EntryTable entries) {
 }
 
 void DayRows::giveBack() {
-    app_.lobby.panel.giveBack(kind_.wait);
+    lobby_.panel.giveBack(kind_.wait);
 }
 
 }  // namespace roulette

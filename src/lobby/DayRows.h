@@ -9,12 +9,13 @@
 #include "lobby/EntryTable.h"
 #include "lobby/InfoPanel.h"
 #include "net/RequestSite.h"
+#include "platform/display/Connection.h"
 
 namespace roulette {
 
 class LayoutLoader;
 class Node;
-class RouletteApp;
+class LobbyScreen;
 class ScrollArea;
 
 // The list of the day picked on a page of the panel (balance report, order history): the
@@ -41,7 +42,7 @@ class DayRows {
         RowMaker makeRow;
     };
 
-    DayRows(RouletteApp& app, Kind kind) : app_(app), kind_(std::move(kind)) {}
+    DayRows(LobbyScreen& lobby, Kind kind) : lobby_(lobby), kind_(std::move(kind)) {}
 
     // Turns the panel to the page: no rows, message line empty, indicator hidden, the close
     // control and the calendar in use.
@@ -58,7 +59,8 @@ class DayRows {
     void giveBack();
     ScrollArea& area();
 
-    RouletteApp& app_;
+    LobbyScreen& lobby_;
+    Connection calendar_;
     Kind kind_;
     EntryTable entries_;
     std::uint64_t latestRequest_ = 0;

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "app/RouletteApp.h"
+#include "lobby/LobbyScreen.h"
 #include "platform/display/LayoutLoader.h"
 #include "platform/display/TextField.h"
 #include "platform/widgets/ScrollArea.h"
@@ -58,20 +58,20 @@ std::vector<HowToPlayPage::BetKindLine> HowToPlayPage::betKindLines() {
 }
 
 void HowToPlayPage::onHTPFun(Event&) {
-    app_.utils.playSound("Click");
-    InfoPanel& panel = app_.lobby.panel;
+    lobby_.playSound("Click");
+    InfoPanel& panel = lobby_.panel;
     panel.turnTo(kHowToPlayPage);
     fillBetKinds();
     panel.attachClose(kClose);
 }
 
 void HowToPlayPage::fillBetKinds() {
-    auto* content = dynamic_cast<ScrollArea*>(&app_.lobby.panel.part(kContent));
+    auto* content = dynamic_cast<ScrollArea*>(&lobby_.panel.part(kContent));
     Node* table = content == nullptr ? nullptr : content->content().find(kBetKinds);
     if (table == nullptr) {
         return;
     }
-    const LayoutLoader& layouts = app_.services().layouts;
+    const LayoutLoader& layouts = lobby_.services().layouts;
     double y = 0;
     for (const BetKindLine& line : betKindLines()) {
         std::unique_ptr<Node> row = layouts.load("lobby_htprow");

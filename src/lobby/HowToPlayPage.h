@@ -8,7 +8,7 @@
 
 namespace roulette {
 
-class RouletteApp;
+class LobbyScreen;
 
 // Page 3: the rules of the game as this app plays it, with every kind of bet and its payout
 // taken from the slot catalogue.
@@ -30,14 +30,14 @@ class HowToPlayPage {
     };
     static std::vector<BetKindLine> betKindLines();
 
-    explicit HowToPlayPage(RouletteApp& app) : app_(app) {}
+    explicit HowToPlayPage(LobbyScreen& lobby) : lobby_(lobby) {}
 
     void onHTPFun(Event& event);
 
   private:
     void fillBetKinds();
 
-    RouletteApp& app_;
+    LobbyScreen& lobby_;
 };
 
 }  // namespace roulette

@@ -4,13 +4,13 @@
 #include <cassert>
 #include <memory>
 
-#include "app/ControlState.h"
-#include "app/RouletteApp.h"
+#include "lobby/LobbyScreen.h"
 #include "net/ServerExchange.h"
 #include "platform/display/LayoutLoader.h"
 #include "platform/display/Node.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
+#include "visit/ControlState.h"
 
 namespace roulette {
 
@@ -32,18 +32,18 @@ std::string InfoPanel::layoutOf(int page) {
 }
 
 Node& InfoPanel::panel() {
-    return app_.screen().get(kPanelPath);
+    return lobby_.parts().panel;
 }
 
 void InfoPanel::reset() {
     pageOwner_.enter();
     page_ = kPanelClosed;
-    app_.isOrderHisClick = false;
+    lobby_.isOrderHisClick = false;
 }
 
 void InfoPanel::turnTo(int page) {
     Node& holder = panel();
-    Stage& stage = app_.services().stage;
+    Stage& stage = lobby_.services().stage;
     if (TextField* focused = stage.focus(); focused != nullptr && holder.contains(*focused)) {
         stage.setFocus(nullptr);
     }
@@ -53,30 +53,34 @@ void InfoPanel::turnTo(int page) {
     if (page == kPanelClosed) {
         return;
     }
-    std::unique_ptr<Node> built = app_.services().layouts.load(layoutOf(page));
+    std::unique_ptr<Node> built = lobby_.services().layouts.load(layoutOf(page));
     while (built->childCount() > 0) {
         holder.addChild(built->removeChild(built->childAt(0)));
     }
 }
 
 void InfoPanel::onCloseFun(Event&) {
-    app_.utils.playSound("ClickClose");
-    app_.isOrderHisClick = false;
+    lobby_.playSound("ClickClose");
+    lobby_.isOrderHisClick = false;
     turnTo(kPanelClosed);
 }
 
 void InfoPanel::attachClose(const char* closeControl) {
     Node& close = part(closeControl);
     ControlState::setUsable(close, true);
-    close.onClick([this](Event& e) { onCloseFun(e); }, kCloseKey);
-    part(kBackdrop).onClick([this](Event& e) { onCloseFun(e); }, kCloseKey);
+    if (!close_.connected()) {
+        close_ = close.connect(EventKind::Click, [this](Event& e) { onCloseFun(e); });
+    }
+    if (!backdrop_.connected()) {
+        backdrop_ = part(kBackdrop).connect(EventKind::Click, [this](Event& e) { onCloseFun(e); });
+    }
 }
 
 void InfoPanel::detachClose(const char* closeControl) {
     Node& close = part(closeControl);
     ControlState::setUsable(close, false);
-    close.removeListener(EventKind::Click, kCloseKey);
-    part(kBackdrop).removeListener(EventKind::Click, kCloseKey);
+    close_.disconnect();
+    backdrop_.disconnect();
 }
 
 void InfoPanel::holdForReply(const PageWaitParts& parts) {
@@ -91,11 +95,7 @@ void InfoPanel::giveBack(const PageWaitParts& parts) {
 }
 
 Node* InfoPanel::findPart(std::string_view path) {
-    if (app_.currentScreen() != kLobbyScreen) {
-        return nullptr;
-    }
-    Node* holder = app_.screen().find(kPanelPath);
-    return holder == nullptr ? nullptr : holder->find(path);
+    return panel().find(path);
 }
 
 Node& InfoPanel::part(std::string_view path) {
@@ -113,20 +113,9 @@ void InfoPanel::setText(std::string_view path, const std::string& text) {
 void InfoPanel::send(RequestSite site, FormFields fields,
                      std::function<void(const std::string&)> onReply,
                      std::function<void()> onFailure) {
-    ReplyOwner::Ticket lobbyVisit = app_.screenOwner().ticket();
-    auto failed = [lobbyVisit, onFailure](const std::string&) {
-        if (lobbyVisit.isCurrent()) {
-            onFailure();
-        }
-    };
-    app_.services().exchange.send(site, std::move(fields),
-                                  {[lobbyVisit, onReply](const std::string& body) {
-                                       if (lobbyVisit.isCurrent()) {
-                                           onReply(body);
-                                       }
-                                   },
-                                   failed, failed},
-                                  pageOwner_);
+    auto failed = [onFailure](const std::string&) { onFailure(); };
+    lobby_.services().exchange.send(site, std::move(fields), {std::move(onReply), failed, failed},
+                                    pageOwner_);
 }
 
 }  // namespace roulette

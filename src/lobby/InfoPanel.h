@@ -6,13 +6,14 @@
 
 #include "net/ReplyOwner.h"
 #include "net/RequestSite.h"
+#include "platform/display/Connection.h"
 #include "platform/display/Event.h"
 #include "platform/net/HttpClient.h"
 
 namespace roulette {
 
 class Node;
-class RouletteApp;
+class LobbyScreen;
 class TextField;
 
 inline constexpr int kPanelClosed = 1;
@@ -32,15 +33,14 @@ struct PageWaitParts {
 
 // The lobby's info panel allwininfo_mc: seven pages, page 1 the closed one. Each page is built
 // afresh from its layout when the panel turns to it, so it opens in its drawn state. A page's
-// requests belong to that opening of the page: replies that come after it was left are dropped.
+// requests belong to that opening of the page: replies that come after it was left are dropped,
+// and the panel ends with the visit of the lobby that holds it.
 class InfoPanel {
   public:
-    static constexpr const char* kPanelPath = "lobby_mc.allwininfo_mc";
     static constexpr const char* kBackdrop = "stg_mc";
     static constexpr const char* kWaitText = "Please wait ...";
-    static constexpr const char* kCloseKey = "onCloseFun";
 
-    explicit InfoPanel(RouletteApp& app) : app_(app) {}
+    explicit InfoPanel(LobbyScreen& lobby) : lobby_(lobby) {}
 
     // A new visit of the lobby: the panel shows page 1.
     void reset();
@@ -64,8 +64,8 @@ class InfoPanel {
     TextField& field(std::string_view path);
     void setText(std::string_view path, const std::string& text);
 
-    // Sends a request of the page showing. Exactly one of the two runs, unless the page or the
-    // lobby has been left first.
+    // Sends a request of the page showing. Exactly one of the two runs, unless the page has been
+    // left first.
     void send(RequestSite site, FormFields fields, std::function<void(const std::string&)> onReply,
               std::function<void()> onFailure);
 
@@ -73,9 +73,12 @@ class InfoPanel {
     static std::string layoutOf(int page);
     Node& panel();
 
-    RouletteApp& app_;
+    LobbyScreen& lobby_;
     int page_ = kPanelClosed;
     ReplyOwner pageOwner_;
+    // On the parts of the page showing; a page built afresh has none attached.
+    Connection close_;
+    Connection backdrop_;
 };
 
 }  // namespace roulette

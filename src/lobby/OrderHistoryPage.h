@@ -5,7 +5,7 @@
 
 namespace roulette {
 
-class RouletteApp;
+class LobbyScreen;
 
 // Page 6: the player's store purchases on the day picked, as numbered rows.
 class OrderHistoryPage {
@@ -17,13 +17,13 @@ class OrderHistoryPage {
     static constexpr const char* kLoading = "loading4_mc";
     static constexpr const char* kClose = "close1_btn";
 
-    explicit OrderHistoryPage(RouletteApp& app);
+    explicit OrderHistoryPage(LobbyScreen& lobby);
 
     void onOrderHisFun(Event& event);
     void onOrderHistoryReportFun();
 
   private:
-    RouletteApp& app_;
+    LobbyScreen& lobby_;
     DayRows rows_;
 };
 

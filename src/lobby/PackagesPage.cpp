@@ -1,6 +1,6 @@
 #include "lobby/PackagesPage.h"
 
-#include "app/RouletteApp.h"
+#include "lobby/LobbyScreen.h"
 #include "lobby/PackageCatalogue.h"
 #include "net/EndpointCatalogue.h"
 #include "net/ServerExchange.h"
@@ -25,33 +25,39 @@ PackagesPage::~PackagesPage() {
 }
 
 void PackagesPage::onBuyPackageFun(Event&) {
-    app_.utils.playSound("Click");
-    if (!app_.IAB) {
+    host_.playSound("Click");
+    if (!IAB) {
         initIAB();
     }
-    InfoPanel& panel = app_.lobby.panel;
+    LobbyScreen* lobby = host_.lobby();
+    if (lobby == nullptr) {
+        return;
+    }
+    InfoPanel& panel = lobby->panel;
     panel.turnTo(kPackagesPage);
     panel.setText(kMessage, "");
     panel.part(kLoading).setVisible(false);
     panel.attachClose(kClose);
-    panel.part(kOrderHistory)
-        .onClick([this](Event& e) { app_.lobby.orders.onOrderHisFun(e); }, "onOrderHisFun");
+    pageButtons_.clear();
+    pageButtons_.push_back(panel.part(kOrderHistory).connect(EventKind::Click, [lobby](Event& e) {
+        lobby->orders.onOrderHisFun(e);
+    }));
     Node& packs = panel.part(kPacks).childHolder();
     for (std::size_t i = 0; i < PackageCatalogue::kCount; ++i) {
-        packs.get(PackageCatalogue::packs()[i].button)
-            .onClick([this, i](Event&) { onbtn(i + 1); }, "onbtn" + std::to_string(i + 1));
+        pageButtons_.push_back(packs.get(PackageCatalogue::packs()[i].button)
+                                   .connect(EventKind::Click, [this, i](Event&) { onbtn(i + 1); }));
     }
 }
 
 void PackagesPage::initIAB() {
-    BillingService* billing = app_.services().billing;
+    BillingService* billing = host_.billing();
     if (billing == nullptr || !billing->isSupported()) {
         return;
     }
     billing_ = billing;
-    app_.IAB = true;
+    IAB = true;
     billing_->setListeners(listeners());
-    billing_->start(app_.settings().storeKey);
+    billing_->start(host_.storeKey());
 }
 
 BillingListeners PackagesPage::listeners() {
@@ -69,17 +75,17 @@ BillingListeners PackagesPage::listeners() {
 }
 
 void PackagesPage::onbtn(std::size_t pack) {
-    app_.utils.playSound("Click");
+    host_.playSound("Click");
     purchaseLevelPack(PackageCatalogue::packs().at(pack - 1).itemId);
 }
 
 // Before the store is set up there is no dialog to open: the player reads why at once.
 void PackagesPage::purchaseLevelPack(const std::string& itemId) {
-    if (!app_.IAB || billing_ == nullptr) {
+    if (!IAB || billing_ == nullptr) {
         showMessage(failureText(itemId, kNoBillingReason));
         return;
     }
-    app_.startPurchase = true;
+    startPurchase = true;
     showMessage("start purchase of managed item " + itemId + "...");
     billing_->purchase(itemId);
 }
@@ -87,7 +93,7 @@ void PackagesPage::purchaseLevelPack(const std::string& itemId) {
 void PackagesPage::onPurchaseSucceeded(const std::string& itemId,
                                        const PurchaseRecords& purchases) {
     showMessage("Successful purchase of '" + itemId + "...");
-    app_.startPurchase = false;
+    startPurchase = false;
     if (purchases.empty()) {
         return;
     }
@@ -97,14 +103,14 @@ void PackagesPage::onPurchaseSucceeded(const std::string& itemId,
 
 void PackagesPage::onPurchaseFailed(const std::string& itemId, const std::string& reason) {
     showMessage(failureText(itemId, reason));
-    app_.startPurchase = false;
+    startPurchase = false;
 }
 
 // An item still owned is a purchase whose report never got the server's answer.
 void PackagesPage::onInventoryLoaded(const PurchaseRecords& owned) {
-    app_.myPurchases.clear();
+    myPurchases.clear();
     for (const PurchaseRecord& purchase : owned) {
-        app_.myPurchases.push_back(purchase.itemId);
+        myPurchases.push_back(purchase.itemId);
     }
     for (const PurchaseRecord& purchase : owned) {
         if (reporting_.count(purchase.orderId) == 0 &&
@@ -116,7 +122,7 @@ void PackagesPage::onInventoryLoaded(const PurchaseRecords& owned) {
 
 // Only a signed-in player in the lobby can be credited; otherwise the item waits, owned.
 void PackagesPage::reportOwned(const PurchaseRecord& purchase) {
-    if (app_.currentScreen() != kLobbyScreen || app_.playerid.empty()) {
+    if (host_.lobby() == nullptr || host_.playerid().empty()) {
         return;
     }
     keepPurchase(purchase);
@@ -124,54 +130,54 @@ void PackagesPage::reportOwned(const PurchaseRecord& purchase) {
 }
 
 void PackagesPage::keepPurchase(const PurchaseRecord& purchase) {
-    app_.developerPayload = purchase.developerPayload;
-    app_.itemid = purchase.itemId;
-    app_.itemType = purchase.itemType;
-    app_.orderId = purchase.orderId;
-    app_.purchaseTime = purchase.purchaseTime;
-    app_.purchaseToken = purchase.purchaseToken;
-    app_.signature = purchase.signature;
+    developerPayload = purchase.developerPayload;
+    itemid = purchase.itemId;
+    itemType = purchase.itemType;
+    orderId = purchase.orderId;
+    purchaseTime = purchase.purchaseTime;
+    purchaseToken = purchase.purchaseToken;
+    signature = purchase.signature;
     const PackageCatalogue::Pack* pack = PackageCatalogue::find(purchase.itemId);
-    app_.title = pack ? pack->title : "";
-    app_.description = pack ? pack->description : "";
-    app_.price = pack ? pack->price : "";
-    app_.PCvalue = pack ? pack->chips : AppRecord::kNone;
-    app_.status = "success";
+    title = pack ? pack->title : "";
+    description = pack ? pack->description : "";
+    price = pack ? pack->price : "";
+    PCvalue = pack ? pack->chips : kNoNumber;
+    status = "success";
 }
 
 void PackagesPage::IABOrderHistory() {
     showMessage("");
-    FormFields fields{{"userid", app_.playerid},
-                      {"developerPayload", app_.developerPayload},
-                      {"itemid", app_.itemid},
-                      {"itemType", app_.itemType},
-                      {"orderId", app_.orderId},
-                      {"title", app_.title},
-                      {"description", app_.description},
-                      {"price", app_.price},
-                      {"status", app_.status},
-                      {"purchaseTime", formatNumber(app_.purchaseTime)},
-                      {"purchaseToken", app_.purchaseToken},
-                      {"signature", app_.signature}};
-    std::string itemId = app_.itemid;
-    std::string orderId = app_.orderId;
-    ReplyOwner::Ticket lobbyVisit = app_.screenOwner().ticket();
-    reporting_.insert(orderId);
-    auto failed = [this, orderId, lobbyVisit](const std::string& reason) {
-        reporting_.erase(orderId);
+    FormFields fields{{"userid", host_.playerid()},
+                      {"developerPayload", developerPayload},
+                      {"itemid", itemid},
+                      {"itemType", itemType},
+                      {"orderId", orderId},
+                      {"title", title},
+                      {"description", description},
+                      {"price", price},
+                      {"status", status},
+                      {"purchaseTime", formatNumber(purchaseTime)},
+                      {"purchaseToken", purchaseToken},
+                      {"signature", signature}};
+    std::string reportedItem = itemid;
+    std::string reportedOrder = orderId;
+    ReplyOwner::Ticket lobbyVisit = host_.lobby()->replies().ticket();
+    reporting_.insert(reportedOrder);
+    auto failed = [this, reportedOrder, lobbyVisit](const std::string& reason) {
+        reporting_.erase(reportedOrder);
         showBusy();
         if (lobbyVisit.isCurrent()) {
             IOErrorEvent_purchase_fn(reason);
         }
     };
-    app_.services().exchange.send(RequestSite::OrderPurchase, std::move(fields),
-                                  {[this, itemId, orderId, lobbyVisit](const std::string& body) {
-                                       reporting_.erase(orderId);
-                                       showBusy();
-                                       completed_purchase_fn(body, itemId, lobbyVisit.isCurrent());
-                                   },
-                                   failed, failed},
-                                  reports_);
+    exchange_.send(RequestSite::OrderPurchase, std::move(fields),
+                   {[this, reportedItem, reportedOrder, lobbyVisit](const std::string& body) {
+                        reporting_.erase(reportedOrder);
+                        showBusy();
+                        completed_purchase_fn(body, reportedItem, lobbyVisit.isCurrent());
+                    },
+                    failed, failed},
+                   reports_);
     showMessage(kWaitText);
     showBusy();
 }
@@ -184,9 +190,8 @@ void PackagesPage::completed_purchase_fn(const std::string& body, const std::str
     std::optional<double> balance = reply.passed() ? reply.number("balance") : std::nullopt;
     if (balance) {
         showMessage(reply.msg());
-        if (sameLobbyVisit) {
-            app_.chips = *balance;
-            app_.lobby.showBalance();
+        if (LobbyScreen* lobby = host_.lobby(); sameLobbyVisit && lobby != nullptr) {
+            lobby->setChips(*balance);
         }
     } else if (reply.refused()) {
         showMessage(reply.msg());
@@ -216,23 +221,27 @@ void PackagesPage::reloadInventory() {
 }
 
 void PackagesPage::onOrderHistoryReportFun() {
-    app_.lobby.orders.onOrderHistoryReportFun();
+    if (LobbyScreen* lobby = host_.lobby()) {
+        lobby->orders.onOrderHistoryReportFun();
+    }
 }
 
 void PackagesPage::showBusy() {
-    if (app_.lobby.panel.page() != kPackagesPage) {
+    LobbyScreen* lobby = host_.lobby();
+    if (lobby == nullptr || lobby->panel.page() != kPackagesPage) {
         return;
     }
-    if (Node* indicator = app_.lobby.panel.findPart(kLoading)) {
+    if (Node* indicator = lobby->panel.findPart(kLoading)) {
         indicator->setVisible(!reporting_.empty());
     }
 }
 
 void PackagesPage::showMessage(const std::string& text) {
-    if (app_.lobby.panel.page() != kPackagesPage) {
+    LobbyScreen* lobby = host_.lobby();
+    if (lobby == nullptr || lobby->panel.page() != kPackagesPage) {
         return;
     }
-    if (auto* line = dynamic_cast<TextField*>(app_.lobby.panel.findPart(kMessage))) {
+    if (auto* line = dynamic_cast<TextField*>(lobby->panel.findPart(kMessage))) {
         line->setText(text);
     }
 }

@@ -3,19 +3,39 @@
 #include <cstddef>
 #include <set>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "net/ReplyOwner.h"
 #include "platform/billing/BillingService.h"
+#include "platform/display/Connection.h"
 #include "platform/display/Event.h"
+#include "visit/RecordNumbers.h"
 
 namespace roulette {
 
-class RouletteApp;
+class LobbyScreen;
+class ServerExchange;
+
+// What the store purchases ask of the rest of the app: values in, values out.
+class PackagesHost {
+  public:
+    virtual ~PackagesHost() = default;
+
+    virtual void playSound(std::string_view sound) = 0;
+    // Null where the device has no store billing.
+    virtual BillingService* billing() = 0;
+    virtual std::string storeKey() const = 0;
+    virtual std::string playerid() const = 0;
+    // The visit of the lobby that shows, if one does.
+    virtual LobbyScreen* lobby() = 0;
+};
 
 // Page 5: the five chip packages sold through the store's billing service, and the way to the
 // order history. A purchase the store reports is sent to the game server, which credits the
 // chips; the item is consumed once the server has answered, so a report lost on the way is
-// sent again the next time the store lists the item as owned.
+// sent again the next time the store lists the item as owned. Lives as long as the app; page 5
+// is the panel page of whichever lobby visit shows.
 class PackagesPage {
   public:
     static constexpr const char* kMessage = "buy_mess_txt";
@@ -26,7 +46,7 @@ class PackagesPage {
     static constexpr const char* kWaitText = "Please wait while purchasing your item ...";
     static constexpr const char* kNoBillingReason = "In-app billing is not available";
 
-    explicit PackagesPage(RouletteApp& app) : app_(app) {}
+    PackagesPage(ServerExchange& exchange, PackagesHost& host) : exchange_(exchange), host_(host) {}
     ~PackagesPage();
     PackagesPage(const PackagesPage&) = delete;
     PackagesPage& operator=(const PackagesPage&) = delete;
@@ -55,6 +75,15 @@ class PackagesPage {
     // Orders sent to the server whose answer has not come yet.
     const std::set<std::string>& reporting() const { return reporting_; }
 
+    // The purchase record: the store is set up, a purchase dialog is open, the last purchase.
+    bool IAB = false;
+    bool startPurchase = false;
+    std::string developerPayload, itemid, itemType, orderId, title, description, price, status,
+        purchaseToken, signature;
+    double purchaseTime = kNoNumber;
+    double PCvalue = kNoNumber;
+    std::vector<std::string> myPurchases;
+
   private:
     BillingListeners listeners();
     void keepPurchase(const PurchaseRecord& purchase);
@@ -64,9 +93,12 @@ class PackagesPage {
     // The indicator shows while any purchase report is out.
     void showBusy();
 
-    RouletteApp& app_;
+    ServerExchange& exchange_;
+    PackagesHost& host_;
     BillingService* billing_ = nullptr;
     std::set<std::string> reporting_;
+    // The buttons of page 5 as it was last built.
+    std::vector<Connection> pageButtons_;
     // Reports are answered for the life of the app, wherever the player has gone since.
     ReplyOwner reports_;
 };

@@ -2,11 +2,11 @@
 
 #include <array>
 
-#include "app/ControlState.h"
-#include "app/RouletteApp.h"
+#include "lobby/LobbyScreen.h"
 #include "net/EndpointCatalogue.h"
 #include "net/ServerReply.h"
 #include "platform/display/TextField.h"
+#include "visit/ControlState.h"
 
 namespace roulette {
 
@@ -44,25 +44,25 @@ constexpr std::array<FormCheck, 3> kFormChecks = {{
 }  // namespace
 
 void ProfilePage::onProfileFun(Event&) {
-    app_.utils.playSound("Click");
-    InfoPanel& panel = app_.lobby.panel;
+    lobby_.playSound("Click");
+    InfoPanel& panel = lobby_.panel;
     panel.turnTo(kProfilePage);
     panel.part(kLoading).setVisible(false);
     onReadProfile();
 }
 
 void ProfilePage::onReadProfile() {
-    InfoPanel& panel = app_.lobby.panel;
+    InfoPanel& panel = lobby_.panel;
     panel.setText(kMessage, "");
     panel.send(
-        RequestSite::Profile, {{"userid", app_.playerid}},
+        RequestSite::Profile, {{"userid", lobby_.playerid()}},
         [this](const std::string& body) { completed_profile_fn(body); },
         [this] { IOErrorEvent_profile_fn(""); });
     holdForReply();
 }
 
 void ProfilePage::completed_profile_fn(const std::string& body) {
-    InfoPanel& panel = app_.lobby.panel;
+    InfoPanel& panel = lobby_.panel;
     ServerReply reply = ServerReply::forSite(RequestSite::Profile, body);
     if (reply.refused()) {
         panel.setText(kMessage, reply.msg());
@@ -87,13 +87,13 @@ void ProfilePage::completed_profile_fn(const std::string& body) {
 }
 
 void ProfilePage::IOErrorEvent_profile_fn(const std::string&) {
-    app_.lobby.panel.setText(
+    lobby_.panel.setText(
         kMessage, std::string(endpointFor(RequestSite::Profile).onTransportOrSecurityFailure.text));
     giveBack();
 }
 
 std::string ProfilePage::checkForm() {
-    InfoPanel& panel = app_.lobby.panel;
+    InfoPanel& panel = lobby_.panel;
     for (const FormCheck& check : kFormChecks) {
         const std::string& text = panel.field(check.field).text();
         if (text.empty() || text == check.placeholder) {
@@ -107,7 +107,7 @@ std::string ProfilePage::checkForm() {
 }
 
 void ProfilePage::onPwdUpdateFun(Event&) {
-    InfoPanel& panel = app_.lobby.panel;
+    InfoPanel& panel = lobby_.panel;
     if (std::string refusal = checkForm(); !refusal.empty()) {
         panel.setText(kMessage, refusal);
         return;
@@ -115,7 +115,7 @@ void ProfilePage::onPwdUpdateFun(Event&) {
     panel.setText(kMessage, "");
     panel.send(
         RequestSite::PasswordUpdate,
-        {{"userid", app_.playerid},
+        {{"userid", lobby_.playerid()},
          {"opassword", panel.field(kOldPassword).text()},
          {"npassword", panel.field(kNewPassword).text()}},
         [this](const std::string& body) { completed_pwd_fn(body); },
@@ -124,7 +124,7 @@ void ProfilePage::onPwdUpdateFun(Event&) {
 }
 
 void ProfilePage::completed_pwd_fn(const std::string& body) {
-    InfoPanel& panel = app_.lobby.panel;
+    InfoPanel& panel = lobby_.panel;
     ServerReply reply = ServerReply::forSite(RequestSite::PasswordUpdate, body);
     if (reply.unreadable()) {
         showUnreadable(RequestSite::PasswordUpdate);
@@ -135,8 +135,7 @@ void ProfilePage::completed_pwd_fn(const std::string& body) {
     if (reply.passed()) {
         // The remembered password would no longer sign the player in at the next start.
         std::string changed = panel.field(kNewPassword).text();
-        app_.pass = changed;
-        app_.login.remembered().remember(app_.username, changed);
+        lobby_.host().passwordChanged(changed);
         for (const char* name : kPasswordFields) {
             ControlState::showPlaceholder(panel.field(name));
         }
@@ -145,35 +144,37 @@ void ProfilePage::completed_pwd_fn(const std::string& body) {
 }
 
 void ProfilePage::IOErrorEvent_pwd_fn(const std::string&) {
-    app_.lobby.panel.setText(
+    lobby_.panel.setText(
         kMessage,
         std::string(endpointFor(RequestSite::PasswordUpdate).onTransportOrSecurityFailure.text));
     giveBack();
 }
 
 void ProfilePage::showUnreadable(RequestSite site) {
-    app_.lobby.panel.setText(kMessage, std::string(endpointFor(site).onUnreadableReply.text));
+    lobby_.panel.setText(kMessage, std::string(endpointFor(site).onUnreadableReply.text));
 }
 
 void ProfilePage::holdForReply() {
-    InfoPanel& panel = app_.lobby.panel;
+    InfoPanel& panel = lobby_.panel;
     panel.holdForReply(kWaitParts);
     Node& update = panel.part(kUpdate);
     ControlState::setUsable(update, false);
-    update.removeListener(EventKind::Click, kUpdateKey);
+    update_.disconnect();
     for (const char* name : kPasswordFields) {
-        app_.unwatchField(panel.field(name));
+        lobby_.fields().unwatch(panel.field(name));
     }
 }
 
 void ProfilePage::giveBack() {
-    InfoPanel& panel = app_.lobby.panel;
+    InfoPanel& panel = lobby_.panel;
     panel.giveBack(kWaitParts);
     Node& update = panel.part(kUpdate);
     ControlState::setUsable(update, true);
-    update.onClick([this](Event& e) { onPwdUpdateFun(e); }, kUpdateKey);
+    if (!update_.connected()) {
+        update_ = update.connect(EventKind::Click, [this](Event& e) { onPwdUpdateFun(e); });
+    }
     for (const char* name : kPasswordFields) {
-        app_.watchField(panel.field(name));
+        lobby_.fields().watch(panel.field(name));
     }
 }
 

@@ -3,11 +3,12 @@
 #include <string>
 
 #include "net/RequestSite.h"
+#include "platform/display/Connection.h"
 #include "platform/display/Event.h"
 
 namespace roulette {
 
-class RouletteApp;
+class LobbyScreen;
 
 // Page 4: the profile as the server knows it, and the password change.
 class ProfilePage {
@@ -23,9 +24,8 @@ class ProfilePage {
     static constexpr const char* kMessage = "prof_mess_txt";
     static constexpr const char* kLoading = "loading2_mc";
     static constexpr const char* kClose = "close1_btn";
-    static constexpr const char* kUpdateKey = "onPwdUpdateFun";
 
-    explicit ProfilePage(RouletteApp& app) : app_(app) {}
+    explicit ProfilePage(LobbyScreen& lobby) : lobby_(lobby) {}
 
     void onProfileFun(Event& event);
     void onReadProfile();
@@ -43,7 +43,8 @@ class ProfilePage {
     void giveBack();
     void showUnreadable(RequestSite site);
 
-    RouletteApp& app_;
+    LobbyScreen& lobby_;
+    Connection update_;
 };
 
 }  // namespace roulette

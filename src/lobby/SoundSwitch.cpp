@@ -1,25 +1,25 @@
 #include "lobby/SoundSwitch.h"
 
-#include "app/RouletteApp.h"
+#include "lobby/LobbyScreen.h"
 
 namespace roulette {
 
 void SoundSwitch::onSndOffFun(Event&) {
-    app_.utils.soundsOn = false;
-    app_.utils.playSound("SndOFF");
+    lobby_.host().setSoundsOn(false);
+    lobby_.playSound("SndOFF");
     showState();
 }
 
 void SoundSwitch::onSndOnFun(Event&) {
-    app_.utils.soundsOn = true;
-    app_.utils.playSound("SndOFF");
+    lobby_.host().setSoundsOn(true);
+    lobby_.playSound("SndOFF");
     showState();
 }
 
 void SoundSwitch::showState() {
-    bool on = app_.utils.soundsOn;
-    app_.lobby.part(LobbyScreen::kSoundOff).setVisible(on);
-    app_.lobby.part(LobbyScreen::kSoundOn).setVisible(!on);
+    bool on = lobby_.soundsOn();
+    lobby_.parts().button(LobbyScreen::Button::soundOff).setVisible(on);
+    lobby_.parts().button(LobbyScreen::Button::soundOn).setVisible(!on);
 }
 
 }  // namespace roulette

@@ -4,12 +4,12 @@
 
 namespace roulette {
 
-class RouletteApp;
+class LobbyScreen;
 
 // The two sound buttons of the lobby; exactly one shows, the one that changes the state.
 class SoundSwitch {
   public:
-    explicit SoundSwitch(RouletteApp& app) : app_(app) {}
+    explicit SoundSwitch(LobbyScreen& lobby) : lobby_(lobby) {}
 
     void onSndOffFun(Event& event);
     void onSndOnFun(Event& event);
@@ -17,7 +17,7 @@ class SoundSwitch {
     void showState();
 
   private:
-    RouletteApp& app_;
+    LobbyScreen& lobby_;
 };
 
 }  // namespace roulette

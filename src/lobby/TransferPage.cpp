@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#include "app/ControlState.h"
-#include "app/RouletteApp.h"
+#include "lobby/LobbyScreen.h"
 #include "net/EndpointCatalogue.h"
 #include "net/ServerReply.h"
 #include "platform/display/TextField.h"
+#include "visit/ControlState.h"
 
 namespace roulette {
 
@@ -26,23 +26,23 @@ std::optional<std::string> TransferPage::amountOf(const std::string& typed) {
 }
 
 void TransferPage::onPointTransFun(Event&) {
-    app_.utils.playSound("Click");
-    InfoPanel& panel = app_.lobby.panel;
+    lobby_.playSound("Click");
+    InfoPanel& panel = lobby_.panel;
     panel.turnTo(kTransferPage);
     panel.setText(kMessage, "");
     TextField& recipient = panel.field(kRecipient);
     TextField& amount = panel.field(kAmount);
     amount.setRestrict("0-9");
     panel.part(kLoading).setVisible(false);
-    app_.attachUpperCase(recipient);
-    app_.watchField(recipient);
-    app_.watchField(amount);
+    lobby_.fields().attachUpperCase(recipient);
+    lobby_.fields().watch(recipient);
+    lobby_.fields().watch(amount);
     panel.attachClose(kClose);
     attachSend();
 }
 
 void TransferPage::onTransChipsFun(Event&) {
-    InfoPanel& panel = app_.lobby.panel;
+    InfoPanel& panel = lobby_.panel;
     const std::string& recipient = panel.field(kRecipient).text();
     if (recipient.empty() || recipient == "player id") {
         panel.setText(kMessage, "Please enter valid player id.");
@@ -56,14 +56,14 @@ void TransferPage::onTransChipsFun(Event&) {
     panel.setText(kMessage, "");
     panel.send(
         RequestSite::TransferChips,
-        {{"sender", app_.playerid}, {"receiver", recipient}, {"points", *points}},
+        {{"sender", lobby_.playerid()}, {"receiver", recipient}, {"points", *points}},
         [this](const std::string& body) { completed_transfer_fn(body); },
         [this] { IOErrorEvent_transfer_fn(""); });
     holdForReply();
 }
 
 void TransferPage::completed_transfer_fn(const std::string& body) {
-    InfoPanel& panel = app_.lobby.panel;
+    InfoPanel& panel = lobby_.panel;
     ServerReply reply = ServerReply::forSite(RequestSite::TransferChips, body);
     std::optional<double> balance = reply.number("balance");
     // A success without the new balance cannot be shown as one: the chips may have moved.
@@ -75,8 +75,7 @@ void TransferPage::completed_transfer_fn(const std::string& body) {
     }
     panel.setText(kMessage, reply.msg());
     if (reply.passed()) {
-        app_.chips = *balance;
-        app_.lobby.showBalance();
+        lobby_.setChips(*balance);
         ControlState::showPlaceholder(panel.field(kRecipient));
         ControlState::showPlaceholder(panel.field(kAmount));
     }
@@ -84,29 +83,31 @@ void TransferPage::completed_transfer_fn(const std::string& body) {
 }
 
 void TransferPage::IOErrorEvent_transfer_fn(const std::string&) {
-    app_.lobby.panel.setText(
+    lobby_.panel.setText(
         kMessage,
         std::string(endpointFor(RequestSite::TransferChips).onTransportOrSecurityFailure.text));
     giveBack();
 }
 
 void TransferPage::holdForReply() {
-    InfoPanel& panel = app_.lobby.panel;
+    InfoPanel& panel = lobby_.panel;
     panel.holdForReply(kWaitParts);
     Node& send = panel.part(kSend);
     ControlState::setUsable(send, false);
-    send.removeListener(EventKind::Click, kSendKey);
+    send_.disconnect();
 }
 
 void TransferPage::giveBack() {
-    app_.lobby.panel.giveBack(kWaitParts);
+    lobby_.panel.giveBack(kWaitParts);
     attachSend();
 }
 
 void TransferPage::attachSend() {
-    Node& send = app_.lobby.panel.part(kSend);
+    Node& send = lobby_.panel.part(kSend);
     ControlState::setUsable(send, true);
-    send.onClick([this](Event& e) { onTransChipsFun(e); }, kSendKey);
+    if (!send_.connected()) {
+        send_ = send.connect(EventKind::Click, [this](Event& e) { onTransChipsFun(e); });
+    }
 }
 
 }  // namespace roulette

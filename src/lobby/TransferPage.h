@@ -3,11 +3,12 @@
 #include <optional>
 #include <string>
 
+#include "platform/display/Connection.h"
 #include "platform/display/Event.h"
 
 namespace roulette {
 
-class RouletteApp;
+class LobbyScreen;
 
 // Page 7: chips sent from the player's balance to another player, named by player id.
 class TransferPage {
@@ -18,9 +19,8 @@ class TransferPage {
     static constexpr const char* kMessage = "chipstrans_mess_txt";
     static constexpr const char* kLoading = "loading1_mc";
     static constexpr const char* kClose = "close2_btn";
-    static constexpr const char* kSendKey = "onTransChipsFun";
 
-    explicit TransferPage(RouletteApp& app) : app_(app) {}
+    explicit TransferPage(LobbyScreen& lobby) : lobby_(lobby) {}
 
     // The amount field's digits without leading zeros: "" or "0..." give "0"; none for a text
     // that is not all digits (the placeholder).
@@ -36,7 +36,8 @@ class TransferPage {
     void giveBack();
     void attachSend();
 
-    RouletteApp& app_;
+    LobbyScreen& lobby_;
+    Connection send_;
 };
 
 }  // namespace roulette

@@ -4,8 +4,8 @@
 #include <sstream>
 
 #include "account/LoginScreen.h"
-#include "app/PlaceholderTable.h"
 #include "harness/HeadlessApp.h"
+#include "visit/PlaceholderTable.h"
 
 namespace roulette {
 namespace {

@@ -21,7 +21,7 @@ class LogoutTest : public ::testing::Test {
 
     void pressLobbyLogout() {
         Event event;
-        h.app().logout.onLogoutFun(event);
+        h.app().logout().onLogoutFun(event);
         h.settle();
     }
 
@@ -162,7 +162,7 @@ TEST_F(LogoutTest, GoingToTheBackgroundLogsOutAndEndsTheAppOnlyAfterALogin) {
 
 TEST_F(LogoutTest, GoingToTheBackgroundDuringAPurchaseChangesNothing) {
     logIn();
-    h.app().startPurchase = true;
+    h.app().packages().startPurchase = true;
     std::size_t awakeCalls = h.device.awakeCalls.size();
     h.raise(DeviceEvent::Background);
     h.raise(DeviceEvent::Foreground);

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "account/RegistrationScreen.h"
-#include "app/PlaceholderTable.h"
 #include "harness/HeadlessApp.h"
+#include "visit/PlaceholderTable.h"
 
 namespace roulette {
 namespace {

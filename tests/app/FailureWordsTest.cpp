@@ -22,6 +22,7 @@ namespace {
 using test::GameFixture;
 
 constexpr const char* kPanel = "lobby_mc.allwininfo_mc.";
+constexpr const char* kLobbyMessage = "lobby_mc.game_loading_mess_txt";
 constexpr const char* kAccepted =
     R"({"Status":"OK","Msg":"Login successful","version_no":"1.0.9","username":"Alice",)"
     R"("pid":"P-77","balance":1250,"uid":7,"distID":"D9","mobile":9876543210})";
@@ -59,7 +60,7 @@ struct Player : Device {
     }
     void openStore() {
         signIn();
-        h.app().lobby.dates.setToday([] { return CalendarDate{2025, 3, 7}; });
+        h.visit<LobbyScreen>().dates.setToday([] { return CalendarDate{2025, 3, 7}; });
         h.app().services().billing = &store.emplace(h.queue);
         h.tap("lobby_mc.buy_package");
     }
@@ -124,7 +125,7 @@ const std::vector<Visit>& visits() {
         {RequestSite::BalanceReport,
          [](Player& p) {
              p.signIn();
-             p.h.app().lobby.dates.setToday([] { return CalendarDate{2025, 1, 5}; });
+             p.h.visit<LobbyScreen>().dates.setToday([] { return CalendarDate{2025, 1, 5}; });
              p.h.tap("lobby_mc.report_btn");
              p.pickDay("cal_btn", 5);
          },
@@ -156,7 +157,7 @@ const std::vector<Visit>& visits() {
              p.signIn();
              p.h.tap("lobby_mc.playnow_btn");
          },
-         LobbyScreen::kMessage},
+         kLobbyMessage},
         {RequestSite::GameWrite,
          [](Player& p) {
              p.enterGame(GameFixture::currentGame(60));
@@ -245,7 +246,7 @@ TEST_P(FailureWordsTest, AFailingSiteShowsItsEntrysWordsWhereItsLobbyRuleSays) {
     ASSERT_FALSE(words.text.empty());
     if (words.backToLobby) {
         EXPECT_EQ(h.app().currentScreen(), kLobbyScreen);
-        EXPECT_EQ(h.text(LobbyScreen::kMessage), words.text);
+        EXPECT_EQ(h.text(kLobbyMessage), words.text);
     } else {
         EXPECT_EQ(h.text(visit.messageLine), words.text);
     }

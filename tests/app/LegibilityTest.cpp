@@ -11,10 +11,10 @@
 
 #include "account/LoginScreen.h"
 #include "account/RegistrationScreen.h"
-#include "app/PlaceholderTable.h"
 #include "board/Chip.h"
 #include "game/BettingClock.h"
 #include "game/GameEntry.h"
+#include "visit/PlaceholderTable.h"
 
 namespace roulette {
 namespace {

@@ -1,7 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "app/PlaceholderTable.h"
 #include "harness/HeadlessApp.h"
+#include "visit/FieldWatch.h"
+#include "visit/PlaceholderTable.h"
 
 namespace roulette {
 namespace {
@@ -120,7 +121,8 @@ TEST_F(PlaceholderFieldsTest, HiddenFieldsAreNotLookedAt) {
 TEST_F(PlaceholderFieldsTest, ToUpperCaseReplacesTheWholeText) {
     TextField& field = h.field(kName);
     field.setText("");
-    h.app().attachUpperCase(field);
+    FieldWatch watch;
+    watch.attachUpperCase(field);
     h.focus(kName);
     h.type("ab1");
     h.type("z");

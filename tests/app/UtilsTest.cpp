@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "app/utils.h"
 #include "platform/media/RecordingSoundPlayer.h"
+#include "visit/utils.h"
 
 namespace roulette {
 namespace {

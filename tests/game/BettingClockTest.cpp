@@ -5,6 +5,7 @@
 #include "app/RouletteApp.h"
 #include "board/BetBoard.h"
 #include "game/BettingClock.h"
+#include "game/GameScreen.h"
 #include "game/support/GameFixture.h"
 #include "table/SlotCatalogue.h"
 
@@ -47,7 +48,7 @@ TEST_F(BettingClockTest, AFullGameTicksClosesAsksAndHandsOver) {
     EXPECT_EQ(info(), "Please wait while accepting your bet ...");
     EXPECT_EQ(h.color(kClock), kRed);
     EXPECT_EQ(countTo(kWrite), 1u);
-    EXPECT_FALSE(h.app().chipsEnabled);
+    EXPECT_FALSE(h.gameRecord().chipsEnabled);
     EXPECT_FALSE(h.enabled("betBoard.bet_btn"));
 
     h.advance(9000);
@@ -60,13 +61,13 @@ TEST_F(BettingClockTest, AFullGameTicksClosesAsksAndHandsOver) {
 
     h.advance(5000);
     EXPECT_EQ(h.text(kClock), "00:00");
-    EXPECT_TRUE(h.app().showBoard);
+    EXPECT_TRUE(h.gameRecord().showBoard);
     h.advance(900);
-    EXPECT_TRUE(h.app().showBoard);
+    EXPECT_TRUE(h.gameRecord().showBoard);
     h.advance(100);
-    EXPECT_FALSE(h.app().showBoard);
+    EXPECT_FALSE(h.gameRecord().showBoard);
     EXPECT_EQ(h.text(kClock), "00:00");
-    EXPECT_FALSE(h.app().clockInterval);
+    EXPECT_FALSE(h.clockRuns());
 }
 
 TEST_F(BettingClockTest, StartingAtSixteenClosesOnTheFirstTick) {
@@ -93,10 +94,10 @@ TEST_F(BettingClockTest, StartingAtZeroHandsOverAfterOneSecond) {
     enterGame(currentGame(0));
     EXPECT_EQ(h.text(kClock), "00:00");
     h.advance(900);
-    EXPECT_TRUE(h.app().showBoard);
+    EXPECT_TRUE(h.gameRecord().showBoard);
     h.advance(100);
-    EXPECT_FALSE(h.app().showBoard);
-    EXPECT_FALSE(h.app().clockInterval);
+    EXPECT_FALSE(h.gameRecord().showBoard);
+    EXPECT_FALSE(h.clockRuns());
     EXPECT_EQ(countTo(kWinRead), 0u);
 }
 
@@ -114,13 +115,13 @@ TEST_F(BettingClockTest, TheCutOffPostsNothingWhenTheBetIsAlreadyIn) {
         if (c.postedByHand) {
             dragChipOnto(h, "pt17");
             h.tap("betBoard.bet_btn");
-            ASSERT_TRUE(h.app().game.board().betPosted()) << c.why;
+            ASSERT_TRUE(h.visit<GameScreen>().board().betPosted()) << c.why;
         }
         std::size_t before = countTo(kWrite);
         h.advance(5000);
         EXPECT_EQ(info(), "Bet time is over.") << c.why;
         EXPECT_EQ(countTo(kWrite), before) << c.why;
-        h.app().game.backToLobby("");
+        h.visit<GameScreen>().backToLobby("");
     }
 }
 
@@ -138,11 +139,11 @@ TEST_F(BettingClockTest, AnEmptyBoardAtTheCutOffSendsEverySlotAtZero) {
 TEST_F(BettingClockTest, ReenablingStopsTheClockAndReopensTheBoard) {
     enterGame(currentGame(16));
     h.advance(1000);
-    h.app().game.clock.reenableBets();
-    EXPECT_EQ(h.app().timeRemaining, 75u);
-    EXPECT_TRUE(h.app().chipsEnabled);
+    h.visit<GameScreen>().clock.reenableBets();
+    EXPECT_EQ(h.gameRecord().timeRemaining, 75u);
+    EXPECT_TRUE(h.gameRecord().chipsEnabled);
     EXPECT_TRUE(h.enabled("betBoard.bet_btn"));
-    EXPECT_FALSE(h.app().clockInterval);
+    EXPECT_FALSE(h.clockRuns());
     std::string shown = h.text(kClock);
     h.advance(2000);
     EXPECT_EQ(h.text(kClock), shown);
@@ -150,18 +151,18 @@ TEST_F(BettingClockTest, ReenablingStopsTheClockAndReopensTheBoard) {
 
 TEST_F(BettingClockTest, CountersFollowTheChipsAndThePaidAmount) {
     enterGame(currentGame(60, 100));
-    CoinCounters& counters = h.app().game.counters;
+    CoinCounters& counters = h.visit<GameScreen>().counters;
     counters.removeCoins(5);
     EXPECT_EQ(h.text("betBoard.credit_txt"), "95");
-    h.app().betAmount = 40;
+    h.gameRecord().betAmount = 40;
     counters.removeCoins(0);
     EXPECT_EQ(h.text("betBoard.bet_txt"), "0") << "removeCoins leaves the bet text";
-    h.app().payoutAmount = 360;
+    h.gameRecord().payoutAmount = 360;
     counters.movePaidToCredits();
     EXPECT_EQ(h.text("betBoard.credit_txt"), "455");
     EXPECT_EQ(h.text("betBoard.paid_txt"), "0");
     counters.clearBetTotal();
-    EXPECT_EQ(h.app().betAmount, 0u);
+    EXPECT_EQ(h.gameRecord().betAmount, 0u);
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 #include "board/BetBoard.h"
 #include "board/Chip.h"
 #include "game/GameEntry.h"
+#include "game/GameScreen.h"
 #include "game/support/GameFixture.h"
+#include "lobby/LobbyScreen.h"
 
 namespace roulette::test {
 namespace {
@@ -13,12 +15,12 @@ constexpr const char* kRead = "roulette/flashreader/roulette_read.php";
 
 class GameEntryTest : public GameFixture {
   protected:
-    BetBoard& board() { return h.app().game.board(); }
+    BetBoard& board() { return h.visit<GameScreen>().board(); }
     bool boardOpen() { return h.enabled("betBoard.bet_btn") && h.enabled("betBoard.coin5"); }
 };
 
 TEST_F(GameEntryTest, PlayNowAsksForTheCurrentGameAndWaits) {
-    h.app().game.onPlayNowFun();
+    h.visit<LobbyScreen>().onPlayNowFun();
     h.settle();
     EXPECT_TRUE(h.lastRequest().goesTo(kRead));
     EXPECT_EQ(h.lastRequest().field("userid"), kPlayer);
@@ -57,7 +59,7 @@ TEST_F(GameEntryTest, ARunningGameOpensTheBoardInStepWithTheServer) {
     data["prev_gameid"] = "776";
     enterGame(data);
     ASSERT_EQ(screen(), kGameScreen);
-    RouletteApp& app = h.app();
+    GameRecord& app = h.gameRecord();
     EXPECT_EQ(app.currGID, "777");
     EXPECT_EQ(app.prevGID, "776");
     EXPECT_EQ(h.text("betBoard.time_txt"), "01:00");
@@ -113,14 +115,14 @@ TEST_F(GameEntryTest, StakesTheServerHoldsShowAsDisplayChipsOnAClosedBoard) {
     enterGame(data);
     EXPECT_FALSE(boardOpen());
     EXPECT_EQ(h.text("betBoard.bet_txt"), "125");
-    ASSERT_EQ(h.app().chipArr1.size(), 2u);
-    EXPECT_EQ(h.app().chipArr1[0].getAs<Chip>()->valueTxt().text(), "100");
-    EXPECT_EQ(h.app().chipArr1[1].getAs<Chip>()->valueTxt().text(), "25");
-    EXPECT_EQ(h.app().chipArr1[0].getAs<Chip>()->chipValue(), 0u);
-    EXPECT_EQ(h.app().rouletteBetArr.size(), 159u);
-    BetBoard& board = h.app().game.board();
+    ASSERT_EQ(h.visit<GameScreen>().chipArr1.size(), 2u);
+    EXPECT_EQ(h.visit<GameScreen>().chipArr1[0].getAs<Chip>()->valueTxt().text(), "100");
+    EXPECT_EQ(h.visit<GameScreen>().chipArr1[1].getAs<Chip>()->valueTxt().text(), "25");
+    EXPECT_EQ(h.visit<GameScreen>().chipArr1[0].getAs<Chip>()->chipValue(), 0u);
+    EXPECT_EQ(h.gameRecord().rouletteBetArr.size(), 159u);
+    BetBoard& board = h.visit<GameScreen>().board();
     const Point anchor = board.part().localToStage(board.tileNamed("pt17")->anchor());
-    const Rect shown = h.app().chipArr1[0].getAs<Chip>()->stageBounds();
+    const Rect shown = h.visit<GameScreen>().chipArr1[0].getAs<Chip>()->stageBounds();
     EXPECT_DOUBLE_EQ(shown.x + shown.w / 2, anchor.x) << "centred on the straight";
     EXPECT_DOUBLE_EQ(shown.y + shown.h / 2, anchor.y) << "centred on the straight";
 }
@@ -128,7 +130,7 @@ TEST_F(GameEntryTest, StakesTheServerHoldsShowAsDisplayChipsOnAClosedBoard) {
 TEST_F(GameEntryTest, HistoryShowsTheRecentNumbersInTheirColours) {
     nlohmann::json data = currentGame(60);
     data["roulette_history"] = {"pt37", "pt0", "pt17", "pt1"};
-    h.app().game.onPlayNowFun();
+    h.visit<LobbyScreen>().onPlayNowFun();
     h.reply(data.dump());
     struct Case {
         const char* field;
@@ -156,7 +158,7 @@ TEST_F(GameEntryTest, AHeldWinOpensTheScreenWaitingForTheTake) {
     EXPECT_FALSE(boardOpen());
     EXPECT_TRUE(h.enabled("betBoard.take_btn"));
     EXPECT_DOUBLE_EQ(h.part("betBoard.take_btn").alpha(), 1.0);
-    EXPECT_EQ(h.app().chipArr1.size(), 1u);
+    EXPECT_EQ(h.visit<GameScreen>().chipArr1.size(), 1u);
     std::string clock = h.text("betBoard.time_txt");
     h.advance(3000);
     EXPECT_EQ(h.text("betBoard.time_txt"), clock);
@@ -181,7 +183,7 @@ TEST_F(GameEntryTest, FailuresKeepTheLobbyAndGiveItsButtonsBack) {
          "Internet connection error!!!"},
     };
     for (const Case& c : cases) {
-        h.app().game.onPlayNowFun();
+        h.visit<LobbyScreen>().onPlayNowFun();
         h.settle();
         c.answer(h);
         EXPECT_EQ(screen(), kLobbyScreen);
@@ -190,7 +192,7 @@ TEST_F(GameEntryTest, FailuresKeepTheLobbyAndGiveItsButtonsBack) {
 }
 
 TEST_F(GameEntryTest, AReplyAfterTheLobbyWasLeftOpensNothing) {
-    h.app().game.onPlayNowFun();
+    h.visit<LobbyScreen>().onPlayNowFun();
     h.settle();
     h.app().gotoScreen(kLoginScreen);
     h.reply(currentGame(60).dump());
@@ -208,8 +210,8 @@ TEST_F(GameEntryTest, BackLeavesForTheLobbyWithTheBalanceUnchanged) {
     EXPECT_EQ(h.requestCount(), sent);
     EXPECT_DOUBLE_EQ(h.app().chips, 800);
     EXPECT_EQ(h.text("lobby_mc.chips_txt"), "800");
-    EXPECT_EQ(h.app().timeRemaining, 75u);
-    EXPECT_FALSE(h.app().clockInterval);
+    EXPECT_EQ(h.gameRecord().timeRemaining, 75u);
+    EXPECT_FALSE(h.clockRuns());
 }
 
 }  // namespace

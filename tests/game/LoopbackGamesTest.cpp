@@ -8,6 +8,7 @@
 #include "game/support/GameFixture.h"
 #include "game/support/LoopbackGameServer.h"
 #include "harness/HeadlessApp.h"
+#include "lobby/LobbyScreen.h"
 #include "platform/net/CurlHttpClient.h"
 
 namespace roulette::test {
@@ -65,7 +66,7 @@ class LoopbackGamesTest : public ::testing::Test {
 
     std::string describe() {
         std::string where = "screen " + std::to_string(h.app().currentScreen()) + " at " +
-                            std::to_string(h.app().timeRemaining) + " s";
+                            std::to_string(h.gameRecord().timeRemaining) + " s";
         for (const char* path : {"betBoard.roulette_info_txt", "lobby_mc.game_loading_mess_txt"}) {
             if (auto* text = dynamic_cast<TextField*>(h.find(path))) {
                 where += ", '" + text->text() + "'";
@@ -74,11 +75,11 @@ class LoopbackGamesTest : public ::testing::Test {
         return where;
     }
 
-    BetBoard& board() { return h.app().game.board(); }
+    BetBoard& board() { return h.visit<GameScreen>().board(); }
 
     bool repeatOffered() { return h.visible("betBoard.prevbet_btn"); }
     bool takeOffered() { return h.enabled("betBoard.take_btn"); }
-    bool bettingOpen() { return h.app().chipsEnabled && h.enabled("betBoard.coin5"); }
+    bool bettingOpen() { return h.gameRecord().chipsEnabled && h.enabled("betBoard.coin5"); }
 
     LoopbackGameServer server;
     CountingHttpClient* http = nullptr;
@@ -88,7 +89,7 @@ class LoopbackGamesTest : public ::testing::Test {
 
 TEST_F(LoopbackGamesTest, GamesInARowEndWithTheClientsBalanceOnTheServersLedger) {
     ASSERT_EQ(h.app().currentScreen(), kLobbyScreen);
-    h.app().game.onPlayNowFun();
+    h.visit<LobbyScreen>().onPlayNowFun();
     settleExchanges();
     ASSERT_EQ(h.app().currentScreen(), kGameScreen);
 
@@ -96,15 +97,16 @@ TEST_F(LoopbackGamesTest, GamesInARowEndWithTheClientsBalanceOnTheServersLedger)
     int repeats = 0;
     int takes = 0;
     for (int game = 0; game < 4; ++game) {
-        playUntil([&] { return takeOffered() || (bettingOpen() && h.app().timeRemaining > 30); },
-                  120000);
+        playUntil(
+            [&] { return takeOffered() || (bettingOpen() && h.gameRecord().timeRemaining > 30); },
+            120000);
         if (takeOffered()) {
             h.tap("betBoard.take_btn");
             settleExchanges();
             ++takes;
-            playUntil([&] { return bettingOpen() && h.app().timeRemaining > 20; }, 120000);
+            playUntil([&] { return bettingOpen() && h.gameRecord().timeRemaining > 20; }, 120000);
         }
-        double before = h.app().remainingCoins;
+        double before = h.gameRecord().remainingCoins;
         if (repeatOffered()) {
             h.tap("betBoard.prevbet_btn");
             ++repeats;
@@ -112,14 +114,14 @@ TEST_F(LoopbackGamesTest, GamesInARowEndWithTheClientsBalanceOnTheServersLedger)
             for (const char* slot : kCoveringSlots) {
                 GameFixture::dragChipOnto(h, slot);
             }
-            EXPECT_DOUBLE_EQ(h.app().remainingCoins, before - 20);
+            EXPECT_DOUBLE_EQ(h.gameRecord().remainingCoins, before - 20);
             h.tap("betBoard.bet_btn");
             ++handBets;
         }
         settleExchanges();
-        EXPECT_EQ(h.app().betAmount, 20u);
+        EXPECT_EQ(h.gameRecord().betAmount, 20u);
         EXPECT_DOUBLE_EQ(h.app().chips, static_cast<double>(server.balanceOf(kUser)));
-        playUntil([&] { return !h.app().showBoard; }, 120000);
+        playUntil([&] { return !h.gameRecord().showBoard; }, 120000);
     }
     playUntil([&] { return takeOffered(); }, 120000);
     h.tap("betBoard.take_btn");
@@ -130,7 +132,7 @@ TEST_F(LoopbackGamesTest, GamesInARowEndWithTheClientsBalanceOnTheServersLedger)
     EXPECT_GE(repeats, 1);
     EXPECT_GE(takes, 2);
     EXPECT_DOUBLE_EQ(h.app().chips, static_cast<double>(server.balanceOf(kUser)));
-    EXPECT_DOUBLE_EQ(h.app().remainingCoins, static_cast<double>(server.balanceOf(kUser)));
+    EXPECT_DOUBLE_EQ(h.gameRecord().remainingCoins, static_cast<double>(server.balanceOf(kUser)));
     EXPECT_EQ(server.balanceOf(kUser), server.ledgerSumOf(kUser));
     EXPECT_TRUE(server.auditProblems().empty()) << server.auditProblems().front();
 }

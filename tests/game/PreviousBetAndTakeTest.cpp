@@ -27,10 +27,10 @@ constexpr double kFromAskToRefresh = 5000 + 1000 + 3000 + 7800 + 2000 + 3000 + 3
 
 class PreviousBetTest : public GameFixture {
   protected:
-    BetBoard& board() { return h.app().game.board(); }
+    BetBoard& board() { return h.visit<GameScreen>().board(); }
     void stake(std::size_t index, std::uint32_t amount) {
         board().wireTiles().at(index)->setStake(amount);
-        h.app().betAmount += amount;
+        h.gameRecord().betAmount += amount;
     }
     nlohmann::json accepted(double balance) {
         return {{"Status", "OK"}, {"Msg", "Your bet has been accepted."}, {"balance", balance}};
@@ -87,7 +87,7 @@ TEST_F(PreviousBetTest, AChipLandingOnAStakedTileIsLabelledWithTheTilesNewTotal)
         EXPECT_EQ(h.text("betBoard.bet_txt"), drop.label);
     }
     EXPECT_EQ(board().tileNamed("pt17")->stake(), 150u);
-    EXPECT_EQ(h.app().betAmount, 150u);
+    EXPECT_EQ(h.gameRecord().betAmount, 150u);
     EXPECT_EQ(h.text("betBoard.credit_txt"), "850");
 }
 
@@ -96,8 +96,8 @@ TEST_F(PreviousBetTest, TheSubmissionCarriesEverySlotTheCountersAndTheBoardOnlyS
     stake(kRed, 100);
     stake(static_cast<std::size_t>(SlotCatalogue::find("split_1_2")->index), 25);
     board().tileNamed("split_0_2")->setStake(10);
-    h.app().betAmount += 10;
-    h.app().remainingCoins = 365;
+    h.gameRecord().betAmount += 10;
+    h.gameRecord().remainingCoins = 365;
     h.tap("betBoard.bet_btn");
     const auto& request = lastTo(kWrite);
     for (const BetSlot& slot : SlotCatalogue::wireSlots()) {
@@ -122,11 +122,11 @@ TEST_F(PreviousBetTest, TheRepeatButtonOffersTheSameBetOnAtMostTwoGamesInARow) {
     ASSERT_TRUE(repeatOffered());
 
     h.tap("betBoard.prevbet_btn");
-    EXPECT_DOUBLE_EQ(h.app().soCounter, 1);
-    ASSERT_EQ(h.app().game.previousBet.chipArr2.size(), 2u);
-    EXPECT_EQ(h.app().game.previousBet.chipArr2[0]->valueTxt().text(), "5");
-    EXPECT_EQ(h.app().game.previousBet.chipArr2[1]->valueTxt().text(), "10");
-    const Chip& repeated = *h.app().game.previousBet.chipArr2[0];
+    EXPECT_DOUBLE_EQ(h.gameRecord().soCounter, 1);
+    ASSERT_EQ(h.visit<GameScreen>().previousBet.chipArr2.size(), 2u);
+    EXPECT_EQ(h.visit<GameScreen>().previousBet.chipArr2[0]->valueTxt().text(), "5");
+    EXPECT_EQ(h.visit<GameScreen>().previousBet.chipArr2[1]->valueTxt().text(), "10");
+    const Chip& repeated = *h.visit<GameScreen>().previousBet.chipArr2[0];
     const Point anchor = board().part().localToStage(board().wireTiles()[kPt17]->anchor());
     const Rect shown = repeated.stageBounds();
     EXPECT_DOUBLE_EQ(shown.x + shown.w / 2, anchor.x) << "centred on the straight";
@@ -141,7 +141,7 @@ TEST_F(PreviousBetTest, TheRepeatButtonOffersTheSameBetOnAtMostTwoGamesInARow) {
     ASSERT_TRUE(repeatOffered());
 
     h.tap("betBoard.prevbet_btn");
-    EXPECT_DOUBLE_EQ(h.app().soCounter, 2);
+    EXPECT_DOUBLE_EQ(h.gameRecord().soCounter, 2);
     answerLastTo(kWrite, accepted(70));
     h.advance(1000);
     finishGame(70);
@@ -197,7 +197,7 @@ TEST_F(PreviousBetTest, ARepeatCarriesTheBoardOnlySplitsSoItsTotalAddsUp) {
     enterGame(currentGame(16));
     stake(kPt17, 5);
     board().tileNamed("split_0_2")->setStake(10);
-    h.app().betAmount += 10;
+    h.gameRecord().betAmount += 10;
     postAndGoToTheNextGame();
     ASSERT_TRUE(repeatOffered());
 
@@ -207,7 +207,7 @@ TEST_F(PreviousBetTest, ARepeatCarriesTheBoardOnlySplitsSoItsTotalAddsUp) {
     EXPECT_EQ(request.field("split_0_2"), "10");
     EXPECT_EQ(request.field("split_2_37"), "0");
     EXPECT_EQ(request.field("total_bet"), "15");
-    EXPECT_EQ(h.app().game.previousBet.chipArr2.size(), 2u);
+    EXPECT_EQ(h.visit<GameScreen>().previousBet.chipArr2.size(), 2u);
     EXPECT_EQ(h.text("betBoard.credit_txt"), "85");
 }
 
@@ -244,7 +244,7 @@ TEST_F(PreviousBetTest, ARefusedRepeatTakesItsChipsOffAndGivesTheCreditsBack) {
     EXPECT_EQ(info(), "Betting for this game is closed.");
     EXPECT_EQ(h.text("betBoard.credit_txt"), "100");
     EXPECT_EQ(h.text("betBoard.bet_txt"), "0");
-    EXPECT_TRUE(h.app().game.previousBet.chipArr2.empty());
+    EXPECT_TRUE(h.visit<GameScreen>().previousBet.chipArr2.empty());
     EXPECT_EQ(board().wireTiles()[kPt17]->stake(), 0u);
     EXPECT_EQ(board().wireTiles()[kRed]->stake(), 0u);
     EXPECT_FALSE(h.app().soPrevBet->has("soTempArr"));
@@ -254,14 +254,14 @@ TEST_F(PreviousBetTest, ARefusedRepeatTakesItsChipsOffAndGivesTheCreditsBack) {
 TEST_F(PreviousBetTest, AnAcceptedBetShowsTheServersBalanceAtTheNextRedraw) {
     enterGame(currentGame(60, 500));
     stake(kRed, 100);
-    h.app().remainingCoins = 400;
-    h.app().game.counters.setCoinValues();
+    h.gameRecord().remainingCoins = 400;
+    h.visit<GameScreen>().counters.setCoinValues();
     h.tap("betBoard.bet_btn");
     answerLastTo(kWrite, accepted(390));
     EXPECT_EQ(info(), "Your bet has been accepted.");
     EXPECT_DOUBLE_EQ(h.app().chips, 390);
     EXPECT_EQ(h.text("betBoard.credit_txt"), "400");
-    h.app().game.counters.setCoinValues();
+    h.visit<GameScreen>().counters.setCoinValues();
     EXPECT_EQ(h.text("betBoard.credit_txt"), "390");
 }
 
@@ -281,7 +281,7 @@ TEST_F(PreviousBetTest, BetFailuresReturnToTheLobby) {
         }
         EXPECT_EQ(screen(), kLobbyScreen);
         EXPECT_EQ(lobbyMessage(), c.message);
-        EXPECT_FALSE(h.app().clockInterval);
+        EXPECT_FALSE(h.clockRuns());
     }
 }
 
@@ -345,20 +345,20 @@ TEST_F(TakeTest, TheBetAndTheTakeShowTheBusyIndicatorWhileTheServerAnswers) {
             enterWithHeldWin();
         } else {
             enterGame(currentGame(60, 1000));
-            h.app().game.board().wireTiles().at(kPt17)->setStake(10);
-            h.app().betAmount = 10;
+            h.visit<GameScreen>().board().wireTiles().at(kPt17)->setStake(10);
+            h.gameRecord().betAmount = 10;
         }
-        EXPECT_FALSE(h.visible(GameScreen::kBusyIndicator)) << c.name;
+        EXPECT_FALSE(h.visible("betBoard.busy_mc")) << c.name;
         h.tap(c.button);
         ASSERT_TRUE(h.lastRequest().goesTo(c.path)) << c.name;
-        EXPECT_TRUE(h.visible(GameScreen::kBusyIndicator)) << c.name;
+        EXPECT_TRUE(h.visible("betBoard.busy_mc")) << c.name;
         if (c.reply.is_null()) {
             h.failTransport();
         } else {
             answerLastTo(c.path, c.reply);
         }
-        EXPECT_FALSE(h.visible(GameScreen::kBusyIndicator)) << c.name;
-        h.app().game.backToLobby("");
+        EXPECT_FALSE(h.visible("betBoard.busy_mc")) << c.name;
+        h.visit<GameScreen>().backToLobby("");
     }
 }
 
@@ -373,13 +373,13 @@ TEST_F(TakeTest, AnAcceptedTakeMovesThePaidAmountIntoTheCredits) {
     EXPECT_FALSE(h.enabled("betBoard.take_btn"));
     EXPECT_DOUBLE_EQ(h.part("betBoard.take_btn").alpha(), 1);
     EXPECT_FALSE(h.enabled("betBoard.back_btn"));
-    EXPECT_FALSE(h.app().game.board().glowing());
+    EXPECT_FALSE(h.visit<GameScreen>().board().glowing());
 
     answerLastTo(kTake, {{"Status", "OK"}, {"Msg", "Taken."}, {"balance", 455}});
     EXPECT_EQ(h.text("betBoard.credit_txt"), "455");
     EXPECT_EQ(h.text("betBoard.paid_txt"), "0");
     EXPECT_DOUBLE_EQ(h.app().chips, 455);
-    EXPECT_TRUE(h.app().chipArr1.empty());
+    EXPECT_TRUE(h.visit<GameScreen>().chipArr1.empty());
     EXPECT_TRUE(h.lastRequest().goesTo(kRead));
     EXPECT_TRUE(h.enabled("betBoard.bet_btn"));
     answerLastTo(kRead, currentGame(70, 455));
@@ -394,7 +394,7 @@ TEST_F(TakeTest, ARefusedTakeShowsTheMessageAndOpensTheBoard) {
     EXPECT_TRUE(h.enabled("betBoard.bet_btn"));
     EXPECT_FALSE(h.enabled("betBoard.take_btn"));
     EXPECT_DOUBLE_EQ(h.part("betBoard.take_btn").alpha(), 0.5);
-    EXPECT_EQ(h.app().chipArr1.size(), 1u);
+    EXPECT_EQ(h.visit<GameScreen>().chipArr1.size(), 1u);
     EXPECT_FALSE(h.visible(TakeWinnings::kGlowPart));
 }
 
@@ -406,7 +406,7 @@ TEST_F(TakeTest, ANetworkFailureGivesTheButtonsBackAndChangesNothingElse) {
     EXPECT_TRUE(h.enabled("betBoard.take_btn"));
     EXPECT_TRUE(h.enabled("betBoard.back_btn"));
     EXPECT_EQ(h.text("betBoard.paid_txt"), "360");
-    EXPECT_EQ(h.app().chipArr1.size(), 1u);
+    EXPECT_EQ(h.visit<GameScreen>().chipArr1.size(), 1u);
     EXPECT_TRUE(h.visible(TakeWinnings::kGlowPart)) << "the halo is back with the button";
     h.tap("betBoard.take_btn");
     EXPECT_TRUE(h.lastRequest().goesTo(kTake)) << "the take button answers again";

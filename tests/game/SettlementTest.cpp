@@ -6,6 +6,7 @@
 #include "app/RouletteApp.h"
 #include "board/BetBoard.h"
 #include "board/SquareHitObj.h"
+#include "game/GameScreen.h"
 #include "game/support/GameFixture.h"
 
 namespace roulette::test {
@@ -64,7 +65,7 @@ TEST_F(SettlementTest, TheResultShowsTwoSecondsAfterTheSpinWithItsPicture) {
             EXPECT_EQ(h.visible("warningBox.lose_mc"), !c.winPicture);
         }
         EXPECT_EQ(h.text("betBoard.paid_txt"), c.paid);
-        h.app().game.backToLobby("");
+        h.visit<GameScreen>().backToLobby("");
     }
 }
 
@@ -87,7 +88,7 @@ TEST_F(SettlementTest, TheBoxNamesTheWinningNumberAndItsColourBesideTheBall) {
         EXPECT_EQ(h.text("warningBox.txtWarning"), "-125");
         const Rect ball = h.part("wheel_mc.ball.ballIMG.ballPicture").stageBounds();
         EXPECT_FALSE(h.part("warningBox").stageBounds().intersects(ball)) << c.key;
-        h.app().game.backToLobby("");
+        h.visit<GameScreen>().backToLobby("");
     }
 }
 
@@ -108,11 +109,11 @@ TEST_F(SettlementTest, TheBoardComesBackAndTheNextGameIsReadEightSecondsAfterThe
     EXPECT_EQ(countTo(kRead), reads);
     h.advance(400);
     EXPECT_EQ(countTo(kRead), reads + 1);
-    EXPECT_TRUE(h.app().showBoard);
+    EXPECT_TRUE(h.gameRecord().showBoard);
     EXPECT_NEAR(h.part("betBoard").y(), 0, 1e-9);
     EXPECT_NEAR(h.part("wheel_mc").y(), -600, 1e-9);
     EXPECT_EQ(h.text("betBoard.bet_txt"), "0");
-    EXPECT_FALSE(h.app().cbetIn);
+    EXPECT_FALSE(h.gameRecord().cbetIn);
     EXPECT_TRUE(h.enabled("betBoard.bet_btn"));
 
     answerLastTo(kRead, currentGame(75, 875));
@@ -139,7 +140,7 @@ TEST_F(SettlementTest, ChipsPlacedBeforeTheRefreshAnswersGoBackWhenTheGameDataAr
         playToSpinEnd(0, 0, "No bet");
         h.advance(2000 + 3000 + 3200);
         ASSERT_TRUE(h.lastRequest().goesTo(kRead)) << c.why;
-        BetBoard& board = h.app().game.board();
+        BetBoard& board = h.visit<GameScreen>().board();
         dragChipOnto(h, "red");
         SquareHitObj& pt3 = *board.tileNamed("pt3");
         Point anchor = board.part().localToStage(pt3.anchor());
@@ -158,7 +159,7 @@ TEST_F(SettlementTest, ChipsPlacedBeforeTheRefreshAnswersGoBackWhenTheGameDataAr
         EXPECT_EQ(board.tileNamed("red")->stake(), 0u) << c.why;
         EXPECT_EQ(h.text("betBoard.credit_txt"), "800") << c.why;
         EXPECT_EQ(h.text("betBoard.bet_txt"), "0") << c.why;
-        h.app().game.backToLobby("");
+        h.visit<GameScreen>().backToLobby("");
     }
 }
 
@@ -173,8 +174,8 @@ TEST_F(SettlementTest, AWinningNumberLateForItsGameChangesNothingInTheNextOne) {
     answerLastTo(kRead, next);
 
     h.replyTo(lateWinRead, winningNumber("pt17", 0, "Lose", true).dump());
-    EXPECT_EQ(h.app().currGID, "5002");
-    EXPECT_FALSE(h.app().cbetIn);
+    EXPECT_EQ(h.gameRecord().currGID, "5002");
+    EXPECT_FALSE(h.gameRecord().cbetIn);
     dragChipOnto(h, "red");
     h.advance(5000);
 
@@ -193,9 +194,9 @@ TEST_F(SettlementTest, AWinningNumberNamingAnotherGameIsNotTakenForThisOne) {
     answerLastTo(kWinRead, other);
 
     EXPECT_EQ(screen(), kGameScreen);
-    EXPECT_EQ(h.app().currGID, "5001");
-    EXPECT_FALSE(h.app().game.spin.numberArrived());
-    EXPECT_EQ(h.app().payoutAmount, 0u);
+    EXPECT_EQ(h.gameRecord().currGID, "5001");
+    EXPECT_FALSE(h.visit<GameScreen>().spin.numberArrived());
+    EXPECT_EQ(h.gameRecord().payoutAmount, 0u);
 }
 
 TEST_F(SettlementTest, NoBetIsSentWhileTheRefreshIsOutAndTheNextGameThenTakesOne) {
@@ -245,7 +246,7 @@ TEST_F(SettlementTest, AnAnswerToTheBetOfAnEarlierGameLeavesTheCurrentOneOpen) {
         EXPECT_TRUE(h.enabled("betBoard.bet_btn")) << c.why;
         EXPECT_EQ(h.text("betBoard.credit_txt"), "995") << c.why;
         dragChipOnto(h, "red");
-        h.app().game.backToLobby("");
+        h.visit<GameScreen>().backToLobby("");
     }
 }
 
@@ -283,7 +284,7 @@ TEST_F(SettlementTest, RefreshFailuresLeaveForTheLobbyAndARefusalOnlyTellsWhy) {
         h.advance(2000 + 3000 + 3200);
         ASSERT_TRUE(h.lastRequest().goesTo(kRead));
         c.answer(h);
-        EXPECT_FALSE(h.app().clockInterval);
+        EXPECT_FALSE(h.clockRuns());
         if (c.lobbyText != nullptr) {
             EXPECT_EQ(screen(), kLobbyScreen) << c.lobbyText;
             EXPECT_EQ(lobbyMessage(), c.lobbyText);
@@ -292,7 +293,7 @@ TEST_F(SettlementTest, RefreshFailuresLeaveForTheLobbyAndARefusalOnlyTellsWhy) {
         EXPECT_EQ(screen(), kGameScreen);
         EXPECT_EQ(info(), "Server busy.");
         EXPECT_TRUE(h.enabled("betBoard.bet_btn")) << "the board stays as the refresh found it";
-        h.app().game.backToLobby("");
+        h.visit<GameScreen>().backToLobby("");
     }
 }
 
@@ -308,7 +309,7 @@ TEST_F(SettlementTest, AWinWithABetKeepsTheBoardClosedUntilTheTake) {
         playToSpinEnd(c.bet, c.win, c.status);
         h.advance(2000 + 3000 + 3200);
         EXPECT_EQ(!h.enabled("betBoard.bet_btn"), c.staysClosed) << c.win << c.status;
-        h.app().game.backToLobby("");
+        h.visit<GameScreen>().backToLobby("");
     }
 }
 
@@ -319,7 +320,7 @@ TEST_F(SettlementTest, ARefusedRefreshAfterAWinLeavesTheBoardClosedButTheWayBack
     EXPECT_EQ(info(), "Session expired.");
     EXPECT_FALSE(h.enabled("betBoard.bet_btn"));
     EXPECT_FALSE(h.enabled("betBoard.take_btn"));
-    EXPECT_FALSE(h.app().clockInterval);
+    EXPECT_FALSE(h.clockRuns());
     EXPECT_DOUBLE_EQ(h.part("betBoard.back_btn").alpha(), 1);
     h.tap("betBoard.back_btn");
     EXPECT_EQ(screen(), kLobbyScreen);
@@ -350,9 +351,9 @@ TEST_F(SettlementTest, AWinWaitingLetsThePlayerLeaveOnlyWhenItsTakeFlagIsOne) {
         h.tap("betBoard.back_btn");
         EXPECT_EQ(screen(), leaves ? kLobbyScreen : kGameScreen) << why;
         if (screen() == kGameScreen) {
-            h.app().game.backToLobby("");
+            h.visit<GameScreen>().backToLobby("");
         }
-        h.app().roulettePrevTake = 0;
+        h.gameRecord().roulettePrevTake = 0;
     }
 }
 
@@ -374,7 +375,7 @@ TEST_F(SettlementTest, TheToggleSwitchesTheViewAndAWheelBroughtInSpins) {
     h.part("btnBet").setVisible(true);
     h.tap("btnBet");
     h.advance(3100);
-    EXPECT_FALSE(h.app().showBoard);
+    EXPECT_FALSE(h.gameRecord().showBoard);
     EXPECT_NEAR(h.part("wheel_mc").y(), 0, 1e-9);
     EXPECT_EQ(h.played().back(), "WheelSpin");
     EXPECT_NE(h.part("wheel_mc.wheel").rotation(), 0);

@@ -7,8 +7,10 @@
 #include "app/RouletteApp.h"
 #include "board/BetBoard.h"
 #include "board/SquareHitObj.h"
+#include "game/GameScreen.h"
 #include "game/support/GameFixture.h"
 #include "harness/HeadlessApp.h"
+#include "lobby/LobbyScreen.h"
 
 using roulette::HeadlessApp;
 using roulette::kLobbyScreen;
@@ -25,12 +27,12 @@ int main(int argc, char** argv) {
     h.app().playerid = "P-7";
     h.app().chips = 1000;
     h.app().gotoScreen(kLobbyScreen);
-    h.app().lobby.lobbyInit();
+    h.visit<roulette::LobbyScreen>().lobbyInit();
     nlohmann::json data = roulette::test::GameFixture::currentGame(6, 990);
     data["bidin_current"] = true;
     data["total_bet"] = 10;
     data["pt17"] = 10;
-    h.app().game.onPlayNowFun();
+    h.visit<roulette::LobbyScreen>().onPlayNowFun();
     h.reply(data.dump());
     h.advance(1000);
     h.reply(roulette::test::GameFixture::winningNumber("pt17", 360, "Win", true).dump());
@@ -47,10 +49,10 @@ int main(int argc, char** argv) {
     held.app().playerid = "P-7";
     held.app().chips = 95;
     held.app().gotoScreen(kLobbyScreen);
-    held.app().lobby.lobbyInit();
+    held.visit<roulette::LobbyScreen>().lobbyInit();
     nlohmann::json win = roulette::test::GameFixture::previousWin(95, 360, 10);
     win["pt17"] = 10;
-    held.app().game.onPlayNowFun();
+    held.visit<roulette::LobbyScreen>().onPlayNowFun();
     held.reply(win.dump());
     held.advance(1000);
     ok = held.snapshot((out / "held_win.png").string()) && ok;
@@ -63,14 +65,14 @@ int main(int argc, char** argv) {
     board.app().playerid = "P-7";
     board.app().chips = 1000;
     board.app().gotoScreen(kLobbyScreen);
-    board.app().lobby.lobbyInit();
-    board.app().game.onPlayNowFun();
+    board.visit<roulette::LobbyScreen>().lobbyInit();
+    board.visit<roulette::LobbyScreen>().onPlayNowFun();
     board.reply(roulette::test::GameFixture::currentGame(60, 1000).dump());
     board.advance(1000);
     for (const char* key : {"pt17", "split_20_23", "corner_25_26_28_29", "red", "twelve_1_12"}) {
         roulette::test::GameFixture::dragChipOnto(board, key);
     }
-    roulette::BetBoard& table = board.app().game.board();
+    roulette::BetBoard& table = board.visit<roulette::GameScreen>().board();
     roulette::Point held8 = table.part().localToStage(table.tileNamed("pt8")->anchor());
     board.stage.pointerDown(held8.x, held8.y);
     board.stage.pointerMove(held8.x + 6, held8.y - 4);

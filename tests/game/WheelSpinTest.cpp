@@ -8,6 +8,7 @@
 
 #include "app/AppRecord.h"
 #include "app/RouletteApp.h"
+#include "game/GameScreen.h"
 #include "game/WheelSpin.h"
 #include "game/support/GameFixture.h"
 
@@ -74,7 +75,7 @@ TEST_F(WheelSpinTest, TheWinningNumberReplyIsKeptWithoutRedrawing) {
     enterBeforeTheAsk(0, 0.5);
     std::string credits = h.text("betBoard.paid_txt");
     answerLastTo(kWinRead, winningNumber("pt37", 360, "Win", true));
-    RouletteApp& app = h.app();
+    GameRecord& app = h.gameRecord();
     EXPECT_EQ(app.rouletteWinNo, "pt37");
     EXPECT_EQ(app.stopNumber, 37u);
     EXPECT_DOUBLE_EQ(app.rouletteWinAmt, 360);
@@ -150,7 +151,7 @@ TEST_F(WheelSpinTest, TheSpinAsksAgainOnlyWhenNoWinningKeyIsKnown) {
         std::size_t before = countTo(kWinRead);
         h.advance(1000 + 3000);
         EXPECT_EQ(countTo(kWinRead) - before, c.asks) << c.keyInGameData;
-        h.app().game.backToLobby("");
+        h.visit<GameScreen>().backToLobby("");
     }
 }
 
@@ -174,7 +175,7 @@ TEST_F(WheelSpinTest, FailuresOfTheWinningNumberReturnToTheLobby) {
         c.answer(h);
         EXPECT_EQ(screen(), kLobbyScreen);
         EXPECT_EQ(lobbyMessage(), c.message);
-        EXPECT_FALSE(h.app().clockInterval);
+        EXPECT_FALSE(h.clockRuns());
     }
 }
 

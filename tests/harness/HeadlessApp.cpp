@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "account/RememberedPlayer.h"
+#include "game/GameScreen.h"
 #include "harness/StageSnapshot.h"
 #include "platform/media/PictureRaster.h"
 #include "platform/sdl/SdlRenderer.h"
@@ -199,6 +200,18 @@ void HeadlessApp::failTransport() {
 void HeadlessApp::failSecurity() {
     http.failSecurityOfLast();
     settle();
+}
+
+GameRecord& HeadlessApp::gameRecord() {
+    if (auto* game = dynamic_cast<GameScreen*>(app_->visit())) {
+        return game->record();
+    }
+    return *app_;
+}
+
+bool HeadlessApp::clockRuns() {
+    auto* game = dynamic_cast<GameScreen*>(app_->visit());
+    return game != nullptr && game->clockInterval != nullptr;
 }
 
 Node* HeadlessApp::find(const std::string& path) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,20 @@ class HeadlessApp {
 
     void start();
     RouletteApp& app() { return *app_; }
+    // The visit of the screen showing, which must be a visit of that screen.
+    template <class Visit>
+    Visit& visit() {
+        auto* shown = dynamic_cast<Visit*>(app_->visit());
+        if (shown == nullptr) {
+            throw std::logic_error("the screen showing is another one");
+        }
+        return *shown;
+    }
+    // The game record where it is: with the game screen's visit while one lasts, else in the
+    // app record.
+    GameRecord& gameRecord();
+    // A game screen shows and its betting clock counts.
+    bool clockRuns();
     const std::filesystem::path& dataDir() const { return dataDir_; }
 
     // Before start: leaves a remembered player in the data dir as the app would.

@@ -3,6 +3,7 @@
 #include "lobby/DateChoice.h"
 #include "lobby/DayRows.h"
 #include "lobby/LobbyFixture.h"
+#include "lobby/LobbyScreen.h"
 
 namespace roulette {
 namespace {
@@ -17,7 +18,7 @@ class BalanceReportPageTest : public LobbyFixture {
   protected:
     void SetUp() override {
         LobbyFixture::SetUp();
-        h.app().lobby.dates.setToday([] { return CalendarDate{2025, 1, 5}; });
+        h.visit<LobbyScreen>().dates.setToday([] { return CalendarDate{2025, 1, 5}; });
         h.tap("lobby_mc.report_btn");
     }
     void pickDay(int day) {
@@ -66,7 +67,7 @@ TEST_F(BalanceReportPageTest, OpensReadyWithNoRows) {
 TEST_F(BalanceReportPageTest, APickedDayAsksForThatDaysReport) {
     pickDay(5);
     EXPECT_EQ(pageText("sldate_txt"), "2025-01-05");
-    EXPECT_EQ(h.app().sdate, "2025-01-05");
+    EXPECT_EQ(h.visit<LobbyScreen>().sdate, "2025-01-05");
     EXPECT_EQ(h.lastPath(), "roulette/bal_report.php");
     EXPECT_EQ(h.lastRequest().fields,
               (std::map<std::string, std::string>{{"userid", "P-77"}, {"rdate", "2025-01-05"}}));
@@ -153,15 +154,15 @@ TEST_F(BalanceReportPageTest, ALaterDayReplacesTheListAndTheEarlierReplyIsDroppe
 }
 
 TEST_F(BalanceReportPageTest, TheOrderHistoryFlagTurnsAPickAwayFromTheReport) {
-    h.app().isOrderHisClick = true;
+    h.visit<LobbyScreen>().isOrderHisClick = true;
     pickDay(5);
     EXPECT_EQ(requestsTo("bal_report.php"), 0u);
-    EXPECT_EQ(h.app().sdate, "2025-01-05");
+    EXPECT_EQ(h.visit<LobbyScreen>().sdate, "2025-01-05");
 }
 
 TEST_F(BalanceReportPageTest, AReplyAfterThePanelClosedIsDroppedAndReopeningStartsEmpty) {
     pickDay(5);
-    h.app().lobby.panel.turnTo(kPanelClosed);
+    h.visit<LobbyScreen>().panel.turnTo(kPanelClosed);
     h.reply("[" + entry(5) + "]");
     h.tap("lobby_mc.report_btn");
     EXPECT_TRUE(shownRows().empty());

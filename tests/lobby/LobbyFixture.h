@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "harness/HeadlessApp.h"
+#include "lobby/LobbyScreen.h"
 #include "platform/widgets/ScrollArea.h"
 
 namespace roulette {
@@ -43,7 +44,7 @@ class LobbyFixture : public ::testing::Test {
     }
     // Outside every page's window.
     void tapBackdrop() { h.tapAt(20, 590); }
-    int page() { return h.app().lobby.panel.page(); }
+    int page() { return h.visit<LobbyScreen>().panel.page(); }
     void clearSounds() { h.sounds.calls.clear(); }
 
     HeadlessApp h;

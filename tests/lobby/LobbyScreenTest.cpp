@@ -1,4 +1,5 @@
 #include "lobby/LobbyFixture.h"
+#include "lobby/LobbyScreen.h"
 
 namespace roulette {
 namespace {
@@ -24,7 +25,7 @@ TEST_F(LobbyTest, SetUpShowsThePlayerTheBalanceAndAClosedPanel) {
 TEST_F(LobbyTest, TheBalanceShowsInPlainDecimals) {
     for (auto [chips, shown] : {std::pair{1234567.0, "1234567"}, {12.5, "12.5"}, {0.0, "0"}}) {
         h.app().chips = chips;
-        h.app().lobby.showBalance();
+        h.visit<LobbyScreen>().showBalance();
         EXPECT_EQ(h.text("lobby_mc.chips_txt"), shown);
     }
 }
@@ -34,7 +35,7 @@ TEST_F(LobbyTest, ReturningFromTheGameShowsTheRecordsBalanceAndTheSoundState) {
     h.app().chips = 777;
     h.app().utils.soundsOn = false;
     h.app().gotoScreen(kLobbyScreen);
-    h.app().lobby.lobbyInit();
+    h.visit<LobbyScreen>().lobbyInit();
     EXPECT_EQ(h.text("lobby_mc.chips_txt"), "777");
     EXPECT_EQ(page(), kPanelClosed);
     EXPECT_TRUE(h.visible(kSoundOn));
@@ -73,7 +74,7 @@ TEST_F(LobbyTest, EachPageButtonTurnsThePanelToItsPage) {
         h.tap(button);
         EXPECT_EQ(page(), expected) << button;
         EXPECT_TRUE(h.visible(onPage("stg_mc")));
-        h.app().lobby.panel.turnTo(kPanelClosed);
+        h.visit<LobbyScreen>().panel.turnTo(kPanelClosed);
     }
 }
 
@@ -104,9 +105,9 @@ TEST_F(LobbyTest, TheBackdropKeepsTheLobbyButtonsOutOfReachWhileAPageShows) {
 
 TEST_F(LobbyTest, ClosingThePanelClearsTheOrderHistoryFlag) {
     h.tap("lobby_mc.buy_package");
-    h.app().isOrderHisClick = true;
+    h.visit<LobbyScreen>().isOrderHisClick = true;
     tapPage("close1_btn");
-    EXPECT_FALSE(h.app().isOrderHisClick);
+    EXPECT_FALSE(h.visit<LobbyScreen>().isOrderHisClick);
 }
 
 TEST_F(LobbyTest, LogoutGoesBackToTheLoginScreen) {

@@ -102,7 +102,7 @@ TEST_F(PackagesLoopbackTest, ABoughtPackRaisesTheBalanceAndShowsInTheOrderHistor
     h->tap("lobby_mc.buy_package");
     ASSERT_TRUE(h->waitUntil([&] { return sandbox->ready(); }));
     h->tap(onPage("packagecontainer_mc.content.mc_3.buy_btn"));
-    ASSERT_TRUE(h->app().startPurchase);
+    ASSERT_TRUE(h->app().packages().startPurchase);
     h->tap("storedialog_mc.panel_mc.buy_btn");
     ASSERT_TRUE(h->waitUntil([&] { return h->app().chips != before; }));
     EXPECT_EQ(h->app().chips, before + 140);
@@ -110,7 +110,7 @@ TEST_F(PackagesLoopbackTest, ABoughtPackRaisesTheBalanceAndShowsInTheOrderHistor
     EXPECT_EQ(h->text(onPage("buy_mess_txt")), "140 chips have been added to your balance.");
     ASSERT_TRUE(h->waitUntil([&] { return sandbox->owned().empty(); }))
         << "the credited pack is consumed";
-    std::string orderId = h->app().orderId;
+    std::string orderId = h->app().packages().orderId;
 
     h->tap(onPage("order_history_btn"));
     using namespace std::chrono;

@@ -20,7 +20,7 @@ class OrderHistoryTest : public StoreLobbyFixture {
   protected:
     void SetUp() override {
         StoreLobbyFixture::SetUp();
-        h.app().lobby.dates.setToday([] { return CalendarDate{2025, 3, 7}; });
+        h.visit<LobbyScreen>().dates.setToday([] { return CalendarDate{2025, 3, 7}; });
         h.tap("lobby_mc.buy_package");
         tapPage("order_history_btn");
     }
@@ -139,7 +139,7 @@ TEST_F(OrderHistoryTest, ClosingFromTheHistoryLetsThePickedDayOfTheReportAskForT
     pickDay(7);
     h.reply("[" + order("Gold Pack", "SBX.1", "200") + "]");
     tapPage("close1_btn");
-    EXPECT_FALSE(h.app().isOrderHisClick);
+    EXPECT_FALSE(h.visit<LobbyScreen>().isOrderHisClick);
     h.tap("lobby_mc.report_btn");
     tapPage("cal_btn");
     h.tap("datepicker_mc.panel_mc.days_mc.day_7");

@@ -45,7 +45,7 @@ TEST_F(PackagesPageTest, TheFirstOpeningSetsTheStoreUpAndStartsItOnce) {
     clearSounds();
     openPackages();
     EXPECT_EQ(page(), kPackagesPage);
-    EXPECT_TRUE(h.app().IAB);
+    EXPECT_TRUE(h.app().packages().IAB);
     EXPECT_EQ(store.starts, std::vector<std::string>{h.app().settings().storeKey});
     EXPECT_EQ(message(), "");
     EXPECT_FALSE(h.visible(onPage("loading3_mc")));
@@ -73,20 +73,20 @@ TEST_F(PackagesPageTest, ADeviceWithoutBillingIsAskedAgainAtEveryOpeningAndSells
         openPackages();
         tapPage("close1_btn");
         openPackages();
-        EXPECT_FALSE(h.app().IAB) << name;
+        EXPECT_FALSE(h.app().packages().IAB) << name;
         EXPECT_TRUE(store.starts.empty()) << name;
         tapBuy(1);
         EXPECT_EQ(message(),
                   "Failure purchasing 'bronze_pack', reason:In-app billing is not available")
             << name;
-        EXPECT_FALSE(h.app().startPurchase) << name;
+        EXPECT_FALSE(h.app().packages().startPurchase) << name;
         EXPECT_TRUE(store.purchases.empty()) << name;
         tapPage("close1_btn");
     }
     store.supported = true;
     h.app().services().billing = &store;
     openPackages();
-    EXPECT_TRUE(h.app().IAB);
+    EXPECT_TRUE(h.app().packages().IAB);
     EXPECT_EQ(store.starts.size(), 1u);
 }
 
@@ -97,12 +97,12 @@ TEST_F(PackagesPageTest, EachBuyButtonStartsAStorePurchaseOfItsPack) {
         clearSounds();
         tapBuy(pack);
         EXPECT_EQ(h.played(), (std::vector<std::string>{"Click"})) << itemId;
-        EXPECT_TRUE(h.app().startPurchase) << itemId;
+        EXPECT_TRUE(h.app().packages().startPurchase) << itemId;
         EXPECT_EQ(message(), "start purchase of managed item " + itemId + "...");
         EXPECT_EQ(store.purchases.back(), itemId);
         store.failed(itemId, "User canceled");
         h.settle();
-        EXPECT_FALSE(h.app().startPurchase) << itemId;
+        EXPECT_FALSE(h.app().packages().startPurchase) << itemId;
         EXPECT_EQ(message(), "Failure purchasing '" + itemId + "', reason:User canceled");
     }
     EXPECT_EQ(store.purchases.size(), PackageCatalogue::kCount);
@@ -112,7 +112,7 @@ TEST_F(PackagesPageTest, EachBuyButtonStartsAStorePurchaseOfItsPack) {
 TEST_F(PackagesPageTest, APurchaseOfTheThirdPackIsReportedWithEveryFieldInOrderThenCredited) {
     openReadyStore();
     buyGold();
-    EXPECT_FALSE(h.app().startPurchase);
+    EXPECT_FALSE(h.app().packages().startPurchase);
     EXPECT_EQ(message(), "Please wait while purchasing your item ...");
     ASSERT_EQ(h.lastPath(), kPurchasePath);
     FormFields expected{{"userid", "P-77"},
@@ -138,7 +138,7 @@ TEST_F(PackagesPageTest, APurchaseOfTheThirdPackIsReportedWithEveryFieldInOrderT
         EXPECT_EQ(sent[i].name, expected[i].name) << i;
         EXPECT_EQ(sent[i].value, expected[i].value) << sent[i].name;
     }
-    EXPECT_EQ(h.app().PCvalue, 140);
+    EXPECT_EQ(h.app().packages().PCvalue, 140);
     EXPECT_EQ(store.inventoryLoads, 2) << "the inventory is read again after the purchase";
     EXPECT_TRUE(h.enabled(packPath(1)));
     EXPECT_TRUE(h.visible(onPage("loading3_mc"))) << "the wait for the server shows";
@@ -187,7 +187,7 @@ TEST_F(PackagesPageTest, AReportThatFailsLeavesTheBalanceAndSaysWhy) {
         EXPECT_EQ(h.app().chips, 1250) << c.name;
         EXPECT_EQ(h.text("lobby_mc.chips_txt"), "1250") << c.name;
         EXPECT_EQ(!store.consumed.empty(), c.consumed) << c.name;
-        EXPECT_TRUE(h.app().lobby.packages.reporting().empty()) << c.name;
+        EXPECT_TRUE(h.app().packages().reporting().empty()) << c.name;
     }
 }
 
@@ -201,7 +201,8 @@ TEST_F(PackagesPageTest, AnOwnedItemWhoseReportWasNotAnsweredIsReportedAgain) {
     h.settle();
     EXPECT_EQ(requestsTo(kPurchasePath), reports + 1) << "only packs of the catalogue";
     EXPECT_EQ(h.lastRequest().field("orderId"), "GPA.7");
-    EXPECT_EQ(h.app().myPurchases, (std::vector<std::string>{"gold_pack", "mystery_pack"}));
+    EXPECT_EQ(h.app().packages().myPurchases,
+              (std::vector<std::string>{"gold_pack", "mystery_pack"}));
     store.owns({FakeBillingService::record("gold_pack", "GPA.7")});
     h.settle();
     EXPECT_EQ(requestsTo(kPurchasePath), reports + 1) << "not twice while one is out";
@@ -238,7 +239,7 @@ TEST_F(PackagesPageTest, OrderHistoryOpensFromThePackagesPage) {
     clearSounds();
     tapPage("order_history_btn");
     EXPECT_EQ(page(), kOrderHistoryPage);
-    EXPECT_TRUE(h.app().isOrderHisClick);
+    EXPECT_TRUE(h.visit<LobbyScreen>().isOrderHisClick);
     EXPECT_EQ(h.played(), (std::vector<std::string>{"Click"}));
     EXPECT_EQ(pageText("order_mess_txt"), "");
     EXPECT_FALSE(h.visible(onPage("loading4_mc")));

@@ -110,7 +110,7 @@ TEST_F(ProfilePageTest, ASuccessfulChangeShowsTheTextAndThePlaceholders) {
     EXPECT_EQ(pageText("newpwd_txt"), "new password");
     EXPECT_EQ(pageText("confirmpwd_txt"), "confirm password");
     EXPECT_FALSE(h.field(onPage("newpwd_txt")).password());
-    EXPECT_EQ(h.app().login.remembered().load()->password, "n3w pass");
+    EXPECT_EQ(h.app().remembered().load()->password, "n3w pass");
     expectReady();
 }
 
@@ -130,7 +130,7 @@ TEST_F(ProfilePageTest, OnlyTheLowerCaseStatusAcceptsTheChange) {
         EXPECT_EQ(pageText("newpwd_txt"), "abc");
         expectReady();
     }
-    EXPECT_EQ(h.app().login.remembered().load()->password, "secret");
+    EXPECT_EQ(h.app().remembered().load()->password, "secret");
 }
 
 TEST_F(ProfilePageTest, ANetworkFailureOfTheChangeSaysNetwok) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "harness/HeadlessApp.h"
+#include "lobby/LobbyScreen.h"
 #include "platform/widgets/ScrollArea.h"
 
 using roulette::HeadlessApp;
@@ -52,11 +53,13 @@ int main(int argc, char** argv) {
     std::filesystem::path out = argv[1];
     std::filesystem::create_directories(out);
     HeadlessApp h;
-    h.app().lobby.dates.setToday([] { return roulette::CalendarDate{2025, 1, 5}; });
     h.field("login_mc.uname_txt").setText("alice");
     h.field("login_mc.pwd_txt").setText("secret");
     h.tap("login_mc.login_btn");
     h.reply(kAccepted);
+    h.visit<roulette::LobbyScreen>().dates.setToday([] {
+        return roulette::CalendarDate{2025, 1, 5};
+    });
     auto shot = [&](const std::string& name) {
         h.advance(50);
         return h.snapshot((out / (name + ".png")).string());

@@ -1,6 +1,7 @@
-#include "app/PlaceholderTable.h"
 #include "lobby/LobbyFixture.h"
+#include "lobby/LobbyScreen.h"
 #include "lobby/TransferPage.h"
+#include "visit/PlaceholderTable.h"
 
 namespace roulette {
 namespace {
@@ -137,7 +138,7 @@ TEST_F(TransferPageTest, FailuresKeepTheFormAndTheBalance) {
 TEST_F(TransferPageTest, AReplyAfterThePageWasClosedIsDropped) {
     fillIn("P-12", "50");
     tapPage("send_btn");
-    h.app().lobby.panel.turnTo(kPanelClosed);
+    h.visit<LobbyScreen>().panel.turnTo(kPanelClosed);
     h.reply(R"({"Status":"OK","Msg":"done","balance":1200})");
     EXPECT_EQ(h.text("lobby_mc.chips_txt"), "1250");
     EXPECT_EQ(page(), kPanelClosed);

@@ -31,6 +31,9 @@ class DeviceEvents {
     ListenerId add(DeviceEvent event, std::function<void()> handler, std::string key = {}) {
         return list(event).add([h = std::move(handler)] { h(); }, std::move(key));
     }
+    [[nodiscard]] Connection connect(DeviceEvent event, std::function<void()> handler) {
+        return list(event).connect([h = std::move(handler)] { h(); });
+    }
     bool remove(DeviceEvent event, ListenerId id) { return list(event).remove(id); }
     bool remove(DeviceEvent event, const std::string& key) { return list(event).remove(key); }
     bool has(DeviceEvent event, const std::string& key) const {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/display/Connection.h"
+
 namespace roulette {
 
 using ListenerId = std::uint64_t;
@@ -36,6 +38,13 @@ class ListenerList {
         auto entry = std::make_shared<Entry>(Entry{nextId_++, std::move(key), std::move(handler)});
         entries_.push_back(entry);
         return entry->id;
+    }
+
+    // Attached until the connection dies.
+    [[nodiscard]] Connection connect(Handler handler) {
+        ListenerId id = add(std::move(handler));
+        return Connection(
+            life_, [this, id] { return has(id); }, [this, id] { remove(id); });
     }
 
     bool remove(ListenerId id) {
@@ -92,6 +101,7 @@ class ListenerList {
 
     std::vector<std::shared_ptr<Entry>> entries_;
     ListenerId nextId_ = 1;
+    std::shared_ptr<const void> life_ = std::make_shared<char>();
 };
 
 }  // namespace roulette

@@ -410,6 +410,10 @@ ListenerId Node::addListener(EventKind kind, Handler handler, std::string key) {
     return listeners(kind).add(std::move(handler), std::move(key));
 }
 
+Connection Node::connect(EventKind kind, Handler handler) {
+    return listeners(kind).connect(std::move(handler));
+}
+
 ListenerId Node::onPress(Handler handler, std::string key) {
     return addListener(EventKind::PointerDown, std::move(handler), std::move(key));
 }

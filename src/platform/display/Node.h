@@ -156,6 +156,8 @@ class Node {
     ListenerId onPress(Handler handler, std::string key = {});
     ListenerId onRelease(Handler handler, std::string key = {});
     ListenerId onClick(Handler handler, std::string key = {});
+    // Attached until the connection dies: what a screen visit holds.
+    [[nodiscard]] Connection connect(EventKind kind, Handler handler);
     bool removeListener(ListenerId id);
     bool removeListener(EventKind kind, const std::string& key);
     bool hasListener(EventKind kind, const std::string& key) const;

@@ -63,6 +63,9 @@ class Stage {
     void keyDown(Key key);
     void textInput(const std::string& utf8);
     ListenerId addKeyListener(std::function<void(Key)> handler, std::string key = {});
+    [[nodiscard]] Connection connectKey(std::function<void(Key)> handler) {
+        return keyListeners_.connect(std::move(handler));
+    }
     bool removeKeyListener(ListenerId id) { return keyListeners_.remove(id); }
     bool removeKeyListener(const std::string& key) { return keyListeners_.remove(key); }
     bool hasKeyListener(const std::string& key) const { return keyListeners_.has(key); }

@@ -33,6 +33,9 @@ class DatePicker {
     Node* dialog() const { return dialog_.get(); }
 
     ListenerId onSelect(std::function<void()> handler, std::string key = {});
+    [[nodiscard]] Connection connectSelect(std::function<void()> handler) {
+        return selectListeners_.connect(std::move(handler));
+    }
     bool removeSelectListener(ListenerId id) { return selectListeners_.remove(id); }
 
     int day() const { return picked_.day; }

@@ -26,7 +26,7 @@ GameFixture::GameFixture() {
     app.username = "lucky";
     app.chips = 1000;
     app.gotoScreen(kLobbyScreen);
-    app.lobby.lobbyInit();
+    h.visit<LobbyScreen>().lobbyInit();
     h.settle();
 }
 
@@ -62,7 +62,7 @@ nlohmann::json GameFixture::winningNumber(const std::string& key, double winPoin
 }
 
 void GameFixture::enterGame(const nlohmann::json& reply) {
-    h.app().game.onPlayNowFun();
+    h.visit<LobbyScreen>().onPlayNowFun();
     h.settle();
     h.reply(reply.dump());
     h.advance(kAfterTickMs);
@@ -94,7 +94,7 @@ std::size_t GameFixture::countTo(const std::string& path) {
 }
 
 void GameFixture::dragChipOnto(HeadlessApp& h, const std::string& key) {
-    BetBoard& board = h.app().game.board();
+    BetBoard& board = h.visit<GameScreen>().board();
     SquareHitObj& tile = *board.tileNamed(key);
     std::uint32_t stakeBefore = tile.stake();
     Point anchor = board.part().localToStage(tile.anchor());
@@ -114,7 +114,7 @@ void GameFixture::dragChipOnto(HeadlessApp& h, const std::string& key) {
 }
 
 std::string GameFixture::lobbyMessage() {
-    return h.text(LobbyScreen::kMessage);
+    return h.text("lobby_mc.game_loading_mess_txt");
 }
 
 }  // namespace roulette::test

@@ -7,6 +7,7 @@
 
 #include "harness/HeadlessApp.h"
 #include "lobby/DateChoice.h"
+#include "lobby/LobbyScreen.h"
 #include "platform/billing/SandboxBillingService.h"
 #include "platform/billing/StoreKeyFile.h"
 #include "platform/widgets/ScrollArea.h"
@@ -62,7 +63,7 @@ int main(int argc, char** argv) {
     h.reply(R"({"Status":"OK","Msg":"350 chips have been added to your balance.","balance":5350})");
     ok = h.snapshot((out / "page5_credited.png").string()) && ok;
 
-    h.app().lobby.dates.setToday([] { return CalendarDate{2025, 3, 7}; });
+    h.visit<LobbyScreen>().dates.setToday([] { return CalendarDate{2025, 3, 7}; });
     h.tap(std::string(kPanel) + "order_history_btn");
     h.tap(std::string(kPanel) + "cal1_btn");
     h.tap("datepicker_mc.panel_mc.days_mc.day_7");

@@ -1,11 +1,11 @@
-#include "app/ControlState.h"
+#include "visit/ControlState.h"
 
 #include <cassert>
 #include <string>
 
-#include "app/PlaceholderTable.h"
 #include "platform/display/Node.h"
 #include "platform/display/TextField.h"
+#include "visit/PlaceholderTable.h"
 
 namespace roulette {
 

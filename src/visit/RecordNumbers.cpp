@@ -1,4 +1,6 @@
-#include "app/AppRecord.h"
+#include "visit/RecordNumbers.h"
+
+#include <cmath>
 
 namespace roulette {
 

@@ -1,4 +1,4 @@
-#include "app/utils.h"
+#include "visit/utils.h"
 
 #include <cmath>
 

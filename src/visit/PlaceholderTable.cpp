@@ -1,4 +1,4 @@
-#include "app/PlaceholderTable.h"
+#include "visit/PlaceholderTable.h"
 
 #include <algorithm>
 #include <array>
