@@ -1,5 +1,7 @@
 #include "server/data/BetTable.h"
 
+#include <limits>
+
 namespace roulette::server {
 
 namespace {
@@ -28,6 +30,15 @@ bool BetTable::insert(Connection& connection, const Bet& bet, const Stakes& stak
     return true;
 }
 
+bool BetTable::holdOpen(Connection& connection, std::int64_t gameId) {
+    if (connection.dialect() == Dialect::Postgres) {
+        connection.prepare("SELECT pg_advisory_xact_lock_shared(?)").bind(gameId).run();
+    }
+    Statement settled = connection.prepare("SELECT 1 FROM settled_games WHERE game_id = ?");
+    settled.bind(gameId);
+    return !settled.step();
+}
+
 std::optional<Bet> BetTable::find(Connection& connection, std::int64_t gameId, std::int64_t uid) {
     Statement query = connection.prepare(kColumns + "WHERE game_id = ? AND uid = ?");
     query.bind(gameId, uid);
@@ -41,8 +52,8 @@ std::optional<std::int64_t> BetTable::oldestUnsettledGame(Connection& connection
                                                           std::int64_t upTo) {
     Statement query = connection.prepare(
         "SELECT MIN(game_id) FROM bets WHERE game_id <= ? AND game_id > "
-        "COALESCE((SELECT MAX(game_id) FROM settled_games), -9223372036854775808)");
-    query.bind(upTo);
+        "(SELECT COALESCE(MAX(game_id), ?) FROM settled_games)");
+    query.bind(upTo, std::numeric_limits<std::int64_t>::min());
     if (!query.step() || query.isNull(0)) {
         return std::nullopt;
     }
@@ -51,6 +62,10 @@ std::optional<std::int64_t> BetTable::oldestUnsettledGame(Connection& connection
 
 std::int64_t BetTable::settle(Connection& connection, std::int64_t gameId, unsigned number,
                               std::int64_t now) {
+    if (connection.dialect() == Dialect::Postgres) {
+        // Waits for the bets that other servers are committing to this game.
+        connection.prepare("SELECT pg_advisory_xact_lock(?)").bind(gameId).run();
+    }
     connection
         .prepare(
             "INSERT INTO settled_games (game_id, settled_at) VALUES (?, ?) "
@@ -87,11 +102,13 @@ std::optional<Bet> BetTable::oldestHeld(Connection& connection, std::int64_t uid
     return fromRow(query);
 }
 
-void BetTable::markTaken(Connection& connection, std::int64_t gameId, std::int64_t uid,
+bool BetTable::markTaken(Connection& connection, std::int64_t gameId, std::int64_t uid,
                          std::int64_t now) {
-    connection.prepare("UPDATE bets SET taken_at = ? WHERE game_id = ? AND uid = ?")
+    connection
+        .prepare("UPDATE bets SET taken_at = ? WHERE game_id = ? AND uid = ? AND taken_at IS NULL")
         .bind(now, gameId, uid)
         .run();
+    return connection.changes() == 1;
 }
 
 Bet BetTable::fromRow(const Statement& row) {
