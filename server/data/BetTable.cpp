@@ -75,12 +75,15 @@ std::int64_t BetTable::settle(Connection& connection, std::int64_t gameId, unsig
     if (connection.changes() == 0) {
         return 0;
     }
+    // SQLite reads CROSS JOIN as an order: the number's few payouts first, then their stakes.
+    const char* join = connection.dialect() == Dialect::Sqlite ? "CROSS JOIN" : "JOIN";
     connection
-        .prepare(
-            "UPDATE bets SET win = w.amount FROM (SELECT s.uid, SUM(s.stake * p.multiplier) AS "
-            "amount FROM payouts p CROSS JOIN bet_stakes s ON s.game_id = ?1 AND s.slot_key = "
-            "p.slot_key WHERE p.number = ?2 GROUP BY s.uid) w "
-            "WHERE bets.game_id = ?1 AND bets.uid = w.uid AND bets.win IS NULL")
+        .prepare(std::string("UPDATE bets SET win = w.amount FROM (SELECT s.uid, "
+                             "SUM(s.stake * p.multiplier) AS amount FROM payouts p ") +
+                 join +
+                 " bet_stakes s ON s.game_id = ?1 AND s.slot_key = p.slot_key "
+                 "WHERE p.number = ?2 GROUP BY s.uid) w "
+                 "WHERE bets.game_id = ?1 AND bets.uid = w.uid AND bets.win IS NULL")
         .bind(gameId, static_cast<std::int64_t>(number))
         .run();
     std::int64_t winners = connection.changes();
