@@ -86,7 +86,8 @@ std::string uriFromEnvironment() {
 
 }  // namespace
 
-ThrowawayPostgres::ThrowawayPostgres() : uri_(runScript("start")) {
+ThrowawayPostgres::ThrowawayPostgres(Syncs syncs)
+    : uri_(runScript(syncs == Syncs::On ? "start --fsync" : "start")) {
     if (!uri_.starts_with("postgresql://")) {
         throw std::runtime_error("the throwaway PostgreSQL did not start: " + uri_);
     }

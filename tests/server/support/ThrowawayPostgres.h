@@ -9,7 +9,11 @@ namespace roulette::server::test {
 // database of its own on it.
 class ThrowawayPostgres {
   public:
-    ThrowawayPostgres();
+    // Without its own syncs a commit still waits for its WAL write, not for the disk: enough
+    // for tests. Benchmarks keep them.
+    enum class Syncs { Off, On };
+
+    explicit ThrowawayPostgres(Syncs syncs = Syncs::Off);
     ~ThrowawayPostgres();
     ThrowawayPostgres(const ThrowawayPostgres&) = delete;
     ThrowawayPostgres& operator=(const ThrowawayPostgres&) = delete;
