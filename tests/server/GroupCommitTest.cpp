@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -197,6 +198,33 @@ TEST_P(GroupCommit, aBatchWhoseCommitFailsAnswersEveryCallerWithTheErrorAndKeeps
 
     database_->write([](Connection& connection) { putKey(connection, "after"); });
     EXPECT_EQ(keys(), 1);
+}
+
+// As PostgreSQL undoes one statement to break a deadlock between two servers' batches.
+TEST_P(GroupCommit, aJobUndoneByADeadlockGoesAgainInTheNextBatchAndItsCallerSeesOnlySuccess) {
+    std::atomic<int> tries{0};
+    std::vector<Job> jobs;
+    for (int i = 0; i < 4; ++i) {
+        jobs.push_back(
+            [i](Connection& connection) { putKey(connection, "job" + std::to_string(i)); });
+    }
+    jobs[1] = [&tries](Connection& connection) {
+        putKey(connection, "retried" + std::to_string(tries));
+        if (tries++ == 0) {
+            throw DatabaseError("deadlock detected", DatabaseError::Kind::Retryable);
+        }
+    };
+
+    auto answers = runAsOneBatch(jobs);
+
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        EXPECT_FALSE(answers[i]) << i << ": " << messageOf(answers[i]);
+    }
+    EXPECT_EQ(tries, 2);
+    EXPECT_EQ(batchesRun_, 3u) << "the holder's, the jobs', and the one job again";
+    EXPECT_EQ(keys("job%"), 3);
+    EXPECT_EQ(keys("retried0"), 0);
+    EXPECT_EQ(keys("retried1"), 1);
 }
 
 TEST_P(GroupCommit, everyWriteOfManyConcurrentWritersIsInTheFileWhenAnswered) {
