@@ -21,6 +21,16 @@ bool BetTable::insert(Connection& connection, const Bet& bet, const Stakes& stak
     if (connection.changes() != 1) {
         return false;
     }
+    if (connection.dialect() == Dialect::Postgres) {
+        // One round trip for all the stakes rather than one each.
+        connection
+            .prepare(
+                "INSERT INTO bet_stakes (game_id, slot_key, uid, stake) "
+                "SELECT ?, key, ?, value::BIGINT FROM jsonb_each_text(?::JSONB)")
+            .bind(bet.gameId, bet.uid, bet.stakes)
+            .run();
+        return true;
+    }
     for (const auto& [key, stake] : stakes.entries()) {
         connection
             .prepare("INSERT INTO bet_stakes (game_id, slot_key, uid, stake) VALUES (?, ?, ?, ?)")
