@@ -31,9 +31,9 @@ void splitListen(const std::string& listen, roulette::server::ServerConfig& conf
 std::string settingsLine(const roulette::server::ServerConfig& config, int port,
                          const std::string& store, const std::string& passwordCost) {
     std::ostringstream line;
-    line << "settings: listen " << config.host << ":" << port << ", db " << store
-         << ", base path " << config.basePath << ", app version " << config.appVersion
-         << ", signup grant " << config.signupGrant << ", store key "
+    line << "settings: listen " << config.host << ":" << port << ", db " << store << ", base path "
+         << config.basePath << ", app version " << config.appVersion << ", signup grant "
+         << config.signupGrant << ", store key "
          << (config.storeKeyBase64.empty() ? "not set (purchases refused)" : "set")
          << ", betting/game/close seconds " << config.timing.bettingSeconds << "/"
          << config.timing.gameSeconds << "/" << config.timing.closeSeconds << ", argon2 cost "
@@ -148,8 +148,8 @@ int main(int argc, char** argv) {
         roulette::server::SystemClock clock;
         roulette::server::RouletteServer server(config, clock);
         int port = server.start();
-        log->info(settingsLine(config, port, server.database().store().description(),
-                               passwordCost));
+        log->info(
+            settingsLine(config, port, server.database().store().description(), passwordCost));
         std::cout << "roulette-server ready on " << config.host << ":" << port << std::endl;
         int signal = 0;
         sigwait(&stopSignals, &signal);

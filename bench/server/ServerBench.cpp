@@ -291,8 +291,8 @@ void BM_BetsFrom64Threads(benchmark::State& state) {
     constexpr int kBetsPerThread = 40;
     BenchServer bench;
     const std::vector<Stakes> stakes = spreadStakes(kThreads * kBetsPerThread);
-    auto ownConnection = Store::at(bench.server().config().databasePath)
-                             ->connect(Connection::Role::Write);
+    auto ownConnection =
+        Store::at(bench.server().config().databasePath)->connect(Connection::Role::Write);
     Connection& ownWriter = *ownConnection;
     std::mutex ownWriterMutex;
     auto writeAlone = [&](const auto& fn) {

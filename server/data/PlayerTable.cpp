@@ -33,11 +33,11 @@ std::optional<Player> PlayerTable::insert(Connection& connection, std::string_vi
 
 std::optional<Player> PlayerTable::byName(Connection& connection, std::string_view userName) {
     // The exact spelling first: older accounts may share a key that they did not share before.
-    Statement query = connection.prepare(
-        kColumns + "WHERE name_key = ?1 OR user_name = ?2 " +
-        (connection.dialect() == Dialect::Sqlite
-             ? "ORDER BY user_name = ?2 COLLATE BINARY DESC LIMIT 1"
-             : "ORDER BY user_name = ?2 DESC LIMIT 1"));
+    Statement query =
+        connection.prepare(kColumns + "WHERE name_key = ?1 OR user_name = ?2 " +
+                           (connection.dialect() == Dialect::Sqlite
+                                ? "ORDER BY user_name = ?2 COLLATE BINARY DESC LIMIT 1"
+                                : "ORDER BY user_name = ?2 DESC LIMIT 1"));
     query.bind(NameRule::caseKey(userName), userName);
     return one(query);
 }

@@ -15,11 +15,11 @@
 
 namespace roulette::server {
 
-// The store behind the server (an SQLite file or a PostgreSQL database). A write runs on the one writer thread, grouped with the
-// writes waiting beside it into one transaction, and returns once that has committed; a read
-// runs on the calling thread in a read transaction of its own on a read-only connection; a read
-// made inside another one on the same thread joins it, and sees the same snapshot. Opening it
-// creates or migrates the schema.
+// The store behind the server (an SQLite file or a PostgreSQL database). A write runs on the one
+// writer thread, grouped with the writes waiting beside it into one transaction, and returns once
+// that has committed; a read runs on the calling thread in a read transaction of its own on a
+// read-only connection; a read made inside another one on the same thread joins it, and sees the
+// same snapshot. Opening it creates or migrates the schema.
 class Database {
   public:
     static constexpr std::size_t kDefaultReadConnections = 64;

@@ -49,7 +49,8 @@ void PostgresConnection::open() {
         conn_ = nullptr;
         throw DatabaseError("cannot connect to PostgreSQL: " + message);
     }
-    PQsetNoticeProcessor(conn_, [](void*, const char*) {}, nullptr);
+    PQsetNoticeProcessor(
+        conn_, [](void*, const char*) {}, nullptr);
     if (PQsetClientEncoding(conn_, "UTF8") != 0) {
         throw DatabaseError("PostgreSQL: " + trimmed(PQerrorMessage(conn_)));
     }
@@ -81,16 +82,28 @@ Statement PostgresConnection::prepare(const std::string& sql) {
         std::string name = "s" + std::to_string(cache_.size());
         Result result(PQprepare(conn_, name.c_str(), text.c_str(), 0, nullptr));
         check(result.get(), sql);
-        found = cache_
-                    .emplace(sql, std::make_unique<PostgresStatement>(*this, name, sql, parameters))
-                    .first;
+        found =
+            cache_.emplace(sql, std::make_unique<PostgresStatement>(*this, name, sql, parameters))
+                .first;
     }
     return Statement(*found->second);
 }
 
 void PostgresConnection::begin(Role role) {
+    const char* sql =
+        role == Role::Write ? "BEGIN" : "BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY";
     reopenIfLost();
-    exec(role == Role::Write ? "BEGIN" : "BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY");
+    try {
+        exec(sql);
+    } catch (const DatabaseError&) {
+        if (PQstatus(conn_) == CONNECTION_OK) {
+            throw;
+        }
+        // The session ended while idle (the server restarted): nothing of this transaction was
+        // sent yet, so it starts again on a new one.
+        open();
+        exec(sql);
+    }
 }
 
 bool PostgresConnection::inTransaction() const {
@@ -108,9 +121,9 @@ void PostgresConnection::check(const PGresult* result, const std::string& sql) c
         message = trimmed(PQerrorMessage(conn_));
     }
     const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
-    throw DatabaseError("PostgreSQL: " + message + " in " + sql,
-                        isRetryable(state) ? DatabaseError::Kind::Retryable
-                                           : DatabaseError::Kind::Permanent);
+    throw DatabaseError(
+        "PostgreSQL: " + message + " in " + sql,
+        isRetryable(state) ? DatabaseError::Kind::Retryable : DatabaseError::Kind::Permanent);
 }
 
 void PostgresConnection::setChanges(const char* count) {

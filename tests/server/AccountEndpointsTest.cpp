@@ -40,14 +40,16 @@ TEST_P(RegistrationRefusals, nameTheFirstBadField) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, RegistrationRefusals,
-    ::testing::Combine(everyStore(), ::testing::Values(
-        Registration{"abcd", "Secret1", "9876543210", "Please enter valid username."},
-        Registration{"ab{cd}", "Secret1", "9876543210", "Please enter valid username."},
-        Registration{"x' OR '1'='1", "Secret1", "9876543210", "Please enter valid username."},
-        Registration{"alice", "pass word", "9876543210", "Please enter valid password."},
-        Registration{"alice", "1secret", "9876543210", "Please enter valid password."},
-        Registration{"alice", "Secret1", "987654321", "Please enter valid mobile."},
-        Registration{"alice", "Secret1", "98765abcde", "Please enter valid mobile."})),
+    ::testing::Combine(
+        everyStore(),
+        ::testing::Values(
+            Registration{"abcd", "Secret1", "9876543210", "Please enter valid username."},
+            Registration{"ab{cd}", "Secret1", "9876543210", "Please enter valid username."},
+            Registration{"x' OR '1'='1", "Secret1", "9876543210", "Please enter valid username."},
+            Registration{"alice", "pass word", "9876543210", "Please enter valid password."},
+            Registration{"alice", "1secret", "9876543210", "Please enter valid password."},
+            Registration{"alice", "Secret1", "987654321", "Please enter valid mobile."},
+            Registration{"alice", "Secret1", "98765abcde", "Please enter valid mobile."})),
     NamedByStore());
 
 TEST_P(AccountEndpoints, registrationGivesTheSignupGrantAndRefusesATakenName) {
@@ -229,17 +231,19 @@ TEST_P(IdentityChecks, refuseRequestsWithoutTheNamedPlayersSession) {
 
 INSTANTIATE_TEST_SUITE_P(
     Endpoints, IdentityChecks,
-    ::testing::Combine(everyStore(), ::testing::Values(GuardedEndpoint{"roulette/refresh_chips.php", "username"},
-                      GuardedEndpoint{"roulette/profile.php", "userid"},
-                      GuardedEndpoint{"roulette/pwd_update.php", "userid"},
-                      GuardedEndpoint{"roulette/transfer_chips.php", "sender"},
-                      GuardedEndpoint{"roulette/bal_report.php", "userid"},
-                      GuardedEndpoint{"roulette/IAB_order_histroy.php", "userid"},
-                      GuardedEndpoint{"roulette/IAB_order_purchase.php", "userid"},
-                      GuardedEndpoint{"roulette/flashreader/roulette_read.php", "userid"},
-                      GuardedEndpoint{"roulette/flashreader/roulette_write.php", "userid"},
-                      GuardedEndpoint{"roulette/flashreader/roulette_winread.php", "userid"},
-                      GuardedEndpoint{"roulette/flashreader/roulette_take.php", "userid"})),
+    ::testing::Combine(
+        everyStore(),
+        ::testing::Values(GuardedEndpoint{"roulette/refresh_chips.php", "username"},
+                          GuardedEndpoint{"roulette/profile.php", "userid"},
+                          GuardedEndpoint{"roulette/pwd_update.php", "userid"},
+                          GuardedEndpoint{"roulette/transfer_chips.php", "sender"},
+                          GuardedEndpoint{"roulette/bal_report.php", "userid"},
+                          GuardedEndpoint{"roulette/IAB_order_histroy.php", "userid"},
+                          GuardedEndpoint{"roulette/IAB_order_purchase.php", "userid"},
+                          GuardedEndpoint{"roulette/flashreader/roulette_read.php", "userid"},
+                          GuardedEndpoint{"roulette/flashreader/roulette_write.php", "userid"},
+                          GuardedEndpoint{"roulette/flashreader/roulette_winread.php", "userid"},
+                          GuardedEndpoint{"roulette/flashreader/roulette_take.php", "userid"})),
     NamedByStore());
 
 TEST_P(AccountEndpoints, malformedRequestsGetAJsonRefusal) {

@@ -157,19 +157,19 @@ TEST_P(OneJobFails, andOnlyItsOwnChangesAreUndoneWhileTheRestOfTheBatchCommits) 
 
 INSTANTIATE_TEST_SUITE_P(
     Failures, OneJobFails,
-    ::testing::Combine(everyStore(),
-                       ::testing::Values(FailingJob{"Refusal",
-                                                    [](Connection& connection) {
-                                                        putKey(connection, "failing");
-                                                        throw Refusal("Insufficient balance.");
-                                                    },
-                                                    is<Refusal>},
-                                         FailingJob{"ConstraintFailure",
-                                                    [](Connection& connection) {
-                                                        putKey(connection, "failing");
-                                                        putKey(connection, "taken");
-                                                    },
-                                                    is<DatabaseError>})),
+    ::testing::Combine(everyStore(), ::testing::Values(FailingJob{"Refusal",
+                                                                  [](Connection& connection) {
+                                                                      putKey(connection, "failing");
+                                                                      throw Refusal(
+                                                                          "Insufficient balance.");
+                                                                  },
+                                                                  is<Refusal>},
+                                                       FailingJob{"ConstraintFailure",
+                                                                  [](Connection& connection) {
+                                                                      putKey(connection, "failing");
+                                                                      putKey(connection, "taken");
+                                                                  },
+                                                                  is<DatabaseError>})),
     [](const auto& info) {
         return storeName(std::get<0>(info.param)) + std::get<1>(info.param).name;
     });

@@ -140,9 +140,11 @@ TEST_P(SlowClients, areCutOffByTheRequestDeadlineHoweverSteadilyTheyDrip) {
 
 INSTANTIATE_TEST_SUITE_P(
     Requests, SlowClients,
-    ::testing::Combine(everyStore(), ::testing::Values(Drip{"Header", "POST /roulette/login.php HTTP/1.1\r\nX-Slow: "},
-                      Drip{"Body",
-                           "POST /roulette/login.php HTTP/1.1\r\nContent-Length: 400\r\n\r\n"})),
+    ::testing::Combine(
+        everyStore(),
+        ::testing::Values(
+            Drip{"Header", "POST /roulette/login.php HTTP/1.1\r\nX-Slow: "},
+            Drip{"Body", "POST /roulette/login.php HTTP/1.1\r\nContent-Length: 400\r\n\r\n"})),
     [](const auto& info) {
         return storeName(std::get<0>(info.param)) + std::get<1>(info.param).name;
     });
@@ -200,13 +202,15 @@ TEST_P(OversizedRequests, areRefusedAndClosedAsTheyArriveWithoutTheServerHolding
 
 INSTANTIATE_TEST_SUITE_P(
     Bodies, OversizedRequests,
-    ::testing::Combine(everyStore(), ::testing::Values(Oversized{"ChunkedAnyBody", chunked("text/plain"), chunkOf(16 * 1024)},
-                      Oversized{"ChunkedForm", chunked("application/x-www-form-urlencoded"),
-                                chunkOf(1024)},
-                      Oversized{"OneHugeChunk", chunked("text/plain"),
-                                "40000000\r\n" + std::string(64 * 1024, 'a')},
-                      Oversized{"Header", "POST /roulette/login.php HTTP/1.1\r\nX-Long: ",
-                                std::string(16 * 1024, 'a')})),
+    ::testing::Combine(
+        everyStore(),
+        ::testing::Values(Oversized{"ChunkedAnyBody", chunked("text/plain"), chunkOf(16 * 1024)},
+                          Oversized{"ChunkedForm", chunked("application/x-www-form-urlencoded"),
+                                    chunkOf(1024)},
+                          Oversized{"OneHugeChunk", chunked("text/plain"),
+                                    "40000000\r\n" + std::string(64 * 1024, 'a')},
+                          Oversized{"Header", "POST /roulette/login.php HTTP/1.1\r\nX-Long: ",
+                                    std::string(16 * 1024, 'a')})),
     [](const auto& info) {
         return storeName(std::get<0>(info.param)) + std::get<1>(info.param).name;
     });
@@ -267,10 +271,11 @@ TEST_P(ConnectionCapping, closeConnectionsPastTheCapAndTakeThemAgainOnceOneEnds)
     EXPECT_TRUE(again);
 }
 
-INSTANTIATE_TEST_SUITE_P(Caps, ConnectionCapping,
-                         ::testing::Combine(everyStore(), ::testing::Values(Caps{"PerAddress", 2, 100, kAttacker, true},
-                                           Caps{"Total", 100, 2, kAttacker, false})),
-                         [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(
+    Caps, ConnectionCapping,
+    ::testing::Combine(everyStore(), ::testing::Values(Caps{"PerAddress", 2, 100, kAttacker, true},
+                                                       Caps{"Total", 100, 2, kAttacker, false})),
+    [](const auto& info) {
         return storeName(std::get<0>(info.param)) + std::get<1>(info.param).name;
     });
 

@@ -45,10 +45,10 @@ class KillAndRestart : public OnEveryStore {
                                          const std::string& gameSeconds = "3600") {
         return std::make_unique<ServerProcess>(
             ROULETTE_SERVER_BINARY,
-            std::vector<std::string>{"--listen", "127.0.0.1:0", "--db",
-                                     store_.location(), "--argon2-cost",
-                                     "minimum", "--betting-seconds", bettingSeconds,
-                                     "--game-seconds", gameSeconds, "--close-seconds", "1"});
+            std::vector<std::string>{"--listen", "127.0.0.1:0", "--db", store_.location(),
+                                     "--argon2-cost", "minimum", "--betting-seconds",
+                                     bettingSeconds, "--game-seconds", gameSeconds,
+                                     "--close-seconds", "1"});
     }
 
     static nlohmann::json post(int port, const std::string& path, const httplib::Params& fields,

@@ -170,8 +170,7 @@ class SettledOnce : public OnEveryStore {
         }
     }
     static std::int64_t unsettled(TestServer& server) {
-        return LedgerAudit(server.location())
-            .scalar("SELECT COUNT(*) FROM bets WHERE win IS NULL");
+        return LedgerAudit(server.location()).scalar("SELECT COUNT(*) FROM bets WHERE win IS NULL");
     }
 
     std::int64_t game_ = 0;

@@ -85,7 +85,8 @@ TEST_P(TwoServersAtOnce, payAHeldWinOnce) {
     }
     first_.moveTo(game + 1, 70);
     for (const TestPlayer& player : players) {
-        httplib::Params take{{"run", "true"}, {"userid", player.pid}, {"gameid", std::to_string(game)}};
+        httplib::Params take{
+            {"run", "true"}, {"userid", player.pid}, {"gameid", std::to_string(game)}};
         EXPECT_EQ(acceptedByBoth(kTake, take, player, "You have taken your win"), 1);
         EXPECT_EQ(balanceOf(player), 5000 - 10 + 360);
     }

@@ -10,8 +10,8 @@
 
 #include "server/core/RouletteServer.h"
 #include "server/support/ManualClock.h"
-#include "server/support/TestStore.h"
 #include "server/support/TestPlayer.h"
+#include "server/support/TestStore.h"
 
 namespace roulette::server::test {
 

@@ -114,8 +114,7 @@ std::string ThrowawayPostgres::createDatabase(const std::string& serverUri) {
     return withDatabase(serverUri, name);
 }
 
-void ThrowawayPostgres::dropDatabase(const std::string& serverUri,
-                                     const std::string& databaseUri) {
+void ThrowawayPostgres::dropDatabase(const std::string& serverUri, const std::string& databaseUri) {
     runSql(serverUri, "DROP DATABASE IF EXISTS " + databaseOf(databaseUri) + " WITH (FORCE)");
 }
 
