@@ -42,8 +42,11 @@ bool BetTable::insert(Connection& connection, const Bet& bet, const Stakes& stak
 
 bool BetTable::holdOpen(Connection& connection, std::int64_t gameId) {
     if (connection.dialect() == Dialect::Postgres) {
-        connection.prepare("SELECT pg_advisory_xact_lock_shared(?)").bind(gameId).run();
+        Statement hold = connection.prepare("SELECT hold_game_open(?)");
+        hold.bind(gameId);
+        return hold.step() && hold.integer(0) == 1;
     }
+    // SQLite's write lock holds every other server off until this transaction ends.
     Statement settled = connection.prepare("SELECT 1 FROM settled_games WHERE game_id = ?");
     settled.bind(gameId);
     return !settled.step();

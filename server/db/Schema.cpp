@@ -240,6 +240,14 @@ INSERT INTO settled_games (game_id, settled_at)
     WHERE game_id < COALESCE((SELECT MIN(game_id) FROM bets WHERE win IS NULL),
                              9223372036854775807);
 DROP INDEX bets_unsettled;
+-- A bet's hold on its game in one round trip: the lock, then (on a snapshot taken after it)
+-- whether the game is still open. 1 when it is.
+CREATE FUNCTION hold_game_open(game BIGINT) RETURNS INTEGER VOLATILE LANGUAGE plpgsql AS $$
+BEGIN
+    PERFORM pg_advisory_xact_lock_shared(game);
+    RETURN CASE WHEN EXISTS (SELECT 1 FROM settled_games WHERE game_id = game) THEN 0 ELSE 1 END;
+END
+$$;
 )sql"},
     {&stageNameKeys,
      R"sql(
