@@ -218,6 +218,41 @@ TEST_P(SettledOnce, byTwoServersOnOneFileSettlingTheSameGameAtOnce) {
     }
 }
 
+// A bet still being committed by one server when another settles its game: the settlement waits
+// for it and pays it with the rest.
+TEST_P(SettledOnce, onlyOnceTheBetsThatAnotherServerIsCommittingAreIn) {
+    TestServer server(GetParam());
+    placeBets(server, 1);
+    ServerConfig config = server.server().config();
+    config.port = 0;
+    RouletteServer second(config, server.clock());
+
+    std::promise<void> holding;
+    std::promise<void> release;
+    auto late = std::async(std::launch::async, [&] {
+        server.server().database().write([&](Connection& connection) {
+            EXPECT_TRUE(BetTable::holdOpen(connection, game_));
+            auto player = PlayerTable::insert(connection, "latecomer", "-", "9876543210", 0);
+            Stakes stakes = Stakes::fromJson(R"({"red":10})");
+            BetTable::insert(
+                connection,
+                {game_, player->uid, stakes.total(), stakes.toJson(), std::nullopt, false}, stakes,
+                0);
+            holding.set_value();
+            release.get_future().wait();
+        });
+    });
+    holding.get_future().wait();
+    auto settling =
+        std::async(std::launch::async, [&] { return second.settler().settleThrough(game_); });
+    EXPECT_EQ(settling.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
+
+    release.set_value();
+    late.get();
+    EXPECT_EQ(settling.get(), 2);
+    EXPECT_EQ(unsettled(server), 0);
+}
+
 TEST_P(SettledOnce, byTheServersOwnTimerWithoutAnyRequest) {
     std::promise<SettledGame> settled;
     TestServer server(GetParam(), [&](ServerConfig& config) {
