@@ -27,10 +27,11 @@ std::filesystem::path freshDirectory() {
 
 }  // namespace
 
-BenchServer::BenchServer() : directory_(freshDirectory()), clock_(kStartMs) {
+BenchServer::BenchServer(const std::string& location)
+    : directory_(freshDirectory()), clock_(kStartMs) {
     ServerConfig config;
     config.port = 0;
-    config.databasePath = (directory_ / "bench.db").string();
+    config.databasePath = location.empty() ? (directory_ / "bench.db").string() : location;
     config.passwordCost = PasswordCost::minimum();
     config.threads = 64;
     server_ = std::make_unique<RouletteServer>(config, clock_);

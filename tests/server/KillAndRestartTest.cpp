@@ -18,6 +18,7 @@
 #include "server/support/LedgerAudit.h"
 #include "server/support/LoopbackClient.h"
 #include "server/support/ServerProcess.h"
+#include "server/support/TestStore.h"
 
 namespace roulette::server::test {
 namespace {
@@ -36,24 +37,17 @@ struct Account {
 // A transfer whose OK reply came back before the kill: sender, receiver, chips.
 using Answered = std::tuple<std::string, std::string, int>;
 
-class KillAndRestart : public ::testing::Test {
+class KillAndRestart : public OnEveryStore {
   protected:
-    void SetUp() override {
-        std::string pattern = std::filesystem::temp_directory_path() / "roulette-kill-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        directory_ = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(directory_); }
-
     // Hour-long games by default keep betting open for the whole burst.
     std::unique_ptr<ServerProcess> start(const std::string& bettingSeconds = "3600",
                                          const std::string& gameSeconds = "3600") {
         return std::make_unique<ServerProcess>(
             ROULETTE_SERVER_BINARY,
-            std::vector<std::string>{"--listen", "127.0.0.1:0", "--db",
-                                     (directory_ / "server.db").string(), "--argon2-cost",
-                                     "minimum", "--betting-seconds", bettingSeconds,
-                                     "--game-seconds", gameSeconds, "--close-seconds", "1"});
+            std::vector<std::string>{"--listen", "127.0.0.1:0", "--db", store_.location(),
+                                     "--argon2-cost", "minimum", "--betting-seconds",
+                                     bettingSeconds, "--game-seconds", gameSeconds,
+                                     "--close-seconds", "1"});
     }
 
     static nlohmann::json post(int port, const std::string& path, const httplib::Params& fields,
@@ -78,10 +72,12 @@ class KillAndRestart : public ::testing::Test {
         return {reply.value("pid", ""), cookie.substr(0, cookie.find(';'))};
     }
 
-    std::filesystem::path directory_;
+    TestStore store_{GetParam()};
 };
 
-TEST_F(KillAndRestart, aKilledServerLeavesNoTornWritesAndServesAgain) {
+INSTANTIATE_TEST_SUITE_P(Stores, KillAndRestart, everyStore(), NamedByStore());
+
+TEST_P(KillAndRestart, aKilledServerLeavesNoTornWritesAndServesAgain) {
     auto server = start();
     int port = server->port();
     std::vector<Account> accounts;
@@ -154,7 +150,7 @@ TEST_F(KillAndRestart, aKilledServerLeavesNoTornWritesAndServesAgain) {
     }
 
     server = start();
-    LedgerAudit audit((directory_ / "server.db").string());
+    LedgerAudit audit(store_.location());
     EXPECT_EQ(audit.integrity(), "ok");
     for (const std::string& problem : audit.problems()) {
         ADD_FAILURE() << problem;
@@ -194,7 +190,7 @@ TEST_F(KillAndRestart, aKilledServerLeavesNoTornWritesAndServesAgain) {
 
 // Two server processes on one file, with games of three seconds on the real clock: each game's
 // bets are settled once, by whichever process comes first, and each says so in one line.
-TEST_F(KillAndRestart, twoProcessesOnOneFileSettleEachGameOnceAndSaySo) {
+TEST_P(KillAndRestart, twoProcessesOnOneFileSettleEachGameOnceAndSaySo) {
     constexpr int kBettors = 4;
     std::vector<std::unique_ptr<ServerProcess>> servers;
     servers.push_back(start("2", "3"));
@@ -249,7 +245,7 @@ TEST_F(KillAndRestart, twoProcessesOnOneFileSettleEachGameOnceAndSaySo) {
         }
     }
     EXPECT_EQ(settled, betsOfGame);
-    LedgerAudit audit((directory_ / "server.db").string());
+    LedgerAudit audit(store_.location());
     EXPECT_EQ(audit.scalar("SELECT COUNT(*) FROM bets WHERE win IS NULL"), 0);
     for (const std::string& problem : audit.problems()) {
         ADD_FAILURE() << problem;
