@@ -17,7 +17,6 @@
 #include "game/Settlement.h"
 #include "game/TakeWinnings.h"
 #include "game/WheelSpin.h"
-#include "platform/display/Connection.h"
 #include "visit/ScreenVisit.h"
 
 namespace roulette {
@@ -132,8 +131,6 @@ class GameScreen : public ScreenVisit, public BoardHost {
     std::shared_ptr<Timer> clockInterval, delayWinPopInterval, uiPauseInterval;
     std::shared_ptr<Tween> spinTween, ballSpinTween, ballDropTween, warningBoxFadeTween,
         wheelTransitionTween, boardTransitionTween;
-    Connection spinClick;
-    Connection betViewClick;
 
   private:
     GameHost& host_;
