@@ -27,7 +27,7 @@ class NullHost : public AccountHost, public LobbyHost, public GameHost {
     void loginSent(const std::string&, const std::string&) override {}
     void signedIn(const LoginIdentity&) override {}
     void showRegistration() override {}
-    void showLogin() override {}
+    void backToLogin() override {}
     bool soundsOn() const override { return true; }
     void setSoundsOn(bool) override {}
     std::string username() const override { return {}; }
