@@ -6,11 +6,12 @@
 namespace roulette::server::load {
 
 ServerUnderTest::ServerUnderTest(std::filesystem::path program, std::filesystem::path database,
-                                 GameClock timing, std::int64_t signupGrant)
+                                 GameClock timing, std::int64_t signupGrant, int port)
     : program_(std::move(program)),
       database_(std::move(database)),
       timing_(timing),
-      signupGrant_(signupGrant) {
+      signupGrant_(signupGrant),
+      listenPort_(port) {
     start();
 }
 
@@ -19,7 +20,8 @@ void ServerUnderTest::start() {
     std::filesystem::path log = database_.parent_path() / (database_.stem().string() + "-stderr-" +
                                                            std::to_string(++starts_) + ".log");
     process_ = std::make_unique<ChildProcess>(
-        std::vector<std::string>{program_.string(), "--listen", "127.0.0.1:0", "--db",
+        std::vector<std::string>{program_.string(), "--listen",
+                                 "127.0.0.1:" + std::to_string(listenPort_), "--db",
                                  database_.string(), "--argon2-cost", "minimum", "--signup-grant",
                                  std::to_string(signupGrant_), "--betting-seconds",
                                  std::to_string(timing_.bettingSeconds), "--game-seconds",
