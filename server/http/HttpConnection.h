@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
@@ -41,10 +43,13 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     void onHeader(const ErrorCode& error);
     void readBody();
     void onBody(const ErrorCode& error);
+    // Answers a read here on the I/O thread; any other request goes to a worker.
     void dispatch();
     // Runs on the worker: sends what the socket takes at once, so that the reply does not wait
     // for this connection's I/O thread; the thread writes the rest.
     void reply(WireResponse response);
+    // Sends as much of reply_ as the socket takes without blocking; -1 when the socket failed.
+    ssize_t sendWhatFits();
     void sendRest(std::size_t sent);
     void send(WireResponse response);
     void onSent(const ErrorCode& error);

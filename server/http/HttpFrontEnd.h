@@ -24,6 +24,9 @@ class HttpFrontEnd {
     HttpFrontEnd(const HttpFrontEnd&) = delete;
     HttpFrontEnd& operator=(const HttpFrontEnd&) = delete;
 
+    // The number of threads serving sockets (and answering reads) for these limits.
+    static int ioThreads(const HttpLimits& limits);
+
     // Binds the listening socket; returns the port. Throws when it cannot bind.
     int bind();
     // Serves until stop(); blocks.
@@ -32,6 +35,8 @@ class HttpFrontEnd {
 
   private:
     void accept();
+    // Accepts the connections waiting; false when accepting failed (out of files).
+    bool acceptPending();
     void admit(boost::asio::ip::tcp::socket socket);
 
     const ServerConfig& config_;

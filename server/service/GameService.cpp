@@ -33,6 +33,18 @@ GameService::GameService(Database& database, const Clock& clock, const GameSched
 Reply GameService::read(const OwnerCheck& checkOwner) {
     std::int64_t now = clock_.nowMillis();
     settler_.awaitSettled(schedule_.lastDrawnGame(now));
+    return readAt(now, checkOwner);
+}
+
+std::optional<Reply> GameService::readWithoutWaiting(const OwnerCheck& checkOwner) {
+    std::int64_t now = clock_.nowMillis();
+    if (!settler_.isSettled(schedule_.lastDrawnGame(now))) {
+        return std::nullopt;
+    }
+    return readAt(now, checkOwner);
+}
+
+Reply GameService::readAt(std::int64_t now, const OwnerCheck& checkOwner) {
     std::int64_t game = schedule_.currentGame(now);
     return database_.read([&](Connection& connection) {
         const SessionOwner owner = checkOwner();
