@@ -60,19 +60,18 @@ std::int64_t BetTable::settle(Connection& connection, std::int64_t gameId, unsig
     if (connection.changes() == 0) {
         return 0;
     }
+    // One pass over the game's bets, winners and losers alike, each looking up its win among
+    // the winners' sums.
     connection
         .prepare(
-            "UPDATE bets SET win = w.amount FROM (SELECT s.uid, SUM(s.stake * p.multiplier) AS "
-            "amount FROM payouts p CROSS JOIN bet_stakes s ON s.game_id = ?1 AND s.slot_key = "
-            "p.slot_key WHERE p.number = ?2 GROUP BY s.uid) w "
-            "WHERE bets.game_id = ?1 AND bets.uid = w.uid AND bets.win IS NULL")
+            "WITH w AS (SELECT s.uid, SUM(s.stake * p.multiplier) AS amount FROM payouts p "
+            "CROSS JOIN bet_stakes s ON s.game_id = ?1 AND s.slot_key = p.slot_key "
+            "WHERE p.number = ?2 GROUP BY s.uid) "
+            "UPDATE bets SET win = COALESCE((SELECT amount FROM w WHERE w.uid = bets.uid), 0) "
+            "WHERE game_id = ?1 AND win IS NULL")
         .bind(gameId, static_cast<std::int64_t>(number))
         .run();
-    std::int64_t winners = connection.changes();
-    connection.prepare("UPDATE bets SET win = 0 WHERE game_id = ? AND win IS NULL")
-        .bind(gameId)
-        .run();
-    return winners + connection.changes();
+    return connection.changes();
 }
 
 std::optional<Bet> BetTable::oldestHeld(Connection& connection, std::int64_t uid,

@@ -1,5 +1,7 @@
 #include "server/db/GroupCommitWriter.h"
 
+#include <algorithm>
+
 #include "server/db/DatabaseError.h"
 #include "server/db/Transaction.h"
 
@@ -55,7 +57,11 @@ void GroupCommitWriter::loop() {
 }
 
 void GroupCommitWriter::commit(const std::vector<WriteJob*>& batch) {
+    bool deferSync = std::all_of(batch.begin(), batch.end(), [](const WriteJob* job) {
+        return job->sync() == WriteJob::Sync::Deferred;
+    });
     try {
+        useDeferredSync(deferSync);
         Transaction transaction(*connection_, Transaction::Mode::Write);
         for (WriteJob* job : batch) {
             runInSavepoint(*job);
@@ -70,6 +76,14 @@ void GroupCommitWriter::commit(const std::vector<WriteJob*>& batch) {
     }
     for (WriteJob* job : batch) {
         job->answer();
+    }
+}
+
+// Changed only between transactions; a batch whose change fails fails as a whole.
+void GroupCommitWriter::useDeferredSync(bool deferred) {
+    if (deferred != syncDeferred_) {
+        connection_->run(deferred ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL");
+        syncDeferred_ = deferred;
     }
 }
 

@@ -18,7 +18,9 @@ namespace roulette::server {
 // transaction with a single sync: each in a savepoint of its own, so one that throws undoes only
 // its own changes. Callers are answered once the whole batch has committed, so an answer still
 // means durable; when the commit fails, every job of the batch gets the error and nothing of it
-// is kept. Other processes on the file take turns with it through SQLite's write lock.
+// is kept. A batch of deferred-sync jobs only (settlements) commits without waiting for the
+// disk: the next synced commit carries its WAL frames there too. Other processes on the file take
+// turns with it through SQLite's write lock.
 class GroupCommitWriter {
   public:
     explicit GroupCommitWriter(std::unique_ptr<Connection> connection);
@@ -37,12 +39,14 @@ class GroupCommitWriter {
     void loop();
     void commit(const std::vector<WriteJob*>& batch);
     void runInSavepoint(WriteJob& job);
+    void useDeferredSync(bool deferred);
 
     std::unique_ptr<Connection> connection_;
     mutable std::mutex queueMutex_;
     std::condition_variable queued_;
     std::vector<WriteJob*> queue_;
     bool stopping_ = false;
+    bool syncDeferred_ = false;
     std::atomic<std::uint64_t> committedBatches_{0};
     std::thread thread_;
 };
