@@ -76,6 +76,11 @@ std::optional<Reply> Endpoints::handleAtOnce(std::string_view path, const Form& 
     });
 }
 
+bool Endpoints::answersAtOnce(std::string_view path) const {
+    const Endpoint* endpoint = find(path);
+    return endpoint != nullptr && endpoint->atOnce;
+}
+
 template <typename Handler>
 std::optional<Reply> Endpoints::guarded(const Endpoint& endpoint, const Form& form,
                                         const RequestContext& context, Handler&& handler) const {

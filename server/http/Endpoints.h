@@ -32,6 +32,7 @@ class Endpoints {
     // lock or a settlement; nullopt for any other request, which handle() then takes.
     std::optional<Reply> handleAtOnce(std::string_view path, const Form& form,
                                       const RequestContext& context) const;
+    bool answersAtOnce(std::string_view path) const;
 
   private:
     using OpenHandler = std::function<Reply(const Form&, const RequestContext&)>;

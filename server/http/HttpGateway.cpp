@@ -104,6 +104,11 @@ std::optional<WireResponse> HttpGateway::reply(const HttpRequest& request,
                     " from " + address + ": " + messageFor(404));
         return failure(404, request.version(), request.keep_alive());
     }
+    std::string_view endpoint = std::string_view(path).substr(basePath_.size());
+    // A write's form is not decoded twice, here and again on the worker.
+    if (wait == Wait::Never && !endpoints_.answersAtOnce(endpoint)) {
+        return std::nullopt;
+    }
     FormDecoder::Fields fields;
     if (query != std::string_view::npos) {
         FormDecoder::appendFields(target.substr(query + 1), fields);
@@ -118,7 +123,6 @@ std::optional<WireResponse> HttpGateway::reply(const HttpRequest& request,
         context.sessionToken =
             CookieHeader::value(cookies->value(), AccountService::kSessionCookie);
     }
-    std::string_view endpoint = std::string_view(path).substr(basePath_.size());
     auto endpointReply = wait == Wait::Never
                              ? endpoints_.handleAtOnce(endpoint, Form(fields), context)
                              : endpoints_.handle(endpoint, Form(fields), context);
