@@ -18,8 +18,9 @@
 namespace roulette::server {
 
 // One client socket, driven by its I/O thread: wait for a request (idle timeout), read it
-// whole (request deadline, size limits), hand it to a worker, write the reply, and again while
-// the client keeps the connection alive. While it waits or reads it holds no worker.
+// whole (request deadline, size limits), answer a read here or hand anything else to a worker,
+// write the reply, and again while the client keeps the connection alive. While it waits or
+// reads it holds no worker.
 class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   public:
     struct Setting {

@@ -16,7 +16,8 @@
 namespace roulette::server {
 
 // The endpoints over HTTP/1.1 for many connections: a few I/O threads, each running its own
-// event loop over the sockets given to it, and a pool of workers for the endpoints.
+// event loop over the sockets given to it and answering the reads that wait for nothing, and a
+// pool of workers for the other endpoints.
 class HttpFrontEnd {
   public:
     HttpFrontEnd(const Endpoints& endpoints, const ServerConfig& config);
