@@ -98,8 +98,9 @@ int main(int argc, char** argv) {
                    "endpoint worker threads; a request holds one while its endpoint runs")
         ->capture_default_str()
         ->check(CLI::Range(1, 1024));
-    app.add_option("--io-threads", config.http.ioThreads,
-                   "threads serving the sockets; 0 picks a quarter of the cores, 1 to 4")
+    app.add_option(
+           "--io-threads", config.http.ioThreads,
+           "threads serving the sockets and answering game reads; 0 picks half the cores, 1 to 8")
         ->capture_default_str()
         ->check(CLI::Range(0, 64));
     int idleSeconds = static_cast<int>(config.http.idleTimeout.count() / 1000);

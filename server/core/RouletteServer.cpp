@@ -83,9 +83,11 @@ void RouletteServer::stop() {
     }
 }
 
-// One per worker thread, and never fewer than the cores: each thread then reads on its own.
+// One per worker and I/O thread, and never fewer than the cores: each thread then reads on its
+// own, and an I/O thread never waits for another's read.
 std::size_t RouletteServer::readConnections(const ServerConfig& config) {
-    return std::max<std::size_t>(static_cast<std::size_t>(std::max(config.threads, 1)),
+    int readers = std::max(config.threads, 1) + HttpFrontEnd::ioThreads(config.http);
+    return std::max<std::size_t>(static_cast<std::size_t>(readers),
                                  std::thread::hardware_concurrency());
 }
 

@@ -34,16 +34,16 @@ class Database {
     // Runs fn(Connection&) in the writer's transaction; rethrows what fn threw (having undone
     // what fn wrote) or what failed the batch. Keep slow work (hashing, parsing) out of fn.
     template <typename Fn>
-    auto write(Fn&& fn) {
+    auto write(Fn&& fn, WriteJob::Sync sync = WriteJob::Sync::Now) {
         using Result = std::invoke_result_t<Fn&, Connection&>;
         if constexpr (std::is_void_v<Result>) {
             auto body = [&fn](Connection& connection) { fn(connection); };
-            WriteJob job(body);
+            WriteJob job(body, sync);
             writer_->run(job);
         } else {
             std::optional<Result> result;
             auto body = [&](Connection& connection) { result.emplace(fn(connection)); };
-            WriteJob job(body);
+            WriteJob job(body, sync);
             writer_->run(job);
             return std::move(*result);
         }

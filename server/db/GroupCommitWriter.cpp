@@ -1,5 +1,7 @@
 #include "server/db/GroupCommitWriter.h"
 
+#include <algorithm>
+
 #include "server/db/DatabaseError.h"
 #include "server/db/Transaction.h"
 
@@ -61,7 +63,11 @@ void GroupCommitWriter::loop() {
 void GroupCommitWriter::commit(const std::vector<WriteJob*>& batch) {
     std::vector<WriteJob*> ran;
     ran.reserve(batch.size());
+    bool deferSync = std::all_of(batch.begin(), batch.end(), [](const WriteJob* job) {
+        return job->sync() == WriteJob::Sync::Deferred;
+    });
     try {
+        useDeferredSync(deferSync);
         Transaction transaction(*connection_, Transaction::Mode::Write);
         for (WriteJob* job : batch) {
             if (runInSavepoint(*job)) {
@@ -83,6 +89,19 @@ void GroupCommitWriter::commit(const std::vector<WriteJob*>& batch) {
     for (WriteJob* job : ran) {
         job->answer();
     }
+}
+
+// Changed only between transactions; a batch whose change fails fails as a whole.
+void GroupCommitWriter::useDeferredSync(bool deferred) {
+    if (deferred == syncDeferred_) {
+        return;
+    }
+    if (connection_->dialect() == Dialect::Sqlite) {
+        connection_->run(deferred ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL");
+    } else {
+        connection_->run(deferred ? "SET synchronous_commit = off" : "SET synchronous_commit = on");
+    }
+    syncDeferred_ = deferred;
 }
 
 bool GroupCommitWriter::runInSavepoint(WriteJob& job) {

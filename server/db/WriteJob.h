@@ -12,13 +12,20 @@ namespace roulette::server {
 // transaction, and the answer that the caller waits for once the batch has committed or failed.
 class WriteJob {
   public:
+    // Deferred: the commit need not reach the disk before the answer; the next synced commit
+    // takes it there. For writes that are redone after a crash anyway.
+    enum class Sync { Now, Deferred };
+
     template <typename Body>
-    explicit WriteJob(Body& body)
-        : body_(&body), invoke_([](void* b, Connection& c) { (*static_cast<Body*>(b))(c); }) {}
+    explicit WriteJob(Body& body, Sync sync = Sync::Now)
+        : body_(&body),
+          invoke_([](void* b, Connection& c) { (*static_cast<Body*>(b))(c); }),
+          sync_(sync) {}
     WriteJob(const WriteJob&) = delete;
     WriteJob& operator=(const WriteJob&) = delete;
 
     void run(Connection& connection) { invoke_(body_, connection); }
+    Sync sync() const { return sync_; }
     void fail(std::exception_ptr error) { error_ = std::move(error); }
     // Counts a try that a deadlock or a serialization failure undid; false once too many have.
     bool mayTryAgain() { return ++retries_ < kMostRetries; }
@@ -32,6 +39,7 @@ class WriteJob {
 
     void* body_;
     void (*invoke_)(void*, Connection&);
+    Sync sync_;
     std::exception_ptr error_;
     std::mutex mutex_;
     std::condition_variable answered_;

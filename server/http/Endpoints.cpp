@@ -36,7 +36,10 @@ Endpoints::Endpoints(AccountService& accounts, GameService& games, BankService& 
         {"roulette/IAB_order_purchase.php", "userid", false, nullptr,
          [this](const SessionOwner& o, const Form& f) { return store_.purchase(o, f); }},
         {"roulette/flashreader/roulette_read.php", "userid", false, nullptr, nullptr,
-         [this](const GameService::OwnerCheck& check, const Form&) { return games_.read(check); }},
+         [this](const GameService::OwnerCheck& check, const Form&) { return games_.read(check); },
+         [this](const GameService::OwnerCheck& check, const Form&) {
+             return games_.readWithoutWaiting(check);
+         }},
         {"roulette/flashreader/roulette_write.php", "userid", false, nullptr,
          [this](const SessionOwner& o, const Form& f) { return games_.write(o, f); }},
         {"roulette/flashreader/roulette_winread.php", "userid", false, nullptr,
@@ -46,44 +49,73 @@ Endpoints::Endpoints(AccountService& accounts, GameService& games, BankService& 
     };
 }
 
-std::optional<Reply> Endpoints::handle(std::string_view path, const Form& form,
-                                       const RequestContext& context) const {
+const Endpoints::Endpoint* Endpoints::find(std::string_view path) const {
     auto found = std::find_if(endpoints_.begin(), endpoints_.end(),
                               [&](const Endpoint& endpoint) { return endpoint.path == path; });
-    if (found == endpoints_.end()) {
+    return found == endpoints_.end() ? nullptr : &*found;
+}
+
+std::optional<Reply> Endpoints::handle(std::string_view path, const Form& form,
+                                       const RequestContext& context) const {
+    const Endpoint* endpoint = find(path);
+    if (endpoint == nullptr) {
         return std::nullopt;
     }
-    Reply reply = dispatch(*found, form, context);
-    if (found->lowerCaseStatus && reply.body.contains("Status")) {
-        reply.body["status"] = reply.body["Status"];
-        reply.body.erase("Status");
+    return guarded(*endpoint, form, context,
+                   [&]() -> std::optional<Reply> { return dispatch(*endpoint, form, context); });
+}
+
+std::optional<Reply> Endpoints::handleAtOnce(std::string_view path, const Form& form,
+                                             const RequestContext& context) const {
+    const Endpoint* endpoint = find(path);
+    if (endpoint == nullptr || !endpoint->atOnce) {
+        return std::nullopt;
+    }
+    return guarded(*endpoint, form, context, [&] {
+        return endpoint->atOnce([&] { return requireOwner(*endpoint, form, context); }, form);
+    });
+}
+
+bool Endpoints::answersAtOnce(std::string_view path) const {
+    const Endpoint* endpoint = find(path);
+    return endpoint != nullptr && endpoint->atOnce;
+}
+
+template <typename Handler>
+std::optional<Reply> Endpoints::guarded(const Endpoint& endpoint, const Form& form,
+                                        const RequestContext& context, Handler&& handler) const {
+    std::optional<Reply> reply;
+    try {
+        if (form.repeatedField()) {
+            throw Refusal("The field " + form.repeatedField()->substr(0, 40) +
+                          " was sent more than once.");
+        }
+        reply = handler();
+    } catch (const Refusal& refusal) {
+        // The path, the reason and the peer only: the form may hold a password.
+        log_.notice("refused " + endpoint.path + " from " + context.address + ": " +
+                    refusal.what());
+        reply = Reply::refused(refusal.what());
+    } catch (const std::exception& error) {
+        log_.error("error in " + endpoint.path + " from " + context.address + ": " + error.what());
+        reply = Reply::refused("The server could not complete the request. Please try again.");
+    }
+    if (reply && endpoint.lowerCaseStatus && reply->body.contains("Status")) {
+        reply->body["status"] = reply->body["Status"];
+        reply->body.erase("Status");
     }
     return reply;
 }
 
 Reply Endpoints::dispatch(const Endpoint& endpoint, const Form& form,
                           const RequestContext& context) const {
-    try {
-        if (form.repeatedField()) {
-            throw Refusal("The field " + form.repeatedField()->substr(0, 40) +
-                          " was sent more than once.");
-        }
-        if (endpoint.open) {
-            return endpoint.open(form, context);
-        }
-        if (endpoint.checking) {
-            return endpoint.checking([&] { return requireOwner(endpoint, form, context); }, form);
-        }
-        return endpoint.forPlayer(requireOwner(endpoint, form, context), form);
-    } catch (const Refusal& refusal) {
-        // The path, the reason and the peer only: the form may hold a password.
-        log_.notice("refused " + endpoint.path + " from " + context.address + ": " +
-                    refusal.what());
-        return Reply::refused(refusal.what());
-    } catch (const std::exception& error) {
-        log_.error("error in " + endpoint.path + " from " + context.address + ": " + error.what());
-        return Reply::refused("The server could not complete the request. Please try again.");
+    if (endpoint.open) {
+        return endpoint.open(form, context);
     }
+    if (endpoint.checking) {
+        return endpoint.checking([&] { return requireOwner(endpoint, form, context); }, form);
+    }
+    return endpoint.forPlayer(requireOwner(endpoint, form, context), form);
 }
 
 SessionOwner Endpoints::requireOwner(const Endpoint& endpoint, const Form& form,

@@ -28,12 +28,20 @@ class Endpoints {
     // path is relative to the base path; nullopt when no endpoint has it.
     std::optional<Reply> handle(std::string_view path, const Form& form,
                                 const RequestContext& context) const;
+    // The same for an endpoint that only reads and can answer without waiting for a write, a
+    // lock or a settlement; nullopt for any other request, which handle() then takes.
+    std::optional<Reply> handleAtOnce(std::string_view path, const Form& form,
+                                      const RequestContext& context) const;
+    bool answersAtOnce(std::string_view path) const;
 
   private:
     using OpenHandler = std::function<Reply(const Form&, const RequestContext&)>;
     using PlayerHandler = std::function<Reply(const SessionOwner&, const Form&)>;
     // For an endpoint that checks the session itself, inside its own read of the database.
     using CheckingHandler = std::function<Reply(const GameService::OwnerCheck&, const Form&)>;
+    // The same, or nullopt when it would have to wait.
+    using AtOnceHandler =
+        std::function<std::optional<Reply>(const GameService::OwnerCheck&, const Form&)>;
 
     struct Endpoint {
         std::string path;
@@ -42,9 +50,15 @@ class Endpoints {
         OpenHandler open;
         PlayerHandler forPlayer;
         CheckingHandler checking = nullptr;
+        AtOnceHandler atOnce = nullptr;
     };
 
+    const Endpoint* find(std::string_view path) const;
     Reply dispatch(const Endpoint& endpoint, const Form& form, const RequestContext& context) const;
+    // Runs the handler, turning what it refuses or fails at into a refusal.
+    template <typename Handler>
+    std::optional<Reply> guarded(const Endpoint& endpoint, const Form& form,
+                                 const RequestContext& context, Handler&& handler) const;
     SessionOwner requireOwner(const Endpoint& endpoint, const Form& form,
                               const RequestContext& context) const;
 

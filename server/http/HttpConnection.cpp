@@ -121,33 +121,53 @@ void HttpConnection::onBody(const ErrorCode& error) {
 void HttpConnection::dispatch() {
     // The time a worker takes is the server's, not the client's.
     stream_.expires_never();
-    auto request = std::make_shared<HttpRequest>(parser_->release());
+    HttpRequest request = parser_->release();
     parser_.reset();
-    setting_.workers.post([self = shared_from_this(), request] {
-        try {
-            self->reply(self->setting_.gateway.answer(*request, self->admission_->address()));
-        } catch (const std::exception&) {
-            // Out of memory for the reply: the client must not wait for it forever.
-            asio::post(self->stream_.get_executor(), [self] { self->close(); });
+    if (auto response = setting_.gateway.answerAtOnce(request, admission_->address())) {
+        closeAfterReply_ = !response->keepAlive;
+        reply_ = std::move(response->text);
+        ssize_t sent = sendWhatFits();
+        if (sent < 0) {
+            close();
+            return;
         }
-    });
+        sendRest(static_cast<std::size_t>(sent));
+        return;
+    }
+    setting_.workers.post(
+        [self = shared_from_this(), request = std::make_shared<HttpRequest>(std::move(request))] {
+            try {
+                self->reply(self->setting_.gateway.answer(*request, self->admission_->address()));
+            } catch (const std::exception&) {
+                // Out of memory for the reply: the client must not wait for it forever.
+                asio::post(self->stream_.get_executor(), [self] { self->close(); });
+            }
+        });
 }
 
 void HttpConnection::reply(WireResponse response) {
     closeAfterReply_ = !response.keepAlive;
     reply_ = std::move(response.text);
     // The I/O thread leaves the socket alone while the request is with a worker.
+    ssize_t sent = sendWhatFits();
+    asio::post(stream_.get_executor(), [self = shared_from_this(), sent] {
+        if (sent < 0) {
+            self->close();
+        } else {
+            self->sendRest(static_cast<std::size_t>(sent));
+        }
+    });
+}
+
+ssize_t HttpConnection::sendWhatFits() {
     ssize_t sent = 0;
     do {
         sent = ::send(socketHandle_, reply_.data(), reply_.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
     } while (sent < 0 && errno == EINTR);
-    if (sent < 0 && errno != EAGAIN && errno != EWOULDBLOCK) {
-        asio::post(stream_.get_executor(), [self = shared_from_this()] { self->close(); });
-        return;
+    if (sent < 0) {
+        return errno == EAGAIN || errno == EWOULDBLOCK ? 0 : -1;
     }
-    asio::post(stream_.get_executor(),
-               [self = shared_from_this(), done = static_cast<std::size_t>(std::max<ssize_t>(
-                                               sent, 0))] { self->sendRest(done); });
+    return sent;
 }
 
 void HttpConnection::sendRest(std::size_t sent) {

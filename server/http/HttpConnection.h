@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
@@ -16,8 +18,9 @@
 namespace roulette::server {
 
 // One client socket, driven by its I/O thread: wait for a request (idle timeout), read it
-// whole (request deadline, size limits), hand it to a worker, write the reply, and again while
-// the client keeps the connection alive. While it waits or reads it holds no worker.
+// whole (request deadline, size limits), answer a read here or hand anything else to a worker,
+// write the reply, and again while the client keeps the connection alive. While it waits or
+// reads it holds no worker.
 class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   public:
     struct Setting {
@@ -41,10 +44,13 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     void onHeader(const ErrorCode& error);
     void readBody();
     void onBody(const ErrorCode& error);
+    // Answers a read here on the I/O thread; any other request goes to a worker.
     void dispatch();
     // Runs on the worker: sends what the socket takes at once, so that the reply does not wait
     // for this connection's I/O thread; the thread writes the rest.
     void reply(WireResponse response);
+    // Sends as much of reply_ as the socket takes without blocking; -1 when the socket failed.
+    ssize_t sendWhatFits();
     void sendRest(std::size_t sent);
     void send(WireResponse response);
     void onSent(const ErrorCode& error);

@@ -19,6 +19,8 @@ namespace {
 // Files the server keeps beside its sockets: the database, its journal, standard streams.
 constexpr int kReservedFiles = 64;
 constexpr auto kAcceptPause = std::chrono::milliseconds(50);
+// Connections taken in one turn of the loop, so that the sockets it serves are not kept waiting.
+constexpr int kAcceptBatch = 512;
 
 // Raises the soft open-file limit to the hard one; returns the soft limit then in force.
 int raisedFileLimit() {
@@ -50,13 +52,6 @@ void run(asio::io_context& loop, const ServerLog& log) {
     }
 }
 
-int ioThreadsFor(const HttpLimits& limits) {
-    if (limits.ioThreads > 0) {
-        return limits.ioThreads;
-    }
-    return std::clamp(static_cast<int>(std::thread::hardware_concurrency()) / 4, 1, 4);
-}
-
 }  // namespace
 
 HttpFrontEnd::HttpFrontEnd(const Endpoints& endpoints, const ServerConfig& config)
@@ -64,7 +59,7 @@ HttpFrontEnd::HttpFrontEnd(const Endpoints& endpoints, const ServerConfig& confi
       gateway_(endpoints, config.basePath, config.trustedProxies, *config.log),
       loops_([&] {
           std::vector<std::unique_ptr<asio::io_context>> loops;
-          for (int i = 0; i < ioThreadsFor(config.http); ++i) {
+          for (int i = 0; i < ioThreads(config.http); ++i) {
               loops.push_back(std::make_unique<asio::io_context>(1));
           }
           return loops;
@@ -83,6 +78,13 @@ HttpFrontEnd::~HttpFrontEnd() {
     workers_.stop();
 }
 
+int HttpFrontEnd::ioThreads(const HttpLimits& limits) {
+    if (limits.ioThreads > 0) {
+        return limits.ioThreads;
+    }
+    return std::clamp(static_cast<int>(std::thread::hardware_concurrency()) / 2, 1, 8);
+}
+
 int HttpFrontEnd::bind() {
     try {
         tcp::resolver resolver(*loops_.front());
@@ -96,6 +98,7 @@ int HttpFrontEnd::bind() {
         acceptor_.set_option(tcp::acceptor::reuse_address(true));
         acceptor_.bind(endpoint);
         acceptor_.listen(asio::socket_base::max_listen_connections);
+        acceptor_.non_blocking(true);
         return acceptor_.local_endpoint().port();
     } catch (const boost::system::system_error& error) {
         std::string where = "cannot listen on " + config_.host + ":" + std::to_string(config_.port);
@@ -131,25 +134,44 @@ void HttpFrontEnd::stop() {
 }
 
 void HttpFrontEnd::accept() {
-    asio::io_context& loop = *loops_[nextLoop_++ % loops_.size()];
-    acceptor_.async_accept(
-        loop, [this](const boost::system::error_code& error, tcp::socket socket) {
-            if (error == asio::error::operation_aborted) {
-                return;
-            }
-            if (error) {
-                // Out of files or memory for a moment: wait instead of spinning.
-                acceptPause_.expires_after(kAcceptPause);
-                acceptPause_.async_wait([this](const boost::system::error_code& waited) {
-                    if (!waited) {
-                        accept();
-                    }
-                });
-                return;
-            }
-            admit(std::move(socket));
-            accept();
-        });
+    acceptor_.async_wait(tcp::acceptor::wait_read, [this](const boost::system::error_code& error) {
+        if (error == asio::error::operation_aborted) {
+            return;
+        }
+        if (error || !acceptPending()) {
+            // Out of files or memory for a moment: wait instead of spinning.
+            acceptPause_.expires_after(kAcceptPause);
+            acceptPause_.async_wait([this](const boost::system::error_code& waited) {
+                if (!waited) {
+                    accept();
+                }
+            });
+            return;
+        }
+        accept();
+    });
+}
+
+// Takes every connection waiting at once: one accept per turn of the loop would leave a burst
+// of new players in the queue behind every ready socket of this thread, turn after turn.
+bool HttpFrontEnd::acceptPending() {
+    for (int taken = 0; taken < kAcceptBatch; ++taken) {
+        tcp::socket socket(*loops_[nextLoop_ % loops_.size()]);
+        boost::system::error_code error;
+        acceptor_.accept(socket, error);
+        if (error == asio::error::would_block || error == asio::error::try_again) {
+            return true;
+        }
+        if (error == asio::error::connection_aborted) {
+            continue;
+        }
+        if (error) {
+            return false;
+        }
+        ++nextLoop_;
+        admit(std::move(socket));
+    }
+    return true;
 }
 
 void HttpFrontEnd::admit(tcp::socket socket) {

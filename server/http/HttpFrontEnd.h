@@ -16,13 +16,17 @@
 namespace roulette::server {
 
 // The endpoints over HTTP/1.1 for many connections: a few I/O threads, each running its own
-// event loop over the sockets given to it, and a pool of workers for the endpoints.
+// event loop over the sockets given to it and answering the reads that wait for nothing, and a
+// pool of workers for the other endpoints.
 class HttpFrontEnd {
   public:
     HttpFrontEnd(const Endpoints& endpoints, const ServerConfig& config);
     ~HttpFrontEnd();
     HttpFrontEnd(const HttpFrontEnd&) = delete;
     HttpFrontEnd& operator=(const HttpFrontEnd&) = delete;
+
+    // The number of threads serving sockets (and answering reads) for these limits.
+    static int ioThreads(const HttpLimits& limits);
 
     // Binds the listening socket; returns the port. Throws when it cannot bind.
     int bind();
@@ -32,6 +36,8 @@ class HttpFrontEnd {
 
   private:
     void accept();
+    // Accepts the connections waiting; false when accepting failed (out of files).
+    bool acceptPending();
     void admit(boost::asio::ip::tcp::socket socket);
 
     const ServerConfig& config_;

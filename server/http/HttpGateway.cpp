@@ -70,17 +70,30 @@ HttpGateway::HttpGateway(const Endpoints& endpoints, std::string basePath,
     : endpoints_(endpoints), basePath_(std::move(basePath)), proxies_(proxies), log_(log) {
 }
 
+std::string HttpGateway::playerAddress(const HttpRequest& request, const std::string& peer) const {
+    return proxies_.empty() ? peer
+                            : proxies_.clientAddress(peer, lastValue(request, "X-Real-IP"),
+                                                     lastValue(request, "X-Forwarded-For"));
+}
+
 WireResponse HttpGateway::answer(const HttpRequest& request, const std::string& peer) const {
-    const std::string address = proxies_.empty()
-                                    ? peer
-                                    : proxies_.clientAddress(peer, lastValue(request, "X-Real-IP"),
-                                                             lastValue(request, "X-Forwarded-For"));
+    const std::string address = playerAddress(request, peer);
     try {
-        return reply(request, address);
+        return *reply(request, address, Wait::Allowed);
     } catch (const std::exception& error) {
         log_.error("error in " + pathOf(request.target()) + " from " + address + ": " +
                    error.what());
         return failure(500, request.version(), request.keep_alive());
+    }
+}
+
+std::optional<WireResponse> HttpGateway::answerAtOnce(const HttpRequest& request,
+                                                      const std::string& peer) const {
+    try {
+        return reply(request, playerAddress(request, peer), Wait::Never);
+    } catch (const std::exception&) {
+        // answer() tries again, and logs what fails.
+        return std::nullopt;
     }
 }
 
@@ -95,14 +108,23 @@ WireResponse HttpGateway::failure(unsigned status, unsigned version, bool keepAl
                               dump(Reply::refused(messageFor(status)).body));
 }
 
-WireResponse HttpGateway::reply(const HttpRequest& request, const std::string& address) const {
+std::optional<WireResponse> HttpGateway::reply(const HttpRequest& request,
+                                               const std::string& address, Wait wait) const {
     std::string_view target = request.target();
     std::size_t query = target.find('?');
     std::string path = FormDecoder::decoded(target.substr(0, query), false);
     if (request.method() != http::verb::post || path.compare(0, basePath_.size(), basePath_) != 0) {
+        if (wait == Wait::Never) {
+            return std::nullopt;
+        }
         log_.notice("refused " + std::string(request.method_string()) + " " + pathOf(path) +
                     " from " + address + ": " + messageFor(404));
         return failure(404, request.version(), request.keep_alive());
+    }
+    std::string_view endpoint = std::string_view(path).substr(basePath_.size());
+    // A write's form is not decoded twice, here and again on the worker.
+    if (wait == Wait::Never && !endpoints_.answersAtOnce(endpoint)) {
+        return std::nullopt;
     }
     FormDecoder::Fields fields;
     if (query != std::string_view::npos) {
@@ -118,9 +140,13 @@ WireResponse HttpGateway::reply(const HttpRequest& request, const std::string& a
         context.sessionToken =
             CookieHeader::value(cookies->value(), AccountService::kSessionCookie);
     }
-    auto endpointReply =
-        endpoints_.handle(std::string_view(path).substr(basePath_.size()), Form(fields), context);
+    auto endpointReply = wait == Wait::Never
+                             ? endpoints_.handleAtOnce(endpoint, Form(fields), context)
+                             : endpoints_.handle(endpoint, Form(fields), context);
     if (!endpointReply) {
+        if (wait == Wait::Never) {
+            return std::nullopt;
+        }
         log_.notice("refused " + pathOf(path) + " from " + address + ": " + messageFor(404));
         return failure(404, request.version(), request.keep_alive());
     }

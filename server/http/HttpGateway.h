@@ -2,6 +2,7 @@
 
 #include <boost/beast/http/message.hpp>
 #include <boost/beast/http/string_body.hpp>
+#include <optional>
 #include <string>
 
 #include "server/http/Endpoints.h"
@@ -22,13 +23,24 @@ class HttpGateway {
     // Runs the endpoint, which may block. The peer is the address of the connection: the
     // player's, or a trusted proxy's that names the player's.
     WireResponse answer(const HttpRequest& request, const std::string& peer) const;
+    // The reply of an endpoint that answers without waiting (a read), made on the calling
+    // thread; nullopt for every other request, which answer() then takes.
+    std::optional<WireResponse> answerAtOnce(const HttpRequest& request,
+                                             const std::string& peer) const;
     // A request the front end could not take (404, 413, 431, 400), in the refusals' JSON shape.
     static WireResponse failure(unsigned status, unsigned version, bool keepAlive);
     // The same, logged with the peer's address, for a request the front end refused unread.
     WireResponse refused(unsigned status, const std::string& address) const;
 
   private:
-    WireResponse reply(const HttpRequest& request, const std::string& address) const;
+    enum class Wait { Allowed, Never };
+
+    // The peer, or the player it names when it is a trusted proxy.
+    std::string playerAddress(const HttpRequest& request, const std::string& peer) const;
+
+    // nullopt only when wait is Never and the request needs a thread that may wait.
+    std::optional<WireResponse> reply(const HttpRequest& request, const std::string& address,
+                                      Wait wait) const;
 
     const Endpoints& endpoints_;
     const std::string basePath_;

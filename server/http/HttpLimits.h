@@ -7,7 +7,7 @@ namespace roulette::server {
 
 // What one connection may cost the front end, in time, bytes and sockets.
 struct HttpLimits {
-    int ioThreads = 0;  // 0: a quarter of the cores, 1 to 4
+    int ioThreads = 0;  // 0: half the cores, 1 to 8
     // A keep-alive connection waiting for the first byte of its next request.
     std::chrono::milliseconds idleTimeout{60'000};
     // From the first byte of a request to its last, and for its reply to be taken.

@@ -33,9 +33,31 @@ GameService::GameService(Database& database, const Clock& clock, const GameSched
 Reply GameService::read(const OwnerCheck& checkOwner) {
     std::int64_t now = clock_.nowMillis();
     settler_.awaitSettled(schedule_.lastDrawnGame(now));
+    return *readAt(now, checkOwner, std::nullopt);
+}
+
+// In the moment between a draw and its settlement only the game's bettors must wait: for anyone
+// else the reply is the same either way.
+std::optional<Reply> GameService::readWithoutWaiting(const OwnerCheck& checkOwner) {
+    std::int64_t now = clock_.nowMillis();
+    std::int64_t drawn = schedule_.lastDrawnGame(now);
+    if (settler_.isSettled(drawn)) {
+        return readAt(now, checkOwner, std::nullopt);
+    }
+    if (!settler_.isSettled(drawn - 1)) {
+        return std::nullopt;
+    }
+    return readAt(now, checkOwner, drawn);
+}
+
+std::optional<Reply> GameService::readAt(std::int64_t now, const OwnerCheck& checkOwner,
+                                         std::optional<std::int64_t> unsettledGame) {
     std::int64_t game = schedule_.currentGame(now);
-    return database_.read([&](Connection& connection) {
+    return database_.read([&](Connection& connection) -> std::optional<Reply> {
         const SessionOwner owner = checkOwner();
+        if (unsettledGame && BetTable::find(connection, *unsettledGame, owner.uid)) {
+            return std::nullopt;
+        }
         auto player = PlayerTable::byUid(connection, owner.uid);
         auto current = BetTable::find(connection, game, owner.uid);
         auto held = BetTable::oldestHeld(connection, owner.uid, game);

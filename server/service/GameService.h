@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "server/core/Clock.h"
 #include "server/core/DrawCache.h"
@@ -32,11 +33,17 @@ class GameService {
 
     // Checks the session in the same read as the game data, once the last drawn game is settled.
     Reply read(const OwnerCheck& checkOwner);
+    // The same read, or nothing when it would first have to wait for the last draw's settlement.
+    // Never waits.
+    std::optional<Reply> readWithoutWaiting(const OwnerCheck& checkOwner);
     Reply write(const SessionOwner& owner, const Form& form);
     Reply winRead(const SessionOwner& owner, const Form& form);
     Reply take(const SessionOwner& owner, const Form& form);
 
   private:
+    // nullopt when the player has a bet in unsettledGame, whose settlement the reply must show.
+    std::optional<Reply> readAt(std::int64_t now, const OwnerCheck& checkOwner,
+                                std::optional<std::int64_t> unsettledGame);
     nlohmann::json history(std::int64_t currentGame) const;
     void putGame(nlohmann::json& body, std::int64_t gameId, std::int64_t now) const;
     void requireOpen(std::int64_t gameId, std::int64_t now) const;

@@ -112,7 +112,9 @@ bool Settler::trySettleThrough(std::int64_t upTo) {
 }
 
 // Each game is found inside the writer's transaction: a bet accepted just before the close is
-// then either committed already or ahead in the same batch, never missed.
+// then either committed already or ahead in the same batch, never missed. A settlement does not
+// wait for the disk: one lost with the machine's power is settled again at start, alike, and a
+// take of its win is a synced commit, which carries it to the disk first.
 std::int64_t Settler::settleThrough(std::int64_t upTo) {
     std::int64_t total = 0;
     while (true) {
@@ -125,7 +127,8 @@ std::int64_t Settler::settleThrough(std::int64_t upTo) {
                 }
                 return std::pair{*game, BetTable::settle(connection, *game, draws_.number(*game),
                                                          clock_.nowMillis())};
-            });
+            },
+            WriteJob::Sync::Deferred);
         if (!settled) {
             return total;
         }

@@ -33,6 +33,10 @@ class Settler {
     // Returns once every game up to gameId is settled; throws a DatabaseError when settling
     // failed or the settler is stopping.
     void awaitSettled(std::int64_t gameId);
+    // Whether every game up to gameId is settled, without waiting.
+    bool isSettled(std::int64_t gameId) const {
+        return settledThrough_.load(std::memory_order_acquire) >= gameId;
+    }
     // Settles every game up to upTo not settled yet, oldest first, on the caller's thread;
     // returns how many bets it settled.
     std::int64_t settleThrough(std::int64_t upTo);

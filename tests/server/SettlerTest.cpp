@@ -306,5 +306,39 @@ TEST_P(SettledOnce, neverByAReadWhichWaitsForTheSettlerInstead) {
     EXPECT_EQ(read.get()["wins_amount"], 360);
 }
 
+TEST_F(SettledOnce, aReadWaitingForTheSettlerHoldsUpNoOtherRequestOnItsSocketThread) {
+    TestServer server([](ServerConfig& config) { config.http.ioThreads = 1; });
+    placeBets(server, 1);
+    const TestPlayer& player = players_.front();
+    TestPlayer onlooker = server.registerAndLogin("onlooker");
+    server.server().settler().awaitSettled(game_ - 1);
+    server.server().settler().pause();
+    server.moveTo(game_, 5);
+    auto read = std::async(std::launch::async, [&] {
+        return server.post(kRead, {{"run", "true"}, {"userid", player.pid}}, player.cookie);
+    });
+    EXPECT_EQ(read.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
+
+    // A player who did not bet in the game just drawn reads the same before its settlement.
+    auto profile = std::async(std::launch::async, [&] {
+        return server.post("roulette/profile.php", {{"userid", player.pid}}, player.cookie);
+    });
+    auto onlookersRead = std::async(std::launch::async, [&] {
+        return server.post(kRead, {{"run", "true"}, {"userid", onlooker.pid}}, onlooker.cookie);
+    });
+    bool answeredMeanwhile =
+        profile.wait_for(std::chrono::seconds(10)) == std::future_status::ready &&
+        onlookersRead.wait_for(std::chrono::seconds(10)) == std::future_status::ready &&
+        read.wait_for(std::chrono::milliseconds(0)) == std::future_status::timeout;
+
+    server.server().settler().resume();
+    EXPECT_TRUE(answeredMeanwhile);
+    EXPECT_EQ(profile.get()["Status"], "OK");
+    auto seen = onlookersRead.get();
+    EXPECT_EQ(seen["Msg"], "Current game data") << seen.dump();
+    EXPECT_EQ(seen["gameid"], std::to_string(game_));
+    EXPECT_EQ(read.get()["wins_amount"], 360);
+}
+
 }  // namespace
 }  // namespace roulette::server::test

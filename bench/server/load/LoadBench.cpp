@@ -61,11 +61,13 @@ void sleepUntilWall(std::int64_t wallMs) {
 }  // namespace
 
 LoadBench::LoadBench(std::filesystem::path serverProgram, std::filesystem::path directory,
-                     LoadSizes sizes, int clientThreads)
+                     LoadSizes sizes, int clientThreads, int firstPort, std::set<std::string> only)
     : serverProgram_(std::move(serverProgram)),
       directory_(std::move(directory)),
       sizes_(sizes),
-      clientThreads_(clientThreads) {
+      clientThreads_(clientThreads),
+      firstPort_(firstPort),
+      only_(std::move(only)) {
 }
 
 ReportTable LoadBench::run() {
@@ -79,7 +81,7 @@ ReportTable LoadBench::run() {
 
     GameClock fast{1, 1, 0};
     progress("Starting roulette-server with one-second games...");
-    ServerUnderTest server(serverProgram_, directory_ / "fast.db", fast, kSignupGrant);
+    ServerUnderTest server(serverProgram_, directory_ / "fast.db", fast, kSignupGrant, portFor(0));
     PlayerLoad load(loopback(server.port()), clientThreads_, kTimeout);
     double seconds = 0;
     progress("Enrolling " + std::to_string(sizes_.players) + " players...");
@@ -93,18 +95,30 @@ ReportTable LoadBench::run() {
     if (!read.ok()) {
         throw std::runtime_error("a game read was refused: " + read.message());
     }
-    readRows(load, players, read.body);
-    betRow(load, players, server);
-    idleRow(load, players);
-    hostileRows(load, players.back());
-    killRow(load, players, server);
+    if (wanted("reads")) {
+        readRows(load, players, read.body);
+    }
+    if (wanted("bets")) {
+        betRow(load, players, server);
+    }
+    if (wanted("idle")) {
+        idleRow(load, players);
+    }
+    if (wanted("hostile")) {
+        hostileRows(load, players.back());
+    }
+    if (wanted("kill")) {
+        killRow(load, players, server);
+    }
 
     // The last games are drawn a second later; a read settles them where reads still do.
     std::this_thread::sleep_for(std::chrono::milliseconds(1200));
     load.once(load.requests().gameRead(players[0]), kTimeout);
     server.stop();
     audit(server, book_);
-    drawRows(writesPerSecond);
+    if (wanted("draw")) {
+        drawRows(writesPerSecond);
+    }
     return table_;
 }
 
@@ -113,7 +127,7 @@ void LoadBench::readRows(PlayerLoad& load, const std::vector<Account>& players,
     std::optional<NginxBaseline> nginx;
     if (auto program = NginxBaseline::find()) {
         try {
-            nginx.emplace(*program, directory_ / "nginx", readReply);
+            nginx.emplace(*program, directory_ / "nginx", readReply, portFor(1));
         } catch (const std::exception& error) {
             table_.note(std::string(error.what()) + ": the nginx baselines are skipped.");
         }
@@ -361,7 +375,7 @@ void LoadBench::drawRows(double writesPerSecond) {
     seconds = std::clamp<std::int64_t>(seconds, 4, 60);
     GameClock slow{seconds, seconds, 1};
     progress("Starting roulette-server with " + std::to_string(seconds) + "-second games...");
-    ServerUnderTest server(serverProgram_, directory_ / "draw.db", slow, kSignupGrant);
+    ServerUnderTest server(serverProgram_, directory_ / "draw.db", slow, kSignupGrant, portFor(2));
     PlayerLoad load(loopback(server.port()), clientThreads_, kTimeout);
     double enrolSeconds = 0;
     progress("Enrolling " + ReportTable::number(double(sizes_.bettors)) + " bettors...");

@@ -58,10 +58,11 @@ std::optional<std::filesystem::path> NginxBaseline::find() {
 }
 
 NginxBaseline::NginxBaseline(const std::filesystem::path& program,
-                             const std::filesystem::path& directory, const std::string& fileBody) {
+                             const std::filesystem::path& directory, const std::string& fileBody,
+                             int port) {
     std::filesystem::create_directories(directory / "www");
     std::ofstream(directory / "www" / filePath(), std::ios::binary) << fileBody;
-    port_ = freePort();
+    port_ = port > 0 ? port : freePort();
     const passwd* user = ::getpwuid(::geteuid());
     std::string d = directory.string();
     std::ofstream config(directory / "nginx.conf");

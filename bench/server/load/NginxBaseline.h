@@ -17,7 +17,7 @@ class NginxBaseline {
     static std::optional<std::filesystem::path> find();
 
     NginxBaseline(const std::filesystem::path& program, const std::filesystem::path& directory,
-                  const std::string& fileBody);
+                  const std::string& fileBody, int port = 0);
 
     int port() const { return port_; }
     // The path of the served file, without the leading slash.

@@ -165,6 +165,12 @@ LoadResult PlayerLoad::closedLoop(const std::vector<std::string>& requests, std:
     for (std::size_t c = 0; c < connections; ++c) {
         pool.push_back(connection(c, block, c));
     }
+    // The players are at the table before the clock starts: a thousand connects at once from
+    // the generator's few threads would otherwise be timed as the first requests' wait.
+    for (std::size_t c = 0; c < connections; ++c) {
+        asio::co_spawn(loops_.at(c), connectOnly(pool[c].get(), timeout_), asio::detached);
+    }
+    loops_.run();
     auto start = Clock::now();
     auto end = after(seconds);
     for (std::size_t c = 0; c < connections; ++c) {
@@ -185,6 +191,10 @@ LoadResult PlayerLoad::closedLoop(const std::vector<std::string>& requests, std:
     }
     total.seconds = millisSince(start) / 1000;
     return total;
+}
+
+asio::awaitable<void> PlayerLoad::connectOnly(LoadConnection* connection, Millis timeout) {
+    co_await connection->open(timeout);
 }
 
 asio::awaitable<void> PlayerLoad::loopRequests(LoadConnection* connection,

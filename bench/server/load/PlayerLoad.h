@@ -33,7 +33,8 @@ class PlayerLoad {
     // Registers and logs in count players; throws when one cannot be enrolled.
     std::vector<Account> enrol(std::size_t count, const std::string& prefix,
                                std::size_t connections, double& seconds);
-    // Each connection sends requests[c % size] again and again for the given time.
+    // Opens every connection, then each sends requests[c % size] again and again for the given
+    // time.
     LoadResult closedLoop(const std::vector<std::string>& requests, std::size_t connections,
                           double seconds, int block);
     // Bets at a fixed offered rate, spread evenly over the connections, each connection taking
@@ -57,6 +58,7 @@ class PlayerLoad {
     std::unique_ptr<LoadConnection> connection(std::size_t loop, int block, std::size_t index);
     asio::awaitable<void> enrolOne(LoadConnection* connection, Account* account,
                                    std::string userName, std::size_t index, std::string* error);
+    asio::awaitable<void> connectOnly(LoadConnection* connection, Millis timeout);
     asio::awaitable<void> loopRequests(LoadConnection* connection, const std::string* request,
                                        Clock::time_point end, LoadResult* result);
     asio::awaitable<void> offerBets(LoadConnection* connection,

@@ -10,15 +10,16 @@
 
 namespace roulette::server::load {
 
-// The real roulette-server on a database of the run's own, on a free loopback port.
+// The real roulette-server on a database of the run's own, on the given loopback port (0: a
+// free one).
 class ServerUnderTest {
   public:
     ServerUnderTest(std::filesystem::path program, std::filesystem::path database, GameClock timing,
-                    std::int64_t signupGrant);
+                    std::int64_t signupGrant, int port = 0);
     // On any store that --db takes (a file, a PostgreSQL URI), its logs named after name.
     ServerUnderTest(std::filesystem::path program, std::string store,
                     std::filesystem::path logDirectory, std::string name, GameClock timing,
-                    std::int64_t signupGrant);
+                    std::int64_t signupGrant, int port = 0);
 
     // (Re)starts the server on the same database; throws when it does not get ready.
     void start();
@@ -41,6 +42,7 @@ class ServerUnderTest {
     std::string name_;
     GameClock timing_;
     std::int64_t signupGrant_;
+    int listenPort_;
     int port_ = 0;
     int starts_ = 0;
     std::unique_ptr<ChildProcess> process_;

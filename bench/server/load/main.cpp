@@ -33,6 +33,8 @@ int main(int argc, char** argv) {
     using namespace roulette::server::load;
     bool quick = false;
     bool keep = false;
+    int firstPort = 0;
+    std::vector<std::string> only;
     std::filesystem::path server = besideThisProgram("roulette-server");
     std::filesystem::path parent = std::filesystem::temp_directory_path();
     int threads = static_cast<int>(std::clamp(std::thread::hardware_concurrency() / 2, 1u, 4u));
@@ -47,6 +49,14 @@ int main(int argc, char** argv) {
     app.add_option("--client-threads", threads, "threads of the load generator")
         ->capture_default_str()
         ->check(CLI::Range(1, 64));
+    app.add_option("--ports", firstPort,
+                   "listen on this loopback port and the next two (server, nginx, second "
+                   "server); 0: free ones")
+        ->capture_default_str()
+        ->check(CLI::Range(0, 65533));
+    app.add_option("--only", only, "run only these groups of rows")
+        ->check(CLI::IsMember({"reads", "bets", "idle", "hostile", "kill", "draw"}))
+        ->delimiter(',');
     app.add_flag("--keep", keep, "keep the directory of the run (logs, databases)");
     CLI11_PARSE(app, argc, argv);
 
@@ -67,7 +77,8 @@ int main(int argc, char** argv) {
     std::filesystem::path directory = pattern;
     int status = 0;
     try {
-        LoadBench bench(server, directory, sizes, threads);
+        LoadBench bench(server, directory, sizes, threads, firstPort,
+                        std::set<std::string>(only.begin(), only.end()));
         bench.run().print(std::cout);
     } catch (const std::exception& error) {
         std::cerr << "server_load_bench: " << error.what() << std::endl;
