@@ -137,9 +137,10 @@ void InstancesBench::audit(const std::string& store, const BetBook& book, const 
     std::cerr << text << std::endl;
 }
 
-std::string InstancesBench::freshStore(const std::string& name) {
+std::string InstancesBench::freshStore() {
+    ++stores_;
     if (setup_.postgresServer.empty()) {
-        return (setup_.directory / ("shared-" + name + ".db")).string();
+        return (setup_.directory / ("shared-" + std::to_string(stores_) + ".db")).string();
     }
     return test::ThrowawayPostgres::createDatabase(setup_.postgresServer);
 }
@@ -166,7 +167,7 @@ std::string InstancesBench::storeSettings() {
 InstancesBench::Figures InstancesBench::measureInstances(int count,
                                                          const NginxBalancer::Certificate& tls,
                                                          const std::string& name) {
-    std::string store = freshStore(std::to_string(count));
+    std::string store = freshStore();
     progress("Starting " + std::to_string(count) + (count == 1 ? " instance" : " instances") +
              " on a fresh store...");
     std::vector<std::unique_ptr<ServerUnderTest>> instances;
@@ -174,7 +175,7 @@ InstancesBench::Figures InstancesBench::measureInstances(int count,
     for (int i = 0; i < count; ++i) {
         instances.push_back(std::make_unique<ServerUnderTest>(
             setup_.serverProgram, store, setup_.directory,
-            "instances" + std::to_string(count) + "-" + std::to_string(i), kLongGames,
+            "store" + std::to_string(stores_) + "-instance" + std::to_string(i), kLongGames,
             kSignupGrant));
         ports.push_back(instances.back()->port());
     }
@@ -235,7 +236,8 @@ ReportTable InstancesBench::run() {
         }
     } else {
         std::string text =
-            "The rows of instances on the shared store are skipped: " + setup_.skipInstances;
+            "The rows of instances on the shared store are skipped: " + setup_.skipInstances +
+            " (--store sqlite runs them on one SQLite file).";
         table_.note(text);
         std::cerr << text << std::endl;
     }

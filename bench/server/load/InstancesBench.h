@@ -65,8 +65,8 @@ class InstancesBench {
                     const std::string& prefix, const std::string& name);
     void addRows(const std::string& name, const Figures& figures);
     void addWrkRow(const std::string& name, const Figures& figures);
-    // Where the instances of the row named name keep their data: a new, empty store.
-    std::string freshStore(const std::string& name);
+    // Where the next count's instances keep their data: a new, empty store.
+    std::string freshStore();
     std::string storeSettings();
     Figures measureInstances(int count, const test::NginxBalancer::Certificate& tls,
                              const std::string& name);
@@ -75,6 +75,7 @@ class InstancesBench {
     Setup setup_;
     ReportTable table_;
     std::optional<Figures> single_;
+    int stores_ = 0;
 };
 
 }  // namespace roulette::server::load

@@ -76,6 +76,10 @@ int main(int argc, char** argv) {
     app.add_flag("--keep", keep,
                  "keep the directory of the run (logs, SQLite files) and the databases on a "
                  "--store server; a throwaway PostgreSQL goes regardless");
+    std::vector<int> counts;
+    app.add_option("--instances", counts, "the instance counts measured, in order (default 1,2,4)")
+        ->delimiter(',')
+        ->check(CLI::Range(1, 16));
     CLI11_PARSE(app, argc, argv);
 
     std::signal(SIGPIPE, SIG_IGN);
@@ -115,6 +119,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     setup.sizes = quick ? InstancesBench::Sizes::quick() : InstancesBench::Sizes{};
+    if (!counts.empty()) {
+        setup.sizes.instanceCounts = counts;
+    }
     std::string pattern = (parent / "roulette-instances-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) {
         std::cerr << "server_instances_bench: cannot make a directory under " << parent
