@@ -8,7 +8,8 @@
 #include "LedgerAudit.h"
 #include "PlayerLoad.h"
 #include "ServerUnderTest.h"
-#include "server/balancer/NginxBalancer.h"
+#include "server/db/Store.h"
+#include "server/support/ThrowawayPostgres.h"
 
 namespace roulette::server::load {
 
@@ -130,21 +131,87 @@ void InstancesBench::addWrkRow(const std::string& name, const Figures& figures) 
                 "-"});
 }
 
-void InstancesBench::audit(const std::filesystem::path& database, const BetBook& book) {
-    std::string text = LedgerAudit(database, kSignupGrant).report(book);
+void InstancesBench::audit(const std::string& store, const BetBook& book, const std::string& name) {
+    std::string text = name + ": " + LedgerAudit(store, kSignupGrant).report(book);
     table_.note(text);
     std::cerr << text << std::endl;
+}
+
+std::string InstancesBench::freshStore() {
+    ++stores_;
+    if (setup_.postgresServer.empty()) {
+        return (setup_.directory / ("shared-" + std::to_string(stores_) + ".db")).string();
+    }
+    return test::ThrowawayPostgres::createDatabase(setup_.postgresServer);
+}
+
+// What a commit waits for on the shared store, read from it.
+std::string InstancesBench::storeSettings() {
+    if (setup_.postgresServer.empty()) {
+        return "synchronous=FULL: a commit returns once it is on the disk, as the single "
+               "server's do";
+    }
+    auto connection = Store::at(setup_.postgresServer)->connect(Connection::Role::Read);
+    Statement settings = connection->prepare(
+        "SELECT current_setting('server_version'), current_setting('fsync'), "
+        "current_setting('synchronous_commit')");
+    settings.step();
+    bool durable = settings.text(1) == "on" && settings.text(2) != "off";
+    return "version " + settings.text(0) + ", fsync " + settings.text(1) + ", synchronous_commit " +
+           settings.text(2) +
+           (durable ? ": a commit returns once its WAL is on the disk, as the single server's "
+                      "SQLite commits (synchronous=FULL) do"
+                    : ": commits do not wait for the disk, unlike the single server's");
+}
+
+InstancesBench::Figures InstancesBench::measureInstances(int count,
+                                                         const NginxBalancer::Certificate& tls,
+                                                         const std::string& name) {
+    std::string store = freshStore();
+    progress("Starting " + std::to_string(count) + (count == 1 ? " instance" : " instances") +
+             " on a fresh store...");
+    std::vector<std::unique_ptr<ServerUnderTest>> instances;
+    std::vector<int> ports;
+    for (int i = 0; i < count; ++i) {
+        instances.push_back(std::make_unique<ServerUnderTest>(
+            setup_.serverProgram, store, setup_.directory,
+            "store" + std::to_string(stores_) + "-instance" + std::to_string(i), kLongGames,
+            kSignupGrant));
+        ports.push_back(instances.back()->port());
+    }
+    NginxBalancer balancer({.program = setup_.nginxProgram,
+                            .tls = tls,
+                            .instancePorts = ports,
+                            .workers = 4,
+                            .workerConnections = 8192,
+                            .accessLog = false,
+                            .cleartext = true});
+    // Enrolled on an instance directly: behind the balancer every login comes from its
+    // address, and the server's throttle of logins per address would hold them back.
+    PlayerLoad load(loopback(ports.front()), setup_.clientThreads, kTimeout);
+    Figures figures = measure(load, loopback(balancer.cleartextPort()),
+                              "https://127.0.0.1:" + std::to_string(balancer.port()),
+                              "n" + std::to_string(count), name);
+    for (auto& instance : instances) {
+        instance->stop();
+    }
+    audit(store, figures.bets.book, name);
+    if (!setup_.postgresServer.empty() && !setup_.keepDatabases) {
+        test::ThrowawayPostgres::dropDatabase(setup_.postgresServer, store);
+    }
+    return figures;
 }
 
 ReportTable InstancesBench::run() {
     const Sizes& sizes = setup_.sizes;
     const std::filesystem::path& dir = setup_.directory;
-    bool sharedFile = setup_.sharedStore.empty();
-    std::string store = sharedFile ? (dir / "shared.db").string() : setup_.sharedStore;
+    bool instancesRun = setup_.skipInstances.empty();
     table_.note("Machine: " + std::to_string(std::thread::hardware_concurrency()) +
                 " hardware threads; load generator: " + std::to_string(setup_.clientThreads) +
-                " threads; server: " + setup_.serverProgram.string() +
-                "; shared store: " + (sharedFile ? "a SQLite file" : store) + ".");
+                " threads; server: " + setup_.serverProgram.string() + ".");
+    table_.note(
+        "Shared store: " + setup_.storeName +
+        (instancesRun ? " (" + storeSettings() + "), a fresh database for each count" : "") + ".");
 
     {
         progress("Starting one roulette-server on a SQLite file of its own...");
@@ -154,54 +221,30 @@ ReportTable InstancesBench::run() {
                           "s", "single server");
         addRows("one server, no balancer", *single_);
         single.stop();
-        audit(single.database(), single_->bets.book);
+        audit(single.database(), single_->bets.book, "One server");
     }
 
-    int most = *std::max_element(sizes.instanceCounts.begin(), sizes.instanceCounts.end());
-    progress("Starting " + std::to_string(most) + " instances on the shared store...");
-    std::vector<std::unique_ptr<ServerUnderTest>> instances;
-    for (int i = 0; i < most; ++i) {
-        instances.push_back(std::make_unique<ServerUnderTest>(setup_.serverProgram, store, dir,
-                                                              "instance" + std::to_string(i),
-                                                              kLongGames, kSignupGrant));
-    }
-    auto tls = NginxBalancer::makeCertificate(dir / "tls");
-    BetBook book;
     std::vector<std::pair<std::string, Figures>> balanced;
-    for (int count : sizes.instanceCounts) {
-        std::vector<int> ports;
-        for (int i = 0; i < count; ++i) {
-            ports.push_back(instances[std::size_t(i)]->port());
+    if (instancesRun) {
+        auto tls = NginxBalancer::makeCertificate(dir / "tls");
+        for (int count : sizes.instanceCounts) {
+            std::string name =
+                std::to_string(count) + (count == 1 ? " instance" : " instances") + " behind nginx";
+            Figures figures = measureInstances(count, tls, name);
+            addRows(name, figures);
+            balanced.emplace_back(name, std::move(figures));
         }
-        std::string name =
-            std::to_string(count) + (count == 1 ? " instance" : " instances") + " behind nginx";
-        NginxBalancer balancer({.program = setup_.nginxProgram,
-                                .tls = tls,
-                                .instancePorts = ports,
-                                .workers = 4,
-                                .workerConnections = 8192,
-                                .accessLog = false,
-                                .cleartext = true});
-        // Enrolled on an instance directly: behind the balancer every login comes from its
-        // address, and the server's throttle of logins per address would hold them back.
-        PlayerLoad load(loopback(ports.front()), setup_.clientThreads, kTimeout);
-        Figures figures = measure(load, loopback(balancer.cleartextPort()),
-                                  "https://127.0.0.1:" + std::to_string(balancer.port()),
-                                  "n" + std::to_string(count), name);
-        book.merge(figures.bets.book);
-        addRows(name, figures);
-        balanced.emplace_back(name, std::move(figures));
+    } else {
+        std::string text =
+            "The rows of instances on the shared store are skipped: " + setup_.skipInstances +
+            " (--store sqlite runs them on one SQLite file).";
+        table_.note(text);
+        std::cerr << text << std::endl;
     }
     // The wrk rows apart, so that the table reads as three comparisons.
     addWrkRow("one server, no balancer", *single_);
     for (const auto& [name, figures] : balanced) {
         addWrkRow(name, figures);
-    }
-    for (auto& instance : instances) {
-        instance->stop();
-    }
-    if (sharedFile) {
-        audit(store, book);
     }
     table_.note(
         "Reads: each connection one player reading the game again and again (keep-alive, closed "

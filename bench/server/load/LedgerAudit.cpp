@@ -2,59 +2,49 @@
 
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
-#include <sqlite3.h>
 
+#include <filesystem>
 #include <map>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <stdexcept>
 
+#include "server/db/Store.h"
 #include "table/SlotCatalogue.h"
 
 namespace roulette::server::load {
 
 namespace {
 
+// The store as the server left it, on a connection of its own: an SQLite file or a PostgreSQL
+// database alike.
 class ReadOnlyDatabase {
   public:
-    explicit ReadOnlyDatabase(const std::filesystem::path& path) {
-        if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-            std::string error = sqlite3_errmsg(db_);
-            sqlite3_close(db_);
-            throw std::runtime_error("cannot open " + path.string() + ": " + error);
-        }
-        sqlite3_busy_timeout(db_, 5000);
-    }
-    ~ReadOnlyDatabase() { sqlite3_close(db_); }
+    explicit ReadOnlyDatabase(const std::string& location)
+        : store_(Store::at(location)), connection_(store_->connect(Connection::Role::Read)) {}
 
     // Calls row(statement) for every row of sql.
     template <typename Row>
     void each(const char* sql, Row row) const {
-        sqlite3_stmt* statement = nullptr;
-        if (sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr) != SQLITE_OK) {
-            throw std::runtime_error(std::string("audit query failed: ") + sqlite3_errmsg(db_));
-        }
-        while (sqlite3_step(statement) == SQLITE_ROW) {
+        Statement statement = connection_->prepare(sql);
+        while (statement.step()) {
             row(statement);
         }
-        sqlite3_finalize(statement);
     }
     std::int64_t number(const char* sql) const {
         std::int64_t value = 0;
-        each(sql, [&](sqlite3_stmt* s) { value = sqlite3_column_int64(s, 0); });
+        each(sql, [&](const Statement& s) { value = s.integer(0); });
         return value;
     }
     std::string text(const char* sql) const {
         std::string value;
-        each(sql, [&](sqlite3_stmt* s) {
-            if (auto* t = sqlite3_column_text(s, 0)) {
-                value = reinterpret_cast<const char*>(t);
-            }
-        });
+        each(sql, [&](const Statement& s) { value = s.text(0); });
         return value;
     }
 
   private:
-    sqlite3* db_ = nullptr;
+    std::unique_ptr<Store> store_;
+    std::unique_ptr<Connection> connection_;
 };
 
 std::vector<unsigned char> fromHex(const std::string& hex) {
@@ -103,12 +93,12 @@ struct StoredBet {
 
 }  // namespace
 
-LedgerAudit::LedgerAudit(const std::filesystem::path& database, std::int64_t signupGrant)
-    : database_(database), signupGrant_(signupGrant) {
+LedgerAudit::LedgerAudit(std::string store, std::int64_t signupGrant)
+    : store_(std::move(store)), signupGrant_(signupGrant) {
 }
 
 std::vector<LedgerAudit::Finding> LedgerAudit::check(const BetBook& book) const {
-    ReadOnlyDatabase db(database_);
+    ReadOnlyDatabase db(store_);
     std::vector<Finding> findings;
     auto add = [&](std::string what, std::int64_t faults, std::string detail) {
         findings.push_back({std::move(what), faults == 0,
@@ -124,12 +114,13 @@ std::vector<LedgerAudit::Finding> LedgerAudit::check(const BetBook& book) const 
     std::int64_t chainFaults = 0;
     std::int64_t lastUid = -1;
     std::int64_t running = 0;
-    db.each("SELECT uid, amount, balance_after FROM ledger ORDER BY uid, id", [&](sqlite3_stmt* s) {
-        std::int64_t uid = sqlite3_column_int64(s, 0);
-        running = (uid == lastUid ? running : 0) + sqlite3_column_int64(s, 1);
-        lastUid = uid;
-        chainFaults += running != sqlite3_column_int64(s, 2) ? 1 : 0;
-    });
+    db.each("SELECT uid, amount, balance_after FROM ledger ORDER BY uid, id",
+            [&](const Statement& s) {
+                std::int64_t uid = s.integer(0);
+                running = (uid == lastUid ? running : 0) + s.integer(1);
+                lastUid = uid;
+                chainFaults += running != s.integer(2) ? 1 : 0;
+            });
     add("every ledger row's balance_after is the running sum", chainFaults,
         std::to_string(db.number("SELECT count(*) FROM ledger")) + " ledger rows");
 
@@ -145,9 +136,8 @@ std::vector<LedgerAudit::Finding> LedgerAudit::check(const BetBook& book) const 
 
     std::map<std::pair<std::string, std::int64_t>, StoredBet> stored;
     db.each("SELECT p.pid, b.game_id, b.total FROM bets b JOIN players p USING (uid)",
-            [&](sqlite3_stmt* s) {
-                stored[{reinterpret_cast<const char*>(sqlite3_column_text(s, 0)),
-                        sqlite3_column_int64(s, 1)}] = {sqlite3_column_int64(s, 2)};
+            [&](const Statement& s) {
+                stored[{s.text(0), s.integer(1)}] = {s.integer(2)};
             });
     std::int64_t dropped = 0, refusedButStored = 0, unansweredStored = 0, unanswered = 0;
     for (const OfferedBet& offered : book.bets()) {
@@ -184,12 +174,11 @@ std::vector<LedgerAudit::Finding> LedgerAudit::check(const BetBook& book) const 
 
     auto secret = fromHex(db.text("SELECT value FROM meta WHERE key = 'draw_secret'"));
     std::int64_t wrongWins = 0, settled = 0, allWins = 0;
-    db.each("SELECT game_id, stakes, win FROM bets WHERE win IS NOT NULL", [&](sqlite3_stmt* s) {
+    db.each("SELECT game_id, stakes, win FROM bets WHERE win IS NOT NULL", [&](const Statement& s) {
         ++settled;
-        std::int64_t win = sqlite3_column_int64(s, 2);
+        std::int64_t win = s.integer(2);
         allWins += win;
-        std::string stakes = reinterpret_cast<const char*>(sqlite3_column_text(s, 1));
-        wrongWins += winOf(stakes, drawnNumber(secret, sqlite3_column_int64(s, 0))) != win;
+        wrongWins += winOf(s.text(1), drawnNumber(secret, s.integer(0))) != win;
     });
     add("every settled win is what the drawn number pays", wrongWins,
         std::to_string(settled) + " settled, " + std::to_string(bets - settled) +
@@ -209,7 +198,10 @@ std::vector<LedgerAudit::Finding> LedgerAudit::check(const BetBook& book) const 
 }
 
 std::string LedgerAudit::report(const BetBook& book) const {
-    std::string text = "Conservation check of " + database_.filename().string() + ":";
+    std::string name = Store::isPostgres(store_)
+                           ? Store::at(store_)->description()
+                           : std::filesystem::path(store_).filename().string();
+    std::string text = "Conservation check of " + name + ":";
     for (const auto& finding : check(book)) {
         text += "\n  " + std::string(finding.passed ? "ok     " : "FAILED ") + finding.what + " (" +
                 finding.detail + ")";

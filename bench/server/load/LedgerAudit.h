@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -9,9 +8,10 @@
 
 namespace roulette::server::load {
 
-// Reads a server's database after a run and holds it against what the players were told:
-// every balance is its ledger's sum, every bet has one debit, every accepted bet is stored and
-// no refused one is, every settled win is what the draw pays, and no chip was made or lost.
+// Reads a server's store (an SQLite file or a PostgreSQL database) after a run and holds it against
+// what the players were told: every balance is its ledger's sum, every bet has one debit, every
+// accepted bet is stored and no refused one is, every settled win is what the draw pays, and no
+// chip was made or lost.
 class LedgerAudit {
   public:
     struct Finding {
@@ -20,14 +20,15 @@ class LedgerAudit {
         std::string detail;
     };
 
-    LedgerAudit(const std::filesystem::path& database, std::int64_t signupGrant);
+    // store: as --db takes it.
+    LedgerAudit(std::string store, std::int64_t signupGrant);
 
     std::vector<Finding> check(const BetBook& book) const;
     // The findings as lines under a heading that names the database.
     std::string report(const BetBook& book) const;
 
   private:
-    std::filesystem::path database_;
+    std::string store_;
     std::int64_t signupGrant_;
 };
 

@@ -97,6 +97,14 @@ ThrowawayPostgres::~ThrowawayPostgres() {
     runScript("stop " + quoted(uri_));
 }
 
+std::string ThrowawayPostgres::unavailable() {
+    return runScript("check");
+}
+
+std::vector<std::string> ThrowawayPostgres::stopCommand() const {
+    return {kScript, "stop", uri_};
+}
+
 // Started at most once per test process, only when a test asks for PostgreSQL.
 const std::string& ThrowawayPostgres::sharedUri() {
     static const std::string fromEnvironment = uriFromEnvironment();

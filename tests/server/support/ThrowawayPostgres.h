@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace roulette::server::test {
 
@@ -18,8 +19,14 @@ class ThrowawayPostgres {
     ThrowawayPostgres(const ThrowawayPostgres&) = delete;
     ThrowawayPostgres& operator=(const ThrowawayPostgres&) = delete;
 
+    // Empty when one can be started here, else why not (PostgreSQL 15 not installed).
+    static std::string unavailable();
+
     // The URI of its maintenance database.
     const std::string& uri() const { return uri_; }
+    // The program and arguments that stop it, for a signal handler that cannot run the
+    // destructor.
+    std::vector<std::string> stopCommand() const;
 
     // The server that the tests of this process share: the one named by the environment
     // variable ROULETTE_TEST_POSTGRES (a URI, or a file holding one, as CTest's fixture writes
