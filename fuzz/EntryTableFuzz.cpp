@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "lobby/EntryTable.h"
-#include "platform/net/FormEncoder.h"
+#include "platform/text/NumberText.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "VirtualClock.h"
 #include "server/core/RouletteServer.h"
+#include "server/support/ManualClock.h"
 
 namespace roulette::server::bench {
 
@@ -34,7 +34,7 @@ class BenchServer {
 
   private:
     std::filesystem::path directory_;
-    VirtualClock clock_;
+    test::ManualClock clock_;
     std::unique_ptr<RouletteServer> server_;
     int port_ = 0;
     std::int64_t game_ = 0;

@@ -8,7 +8,7 @@
 #include "net/FailureTexts.h"
 #include "net/ServerExchange.h"
 #include "net/ServerReply.h"
-#include "platform/net/FormEncoder.h"
+#include "platform/text/NumberText.h"
 #include "table/SlotCatalogue.h"
 
 namespace roulette {

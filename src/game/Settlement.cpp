@@ -4,7 +4,7 @@
 #include "board/BetBoard.h"
 #include "platform/anim/Animator.h"
 #include "platform/display/TextField.h"
-#include "platform/net/FormEncoder.h"
+#include "platform/text/NumberText.h"
 #include "table/WheelNumbers.h"
 
 namespace roulette {

@@ -5,12 +5,12 @@
 #include "app/RouletteApp.h"
 #include "game/GameData.h"
 #include "game/NumberKey.h"
-#include "game/WheelPockets.h"
 #include "net/FailureTexts.h"
 #include "net/ServerExchange.h"
 #include "net/ServerReply.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/RandomSource.h"
+#include "table/WheelPockets.h"
 
 namespace roulette {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
-#include "platform/net/FormEncoder.h"
+#include "platform/text/NumberText.h"
 
 namespace roulette {
 

@@ -4,7 +4,7 @@
 
 #include "app/RouletteApp.h"
 #include "platform/display/TextField.h"
-#include "platform/net/FormEncoder.h"
+#include "platform/text/NumberText.h"
 
 namespace roulette {
 

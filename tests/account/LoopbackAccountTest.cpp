@@ -2,9 +2,9 @@
 
 #include "account/LoginScreen.h"
 #include "harness/HeadlessApp.h"
-#include "harness/ServerProcess.h"
 #include "platform/net/CurlHttpClient.h"
-#include "platform/storage/TempDir.h"
+#include "support/ServerProcess.h"
+#include "support/TempDir.h"
 
 namespace roulette {
 namespace {

@@ -3,7 +3,7 @@
 #include "board/Chip.h"
 #include "board/SquareHitObj.h"
 #include "platform/display/TextField.h"
-#include "platform/net/FormEncoder.h"
+#include "platform/text/NumberText.h"
 
 namespace roulette {
 

@@ -15,9 +15,6 @@
 #include "harness/FakeTextInput.h"
 #include "net/ServerExchange.h"
 #include "platform/anim/Animator.h"
-#include "platform/anim/FixedRandom.h"
-#include "platform/anim/HeadlessLoop.h"
-#include "platform/anim/VirtualClock.h"
 #include "platform/core/UiQueue.h"
 #include "platform/display/DeviceEvents.h"
 #include "platform/display/Key.h"
@@ -28,6 +25,9 @@
 #include "platform/storage/LocalStore.h"
 #include "platform/storage/SecretStore.h"
 #include "support/FakeHttpClient.h"
+#include "support/FixedRandom.h"
+#include "support/HeadlessLoop.h"
+#include "support/VirtualClock.h"
 
 namespace roulette {
 

@@ -4,10 +4,10 @@
 #include <memory>
 
 #include "harness/HeadlessApp.h"
-#include "harness/ServerProcess.h"
 #include "lobby/DateChoice.h"
 #include "platform/net/CurlHttpClient.h"
 #include "platform/widgets/ScrollArea.h"
+#include "support/ServerProcess.h"
 
 namespace roulette {
 namespace {

@@ -4,13 +4,13 @@
 #include <memory>
 
 #include "harness/HeadlessApp.h"
-#include "harness/ServerProcess.h"
 #include "lobby/DateChoice.h"
 #include "platform/billing/SandboxBillingService.h"
 #include "platform/billing/StoreKeyFile.h"
 #include "platform/net/CurlHttpClient.h"
-#include "platform/net/FormEncoder.h"
+#include "platform/text/NumberText.h"
 #include "platform/widgets/ScrollArea.h"
+#include "support/ServerProcess.h"
 
 namespace roulette {
 namespace {

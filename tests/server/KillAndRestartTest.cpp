@@ -18,7 +18,8 @@
 #include "server/support/BetForm.h"
 #include "server/support/LedgerAudit.h"
 #include "server/support/LoopbackClient.h"
-#include "server/support/ServerProcess.h"
+#include "support/ServerProcess.h"
+#include "support/TempDir.h"
 
 namespace roulette::server::test {
 namespace {
@@ -39,22 +40,14 @@ using Answered = std::tuple<std::string, std::string, int>;
 
 class KillAndRestart : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = std::filesystem::temp_directory_path() / "roulette-kill-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        directory_ = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(directory_); }
-
     // Hour-long games by default keep betting open for the whole burst.
     std::unique_ptr<ServerProcess> start(const std::string& bettingSeconds = "3600",
                                          const std::string& gameSeconds = "3600") {
         return std::make_unique<ServerProcess>(
             ROULETTE_SERVER_BINARY,
-            std::vector<std::string>{"--listen", "127.0.0.1:0", "--db",
-                                     (directory_ / "server.db").string(), "--argon2-cost",
-                                     "minimum", "--betting-seconds", bettingSeconds,
-                                     "--game-seconds", gameSeconds, "--close-seconds", "1"});
+            std::vector<std::string>{"--betting-seconds", bettingSeconds, "--game-seconds",
+                                     gameSeconds, "--close-seconds", "1"},
+            directory_.path() / "server.db");
     }
 
     static nlohmann::json post(int port, const std::string& path, const httplib::Params& fields,
@@ -79,7 +72,7 @@ class KillAndRestart : public ::testing::Test {
         return {reply.value("pid", ""), cookie.substr(0, cookie.find(';'))};
     }
 
-    std::filesystem::path directory_;
+    TempDir directory_;
 };
 
 TEST_F(KillAndRestart, aKilledServerLeavesNoTornWritesAndServesAgain) {
@@ -155,7 +148,7 @@ TEST_F(KillAndRestart, aKilledServerLeavesNoTornWritesAndServesAgain) {
     }
 
     server = start();
-    LedgerAudit audit((directory_ / "server.db").string());
+    LedgerAudit audit((directory_.path() / "server.db").string());
     EXPECT_EQ(audit.integrity(), "ok");
     for (const std::string& problem : audit.problems()) {
         ADD_FAILURE() << problem;
@@ -190,7 +183,7 @@ TEST_F(KillAndRestart, aKilledServerLeavesNoTornWritesAndServesAgain) {
     EXPECT_EQ(balance["Status"], "OK");
     EXPECT_EQ(balance["balance"],
               audit.scalar("SELECT balance FROM players WHERE pid = '" + again.pid + "'"));
-    EXPECT_EQ(server->terminate(), 0);
+    EXPECT_EQ(server->stop(), 0);
 }
 
 // Two server processes on one file, with games of three seconds on the real clock: each game's
@@ -240,7 +233,7 @@ TEST_F(KillAndRestart, twoProcessesOnOneFileSettleEachGameOnceAndSaySo) {
         }
     }
     for (const auto& server : servers) {
-        EXPECT_EQ(server->terminate(), 0);
+        EXPECT_EQ(server->stop(), 0);
     }
 
     std::map<std::int64_t, int> settled;
@@ -256,7 +249,7 @@ TEST_F(KillAndRestart, twoProcessesOnOneFileSettleEachGameOnceAndSaySo) {
         }
     }
     EXPECT_EQ(settled, betsOfGame);
-    LedgerAudit audit((directory_ / "server.db").string());
+    LedgerAudit audit((directory_.path() / "server.db").string());
     EXPECT_EQ(audit.scalar("SELECT COUNT(*) FROM bets WHERE win IS NULL"), 0);
     for (const std::string& problem : audit.problems()) {
         ADD_FAILURE() << problem;

@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/anim/HeadlessLoop.h"
 #include "platform/display/TextField.h"
 #include "platform/sdl/AutomationChannel.h"
+#include "support/HeadlessLoop.h"
 
 namespace roulette {
 namespace {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/anim/HeadlessLoop.h"
 #include "platform/display/TextField.h"
 #include "platform/widgets/ScrollArea.h"
+#include "support/HeadlessLoop.h"
 
 namespace roulette {
 namespace {

@@ -1,4 +1,4 @@
-#include "table/TableArt.h"
+#include "art/TableArt.h"
 
 #include <cstdint>
 #include <iomanip>

@@ -1,7 +1,6 @@
-#include "harness/ServerProcess.h"
+#include "support/ServerProcess.h"
 
 #include <signal.h>
-#include <stdio.h>
 #include <stdlib.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
@@ -37,11 +36,14 @@ int portOf(const std::string& line) {
 }  // namespace
 
 ServerProcess::ServerProcess(const std::string& serverBinary,
-                             std::vector<std::string> extraArguments)
-    : directory_(freshDirectory()) {
-    std::vector<std::string> arguments = {
-        serverBinary,    "--listen", "127.0.0.1:0", "--db", (directory_ / "server.db").string(),
-        "--argon2-cost", "minimum"};
+                             std::vector<std::string> extraArguments,
+                             std::filesystem::path database) {
+    if (database.empty()) {
+        ownDirectory_ = freshDirectory();
+        database = ownDirectory_ / "server.db";
+    }
+    std::vector<std::string> arguments = {serverBinary,      "--listen",      "127.0.0.1:0", "--db",
+                                          database.string(), "--argon2-cost", "minimum"};
     arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
     std::vector<char*> argv;
     for (std::string& argument : arguments) {
@@ -75,30 +77,75 @@ ServerProcess::ServerProcess(const std::string& serverBinary,
         std::cerr << "cannot start " << serverBinary << '\n';
         return;
     }
-    FILE* output = ::fdopen(out[0], "r");
+    std::FILE* output = ::fdopen(out[0], "r");
     char line[256];
     while (port_ == 0 && std::fgets(line, sizeof line, output) != nullptr) {
         port_ = portOf(line);
     }
-    std::fclose(output);
+    reader_ = std::thread([this, output] { readOutput(output); });
+    if (port_ == 0) {
+        std::cerr << serverBinary << " did not say it was ready\n";
+        stop();
+    }
 }
 
 ServerProcess::~ServerProcess() {
     stop();
-    std::error_code ignored;
-    std::filesystem::remove_all(directory_, ignored);
+    endOutput();
+    if (!ownDirectory_.empty()) {
+        std::error_code ignored;
+        std::filesystem::remove_all(ownDirectory_, ignored);
+    }
 }
 
 std::string ServerProcess::baseAddress() const {
     return "http://127.0.0.1:" + std::to_string(port_) + "/";
 }
 
-void ServerProcess::stop() {
-    if (pid_ > 0) {
-        ::kill(pid_, SIGTERM);
-        int status = 0;
-        ::waitpid(pid_, &status, 0);
-        pid_ = -1;
+int ServerProcess::stop() {
+    int status = 0;
+    if (pid_ <= 0) {
+        return status;  // kill(-1) would signal every process of the user
+    }
+    ::kill(pid_, SIGTERM);
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+    endOutput();
+    return status;
+}
+
+void ServerProcess::killHard() {
+    if (pid_ <= 0) {
+        return;
+    }
+    ::kill(pid_, SIGKILL);
+    ::waitpid(pid_, nullptr, 0);
+    pid_ = -1;
+    endOutput();
+}
+
+std::vector<std::string> ServerProcess::lines() const {
+    std::lock_guard lock(mutex_);
+    return lines_;
+}
+
+void ServerProcess::readOutput(std::FILE* stream) {
+    char line[256];
+    while (std::fgets(line, sizeof line, stream) != nullptr) {
+        std::string text(line);
+        if (!text.empty() && text.back() == '\n') {
+            text.pop_back();
+        }
+        std::lock_guard lock(mutex_);
+        lines_.push_back(std::move(text));
+    }
+    std::fclose(stream);
+}
+
+// The child is gone, so its end of the pipe is closed and the reader sees the end.
+void ServerProcess::endOutput() {
+    if (reader_.joinable()) {
+        reader_.join();
     }
 }
 

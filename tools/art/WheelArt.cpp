@@ -1,4 +1,4 @@
-#include "game/WheelArt.h"
+#include "art/WheelArt.h"
 
 #include <array>
 #include <cmath>
@@ -7,8 +7,8 @@
 #include <sstream>
 #include <string_view>
 
-#include "game/WheelPockets.h"
 #include "table/WheelNumbers.h"
+#include "table/WheelPockets.h"
 
 namespace roulette {
 

@@ -5,9 +5,9 @@
 #include <set>
 #include <sstream>
 
-#include "game/WheelArt.h"
-#include "game/WheelPockets.h"
+#include "art/WheelArt.h"
 #include "table/WheelNumbers.h"
+#include "table/WheelPockets.h"
 
 namespace roulette {
 namespace {

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace roulette {
+
+// The real roulette-server program in a child process on a free loopback port, with the
+// cheapest password cost and a database of its own in a fresh folder, or the database given
+// (a server restarted on it finds what its predecessor wrote). The constructor waits for the
+// ready line; what the server prints after it is kept. Stopped (SIGTERM) when destroyed, and
+// killed with the test process if that dies first.
+class ServerProcess {
+  public:
+    explicit ServerProcess(const std::string& serverBinary,
+                           std::vector<std::string> extraArguments = {},
+                           std::filesystem::path database = {});
+    ~ServerProcess();
+    ServerProcess(const ServerProcess&) = delete;
+    ServerProcess& operator=(const ServerProcess&) = delete;
+
+    bool running() const { return port_ > 0; }
+    int port() const { return port_; }
+    // "http://127.0.0.1:<port>/"
+    std::string baseAddress() const;
+
+    // SIGTERM, and the exit status.
+    int stop();
+    void killHard();
+
+    // The lines printed after the ready line so far; all of them once the server has ended.
+    std::vector<std::string> lines() const;
+
+  private:
+    void readOutput(std::FILE* stream);
+    void endOutput();
+
+    std::filesystem::path ownDirectory_;
+    pid_t pid_ = -1;
+    int port_ = 0;
+    mutable std::mutex mutex_;
+    std::vector<std::string> lines_;
+    std::thread reader_;
+};
+
+}  // namespace roulette
