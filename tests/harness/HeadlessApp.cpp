@@ -1,8 +1,5 @@
 #include "harness/HeadlessApp.h"
 
-#include <stdlib.h>
-
-#include <stdexcept>
 #include <thread>
 
 #include "account/RememberedPlayer.h"
@@ -19,7 +16,8 @@ HeadlessApp::HeadlessApp() : HeadlessApp(Options{}) {
 HeadlessApp::HeadlessApp(Options options)
     : layouts(std::string(ROULETTE_ASSET_DIR) + "/layout",
               [this](const std::string& message) { layoutErrors.push_back(message); }),
-      dataDir_(options.dataDir.empty() ? makeTempDir() : options.dataDir),
+      ownDataDir_(options.dataDir.empty() ? std::make_unique<TempDir>() : nullptr),
+      dataDir_(ownDataDir_ ? ownDataDir_->path() : options.dataDir),
       options_(std::move(options)) {
     stage.setTextInputHost(&textInput);
     layouts.registerType("scroll", ScrollArea::layoutFactory(stage, animator));
@@ -64,18 +62,6 @@ HeadlessApp::~HeadlessApp() {
     app_.reset();
     realHttp_.reset();
     snapshot_.reset();
-    if (options_.dataDir.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(dataDir_, ignored);
-    }
-}
-
-std::filesystem::path HeadlessApp::makeTempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "roulette-app-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        throw std::runtime_error("cannot make a temporary data directory");
-    }
-    return pattern;
 }
 
 void HeadlessApp::start() {

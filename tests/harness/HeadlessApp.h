@@ -27,6 +27,7 @@
 #include "support/FakeHttpClient.h"
 #include "support/FixedRandom.h"
 #include "support/HeadlessLoop.h"
+#include "support/TempDir.h"
 #include "support/VirtualClock.h"
 
 namespace roulette {
@@ -124,8 +125,8 @@ class HeadlessApp {
     std::vector<std::string> layoutErrors;
 
   private:
-    static std::filesystem::path makeTempDir();
-
+    // Removed with everything in it unless the options gave a data dir to keep.
+    std::unique_ptr<TempDir> ownDataDir_;
     std::filesystem::path dataDir_;
     Options options_;
     std::unique_ptr<HttpClient> realHttp_;

@@ -11,6 +11,7 @@
 #include "platform/text/NumberText.h"
 #include "platform/widgets/ScrollArea.h"
 #include "support/ServerProcess.h"
+#include "support/TempDir.h"
 
 namespace roulette {
 namespace {
@@ -47,21 +48,8 @@ class KeyedStore : public BillingService {
 class PackagesLoopbackTest : public ::testing::Test {
   protected:
     PackagesLoopbackTest()
-        : key(keyDir() / "store.pem"),
+        : key(keyDir_.path() / "store.pem"),
           server(ROULETTE_SERVER_BIN, {"--store-key", key.publicKeyBase64()}) {}
-    ~PackagesLoopbackTest() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(keyDir_, ignored);
-    }
-
-    const std::filesystem::path& keyDir() {
-        if (keyDir_.empty()) {
-            std::string pattern =
-                (std::filesystem::temp_directory_path() / "roulette-store-XXXXXX").string();
-            keyDir_ = ::mkdtemp(pattern.data()) ? pattern : "";
-        }
-        return keyDir_;
-    }
 
     void signUpAndLogIn(const std::string& name) {
         h->tap("login_mc.new_regs_btn");
@@ -77,7 +65,7 @@ class PackagesLoopbackTest : public ::testing::Test {
         ASSERT_TRUE(h->waitUntil([&] { return h->app().currentScreen() == kLobbyScreen; }));
     }
 
-    std::filesystem::path keyDir_;
+    TempDir keyDir_;
     StoreKeyFile key;
     ServerProcess server;
     // The store outlives the app, as the platform's services do.

@@ -1,11 +1,11 @@
 #include "support/ServerProcess.h"
 
 #include <signal.h>
-#include <stdlib.h>
 #include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <iostream>
 #include <stdexcept>
 
@@ -14,14 +14,6 @@ namespace roulette {
 namespace {
 
 constexpr const char* kReadyWord = "ready on ";
-
-std::filesystem::path freshDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "roulette-srv-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        throw std::runtime_error("cannot make a temporary directory for the server");
-    }
-    return pattern;
-}
 
 // The port from "roulette-server ready on 127.0.0.1:PORT".
 int portOf(const std::string& line) {
@@ -39,8 +31,8 @@ ServerProcess::ServerProcess(const std::string& serverBinary,
                              std::vector<std::string> extraArguments,
                              std::filesystem::path database) {
     if (database.empty()) {
-        ownDirectory_ = freshDirectory();
-        database = ownDirectory_ / "server.db";
+        ownDirectory_ = std::make_unique<TempDir>();
+        database = ownDirectory_->path() / "server.db";
     }
     std::vector<std::string> arguments = {serverBinary,      "--listen",      "127.0.0.1:0", "--db",
                                           database.string(), "--argon2-cost", "minimum"};
@@ -92,10 +84,6 @@ ServerProcess::ServerProcess(const std::string& serverBinary,
 ServerProcess::~ServerProcess() {
     stop();
     endOutput();
-    if (!ownDirectory_.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(ownDirectory_, ignored);
-    }
 }
 
 std::string ServerProcess::baseAddress() const {

@@ -4,10 +4,13 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "support/TempDir.h"
 
 namespace roulette {
 
@@ -41,7 +44,7 @@ class ServerProcess {
     void readOutput(std::FILE* stream);
     void endOutput();
 
-    std::filesystem::path ownDirectory_;
+    std::unique_ptr<TempDir> ownDirectory_;
     pid_t pid_ = -1;
     int port_ = 0;
     mutable std::mutex mutex_;

@@ -11,14 +11,6 @@ namespace roulette::server::test {
 
 namespace {
 
-std::filesystem::path freshDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "roulette-server-XXXXXX");
-    if (mkdtemp(pattern.data()) == nullptr) {
-        throw std::runtime_error("mkdtemp failed");
-    }
-    return pattern;
-}
-
 std::string sessionCookieOf(const httplib::Response& response) {
     std::string header = response.get_header_value("Set-Cookie");
     return header.substr(0, header.find(';'));
@@ -26,7 +18,7 @@ std::string sessionCookieOf(const httplib::Response& response) {
 
 }  // namespace
 
-TestServer::TestServer(const Tweak& tweak) : directory_(freshDirectory()) {
+TestServer::TestServer(const Tweak& tweak) {
     ServerConfig config;
     config.port = 0;
     config.databasePath = databasePath().string();
@@ -41,8 +33,6 @@ TestServer::TestServer(const Tweak& tweak) : directory_(freshDirectory()) {
 
 TestServer::~TestServer() {
     server_.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(directory_, ignored);
 }
 
 void TestServer::moveTo(std::int64_t gameId, double secondsLeft) {
