@@ -12,9 +12,7 @@ constexpr const char* kLoggedOut = R"({"Status":"OK","Msg":"Logged out"})";
 class LogoutTest : public ::testing::Test {
   protected:
     void logIn() {
-        h.field("login_mc.uname_txt").setText("alice");
-        h.field("login_mc.pwd_txt").setText("secret");
-        h.key(Key::Enter);
+        h.submitLogin("alice", "secret");
         h.reply(kAccepted);
         ASSERT_EQ(h.app().currentScreen(), kLobbyScreen);
     }

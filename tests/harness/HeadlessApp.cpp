@@ -120,6 +120,50 @@ void HeadlessApp::type(const std::string& text) {
     settle();
 }
 
+void HeadlessApp::typeInto(const std::string& path, const std::string& text) {
+    TextField& target = field(path);
+    focus(path);
+    stage.keyDown(Key::LineEnd);
+    for (std::size_t held = target.text().size(); held > 0; held = target.text().size()) {
+        stage.keyDown(Key::Backspace);
+        if (target.text().size() >= held) {
+            break;  // the field keeps it
+        }
+    }
+    type(text);
+    blur();
+}
+
+void HeadlessApp::submitLogin(const std::string& name, const std::string& password) {
+    typeInto("login_mc.uname_txt", name);
+    typeInto("login_mc.pwd_txt", password);
+    tap("login_mc.login_btn");
+}
+
+void HeadlessApp::submitRegistration(const std::string& name, const std::string& password,
+                                     const std::string& mobile) {
+    tap("login_mc.new_regs_btn");
+    typeInto("regs_mc.uname_txt", name);
+    typeInto("regs_mc.pwd_txt", password);
+    typeInto("regs_mc.mobile_txt", mobile);
+    tap("regs_mc.register_btn");
+}
+
+bool HeadlessApp::awaitLoginAnswer() {
+    return waitUntil(
+        [&] { return app().currentScreen() != kLoginScreen || !visible("login_mc.loading_mc"); });
+}
+
+bool HeadlessApp::signUp(const std::string& name, const std::string& password) {
+    submitRegistration(name, password);
+    return waitUntil([&] { return !visible("regs_mc.loading_mc"); });
+}
+
+bool HeadlessApp::logIn(const std::string& name, const std::string& password) {
+    submitLogin(name, password);
+    return awaitLoginAnswer() && app().currentScreen() == kLobbyScreen;
+}
+
 void HeadlessApp::key(Key key) {
     stage.keyDown(key);
     settle();

@@ -77,10 +77,25 @@ class HeadlessApp {
     void focus(const std::string& path);  // as a press on the field does
     void blur();                          // focus taken away
     void type(const std::string& text);   // into the focused field
+    // Fills a field as the player does: focus on it, what it holds deleted key by key, the text
+    // typed, the focus taken away. Restrict sets, length limits and change handlers see it all.
+    void typeInto(const std::string& path, const std::string& text);
     void key(Key key);
     void raise(DeviceEvent event);
     // A network change whose probe then reports.
     void networkChange(bool reachable);
+
+    // The account screens as the player uses them; each ends once the request is out.
+    void submitLogin(const std::string& name, const std::string& password);
+    // From the login screen: the registration screen opened, its form typed and sent.
+    void submitRegistration(const std::string& name, const std::string& password,
+                            const std::string& mobile = "0123456789");
+    // Against a real server (wall time). Whether the login screen got its answer.
+    bool awaitLoginAnswer();
+    // Whether the registration was answered; the registration screen stays.
+    bool signUp(const std::string& name, const std::string& password);
+    // Whether the login was answered and the lobby shows.
+    bool logIn(const std::string& name, const std::string& password);
     void advance(double ms);
     void settle();
     // For a real client: runs tasks until done() or the time is up (wall time).

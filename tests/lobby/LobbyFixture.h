@@ -19,9 +19,7 @@ class LobbyFixture : public ::testing::Test {
         R"("pid":"P-77","balance":1250,"uid":7,"distID":"D9","mobile":9876543210})";
 
     void SetUp() override {
-        h.field("login_mc.uname_txt").setText("alice");
-        h.field("login_mc.pwd_txt").setText("secret");
-        h.tap("login_mc.login_btn");
+        h.submitLogin("alice", "secret");
         h.reply(kAccepted);
         ASSERT_EQ(h.app().currentScreen(), kLobbyScreen);
         ASSERT_TRUE(h.layoutErrors.empty()) << h.layoutErrors.front();

@@ -51,20 +51,6 @@ class PackagesLoopbackTest : public ::testing::Test {
         : key(keyDir_.path() / "store.pem"),
           server(ROULETTE_SERVER_BIN, {"--store-key", key.publicKeyBase64()}) {}
 
-    void signUpAndLogIn(const std::string& name) {
-        h->tap("login_mc.new_regs_btn");
-        h->field("regs_mc.uname_txt").setText(name);
-        h->field("regs_mc.pwd_txt").setText("Secret123");
-        h->field("regs_mc.mobile_txt").setText("0123456789");
-        h->tap("regs_mc.register_btn");
-        ASSERT_TRUE(h->waitUntil([&] { return !h->visible("regs_mc.loading_mc"); }));
-        h->tap("regs_mc.new_login_btn");
-        h->field("login_mc.uname_txt").setText(name);
-        h->field("login_mc.pwd_txt").setText("Secret123");
-        h->tap("login_mc.login_btn");
-        ASSERT_TRUE(h->waitUntil([&] { return h->app().currentScreen() == kLobbyScreen; }));
-    }
-
     TempDir keyDir_;
     StoreKeyFile key;
     ServerProcess server;
@@ -84,7 +70,9 @@ TEST_F(PackagesLoopbackTest, ABoughtPackRaisesTheBalanceAndShowsInTheOrderHistor
         h->stage, h->queue, SandboxBillingService::Setup{h->dataDir(), key.path()});
     store = std::make_unique<KeyedStore>(*sandbox, key.publicKeyBase64());
     h->app().services().billing = store.get();
-    signUpAndLogIn("Buyer001");
+    ASSERT_TRUE(h->signUp("Buyer001", "Secret123"));
+    h->tap("regs_mc.new_login_btn");
+    ASSERT_TRUE(h->logIn("Buyer001", "Secret123"));
     double before = h->app().chips;
 
     h->tap("lobby_mc.buy_package");
