@@ -29,8 +29,7 @@ class LobbyFixture : public ::testing::Test {
     std::string pageText(const std::string& name) { return h.text(onPage(name)); }
     void tapPage(const std::string& name) { h.tap(onPage(name)); }
     void typeInto(const std::string& name, const std::string& text) {
-        h.focus(onPage(name));
-        h.type(text);
+        h.typeInto(onPage(name), text);
     }
     std::size_t requestsTo(const std::string& path) {
         std::size_t count = 0;

@@ -104,9 +104,9 @@ TEST_F(LoopbackLobbyTest, APasswordChangeLetsThePlayerInWithTheNewPasswordOnly) 
     EXPECT_EQ(h->text(std::string(kPanel) + "uname_txt"), "player id: " + h->app().playerid);
     EXPECT_EQ(h->text(std::string(kPanel) + "prof_mess_txt"), "");
 
-    h->field(std::string(kPanel) + "oldpwd_txt").setText("OldSecret1");
-    h->field(std::string(kPanel) + "newpwd_txt").setText("NewSecret2");
-    h->field(std::string(kPanel) + "confirmpwd_txt").setText("NewSecret2");
+    h->typeInto(std::string(kPanel) + "oldpwd_txt", "OldSecret1");
+    h->typeInto(std::string(kPanel) + "newpwd_txt", "NewSecret2");
+    h->typeInto(std::string(kPanel) + "confirmpwd_txt", "NewSecret2");
     h->tap(std::string(kPanel) + "update_btn");
     ASSERT_TRUE(waitForPage(*h, "loading2_mc"));
     EXPECT_EQ(h->text(std::string(kPanel) + "oldpwd_txt"), "old password")
