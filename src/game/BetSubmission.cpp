@@ -144,7 +144,7 @@ void BetSubmission::completed_gameRead_fn(const std::string& body) {
         board->clearChips(true);
     }
     game_.entry.storeGameData(*data);
-    if (data->form == GameDataForm::currentGame) {
+    if (data->form == GameDataForm::CurrentGame) {
         game_.entry.showCurrentGame(false);
     } else {
         game_.entry.showPreviousWin();

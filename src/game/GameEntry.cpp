@@ -84,7 +84,7 @@ void GameEntry::completed_read_fn(const std::string& body) {
         busy->setVisible(false);
     }
     game_.openScreen();
-    if (data->form == GameDataForm::currentGame) {
+    if (data->form == GameDataForm::CurrentGame) {
         showCurrentGame(true);
     } else {
         showPreviousWin();
@@ -146,7 +146,7 @@ void GameEntry::storeGameData(const GameData& data) {
     app.roulettePrevWinNosArr = data.history;
     app.rouletteTimer = data.timer;
     app.chips = data.balance;
-    if (data.form == GameDataForm::currentGame) {
+    if (data.form == GameDataForm::CurrentGame) {
         app.rouletteWinNo = data.cwinkey;
         app.rouletteWinAmt = data.winsAmount;
         app.rouletteTotalBet = data.totalBet;
@@ -244,12 +244,12 @@ void GameEntry::removePrevChips() {
 }
 
 std::uint32_t GameEntry::historyRgb(const std::string& key) {
-    switch (WheelNumbers::historyColour(key)) {
-        case HistoryColour::White:
+    switch (WheelNumbers::historyColor(key)) {
+        case HistoryColor::White:
             return kHistoryGreen;
-        case HistoryColour::Black:
+        case HistoryColor::Black:
             return kHistoryBlack;
-        case HistoryColour::Red:
+        case HistoryColor::Red:
             break;
     }
     return kHistoryRed;

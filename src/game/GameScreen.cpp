@@ -211,16 +211,4 @@ std::function<void()> GameScreen::whileShowing(std::function<void()> handler) {
     };
 }
 
-Node* GameScreen::findByName(Node& root, const std::string& name) {
-    if (root.name() == name) {
-        return &root;
-    }
-    for (const auto& child : root.children()) {
-        if (Node* found = findByName(*child, name)) {
-            return found;
-        }
-    }
-    return nullptr;
-}
-
 }  // namespace roulette

@@ -82,8 +82,6 @@ class GameScreen : public BoardHost {
     void stopEverything();
     // A handler that runs only while the screen visit it was made in lasts.
     std::function<void()> whileShowing(std::function<void()> handler);
-    // The first part of that name at or below root, searched depth first.
-    static Node* findByName(Node& root, const std::string& name);
 
     CoinCounters counters;
     BettingClock clock;

@@ -52,10 +52,10 @@ std::optional<double> parseNumber(std::string_view digits) {
 ServerReply ServerReply::read(std::string_view text, ReplyTest test) {
     nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
     if (parsed.is_discarded() || !hasExpectedShape(parsed, test)) {
-        return ServerReply(nlohmann::json(), ReplyVerdict::unreadable);
+        return ServerReply(nlohmann::json(), ReplyVerdict::Unreadable);
     }
     const ReplyVerdict verdict =
-        passes(parsed, test) ? ReplyVerdict::passed : ReplyVerdict::refused;
+        passes(parsed, test) ? ReplyVerdict::Passed : ReplyVerdict::Refused;
     return ServerReply(std::move(parsed), verdict);
 }
 

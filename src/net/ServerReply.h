@@ -10,7 +10,7 @@
 
 namespace roulette {
 
-enum class ReplyVerdict { passed, refused, unreadable };
+enum class ReplyVerdict { Passed, Refused, Unreadable };
 
 // A reply text read as JSON and judged by a site's reply test. Unreadable means not JSON, or
 // not the shape the test expects (an object, or for the list endpoints also an array).
@@ -20,9 +20,9 @@ class ServerReply {
     static ServerReply forSite(RequestSite site, std::string_view text);
 
     ReplyVerdict verdict() const { return verdict_; }
-    bool passed() const { return verdict_ == ReplyVerdict::passed; }
-    bool refused() const { return verdict_ == ReplyVerdict::refused; }
-    bool unreadable() const { return verdict_ == ReplyVerdict::unreadable; }
+    bool passed() const { return verdict_ == ReplyVerdict::Passed; }
+    bool refused() const { return verdict_ == ReplyVerdict::Refused; }
+    bool unreadable() const { return verdict_ == ReplyVerdict::Unreadable; }
 
     // Null when unreadable.
     const nlohmann::json& json() const { return json_; }
