@@ -7,6 +7,7 @@
 
 #include "server/core/RouletteServer.h"
 #include "server/support/ManualClock.h"
+#include "support/TempDir.h"
 
 namespace roulette::server::bench {
 
@@ -33,7 +34,7 @@ class BenchServer {
     std::vector<SeededPlayer> seedPlayers(int count, std::int64_t balance);
 
   private:
-    std::filesystem::path directory_;
+    TempDir directory_;
     test::ManualClock clock_;
     std::unique_ptr<RouletteServer> server_;
     int port_ = 0;
