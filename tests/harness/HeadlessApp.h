@@ -84,6 +84,11 @@ class HeadlessApp {
     void raise(DeviceEvent event);
     // A network change whose probe then reports.
     void networkChange(bool reachable);
+    void advance(double ms);
+    void settle();
+    // For a real client: runs tasks until done() or the time is up (wall time).
+    bool waitUntil(const std::function<bool()>& done,
+                   std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
     // The account screens as the player uses them; each ends once the request is out.
     void submitLogin(const std::string& name, const std::string& password);
@@ -96,11 +101,6 @@ class HeadlessApp {
     bool signUp(const std::string& name, const std::string& password);
     // Whether the login was answered and the lobby shows.
     bool logIn(const std::string& name, const std::string& password);
-    void advance(double ms);
-    void settle();
-    // For a real client: runs tasks until done() or the time is up (wall time).
-    bool waitUntil(const std::function<bool()>& done,
-                   std::chrono::milliseconds timeout = std::chrono::seconds(10));
 
     // The server side, through the FakeHttpClient.
     const FakeHttpClient::Request& lastRequest() const { return http.lastRequest(); }
