@@ -1,8 +1,8 @@
 # Fails when an app-layer source reaches a platform implementation through its includes, directly
 # or through our own headers: SDL, curl, SQLite, netlink, libsodium, OpenSSL, fontconfig, or our
-# classes over them (platform/sdl/, Sdl*, Curl*, Netlink*, Sandbox*). The app layer sees the
-# platform through its interfaces; only the programs' wiring (app/ClientMain, app/main) picks the
-# implementations.
+# classes over them (the SDL backend; of media, net and billing everything but their interfaces;
+# any Sdl*, Curl*, Netlink* or Sandbox* header). The app layer sees the platform through its
+# interfaces; only the programs' wiring (app/ClientMain, app/main) picks the implementations.
 #   cmake -DSOURCE_ROOT=<src> -P CheckAppIncludes.cmake
 cmake_minimum_required(VERSION 3.25)
 
@@ -13,7 +13,10 @@ endif()
 set(app_folders account lobby game app board net table)
 set(wiring app/ClientMain.cpp app/ClientMain.h app/main.cpp)
 set(system_implementations "^(SDL|curl/|sqlite3|linux/(rt)?netlink|sodium|openssl/|fontconfig/)")
-set(our_implementations "^platform/sdl/|/(Sdl|Curl|Netlink|Sandbox)[A-Za-z]*\\.h$")
+set(our_implementations "^platform/(sdl|media|net|billing)/|/(Sdl|Curl|Netlink|Sandbox)[A-Za-z]*\\.h$")
+set(interfaces platform/media/SoundPlayer.h platform/net/HttpClient.h
+    platform/net/ReachabilityMonitor.h platform/net/ReachabilityProbe.h
+    platform/billing/BillingService.h)
 
 # The names a file includes, each prefixed with < or ".
 function(included_names file out)
@@ -56,7 +59,8 @@ foreach(source IN LISTS sources)
       endif()
       if(kind STREQUAL "<" AND name MATCHES "${system_implementations}")
         list(APPEND faults "${source} includes <${name}>${route}")
-      elseif(kind STREQUAL "\"" AND name MATCHES "${our_implementations}")
+      elseif(kind STREQUAL "\"" AND name MATCHES "${our_implementations}"
+             AND NOT name IN_LIST interfaces)
         list(APPEND faults "${source} includes \"${name}\"${route}")
       elseif(kind STREQUAL "\"" AND EXISTS "${SOURCE_ROOT}/${name}" AND NOT name IN_LIST seen)
         list(APPEND seen "${name}")

@@ -2,4 +2,5 @@
 
 #include <string>
 
-#include "platform/media/Picture.h"
+#include "platform/display/Picture.h"
+#include "platform/media/SoundPlayer.h"
