@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <atomic>
 #include <chrono>
@@ -19,8 +18,9 @@
 #include "server/support/BetForm.h"
 #include "server/support/LedgerAudit.h"
 #include "server/support/LoopbackClient.h"
-#include "server/support/ServerProcess.h"
 #include "server/support/TlsLoopbackClient.h"
+#include "support/ServerProcess.h"
+#include "support/TempDir.h"
 #include "table/SlotCatalogue.h"
 
 namespace roulette::server::test {
@@ -130,24 +130,16 @@ struct Answers {
 class BalancedInstances : public ::testing::TestWithParam<SharedStore> {
   protected:
     void SetUp() override {
-        std::string pattern = std::filesystem::temp_directory_path() / "roulette-balanced-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        directory_ = pattern;
-        store_ = GetParam().make(directory_);
-        tls_ = NginxBalancer::makeCertificate(directory_ / "tls");
+        store_ = GetParam().make(directory_.path());
+        tls_ = NginxBalancer::makeCertificate(directory_.path() / "tls");
     }
     void TearDown() override {
         balancer_.reset();
         instances_.clear();
-        std::filesystem::remove_all(directory_);
     }
 
     std::unique_ptr<ServerProcess> startInstance(int port = 0) {
-        std::vector<std::string> arguments{"--listen",      "127.0.0.1:" + std::to_string(port),
-                                           "--db",          store_,
-                                           "--argon2-cost", "minimum"};
-        arguments.insert(arguments.end(), kTiming.begin(), kTiming.end());
-        return std::make_unique<ServerProcess>(ROULETTE_SERVER_BINARY, arguments);
+        return std::make_unique<ServerProcess>(ROULETTE_SERVER_BINARY, kTiming, store_, port);
     }
 
     void startBalancer() {
@@ -163,7 +155,7 @@ class BalancedInstances : public ::testing::TestWithParam<SharedStore> {
 
     std::filesystem::path caFile() const { return tls_.certificate; }
 
-    std::filesystem::path directory_;
+    TempDir directory_;
     std::string store_;
     NginxBalancer::Certificate tls_;
     std::vector<std::unique_ptr<ServerProcess>> instances_;
@@ -311,7 +303,7 @@ TEST_P(BalancedInstances, playersSpreadOverThreeInstancesLoseNothingWhenOneIsKil
     }
     balancer_.reset();
     for (std::size_t i = 0; i < instances_.size(); ++i) {
-        EXPECT_EQ(instances_[i]->terminate(), 0) << "instance " << i;
+        EXPECT_EQ(instances_[i]->stop(), 0) << "instance " << i;
         auto more = instances_[i]->settlements();
         reports.insert(reports.end(), more.begin(), more.end());
     }

@@ -14,6 +14,7 @@
 #include "server/db/Database.h"
 #include "server/db/DatabaseError.h"
 #include "server/support/LedgerAudit.h"
+#include "support/TempDir.h"
 
 namespace roulette::server::test {
 namespace {
@@ -56,18 +57,10 @@ class Holder {
 // meanwhile all wait and then go into one batch together.
 class GroupCommit : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = std::filesystem::temp_directory_path() / "roulette-group-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        directory_ = pattern;
-        database_ = std::make_unique<Database>(path());
-    }
-    void TearDown() override {
-        database_.reset();
-        std::filesystem::remove_all(directory_);
-    }
+    void SetUp() override { database_ = std::make_unique<Database>(path()); }
+    void TearDown() override { database_.reset(); }
 
-    std::string path() const { return (directory_ / "store.db").string(); }
+    std::string path() const { return (directory_.path() / "store.db").string(); }
     std::int64_t keys(const std::string& like = "%") const {
         return LedgerAudit(path()).scalar("SELECT COUNT(*) FROM meta WHERE key LIKE '" + like +
                                           "'");
@@ -100,7 +93,7 @@ class GroupCommit : public ::testing::Test {
         return answers;
     }
 
-    std::filesystem::path directory_;
+    TempDir directory_;
     std::unique_ptr<Database> database_;
     std::uint64_t batchesRun_ = 0;
 };

@@ -17,7 +17,9 @@
 #include "server/support/BetForm.h"
 #include "server/support/LedgerAudit.h"
 #include "server/support/LoopbackClient.h"
-#include "server/support/ServerProcess.h"
+#include "server/support/TestServer.h"
+#include "support/ServerProcess.h"
+#include "support/TempDir.h"
 
 namespace roulette::server::test {
 namespace {
@@ -28,32 +30,19 @@ constexpr int kThreads = 32;
 // The kill comes once this many requests were answered OK, while the burst is still going.
 constexpr int kAcceptedBeforeKill = 1000;
 
-struct Account {
-    std::string pid;
-    std::string cookie;
-};
-
 // A transfer whose OK reply came back before the kill: sender, receiver, chips.
 using Answered = std::tuple<std::string, std::string, int>;
 
 class KillAndRestart : public ::testing::Test {
   protected:
-    void SetUp() override {
-        std::string pattern = std::filesystem::temp_directory_path() / "roulette-kill-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        directory_ = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(directory_); }
-
     // Hour-long games by default keep betting open for the whole burst.
     std::unique_ptr<ServerProcess> start(const std::string& bettingSeconds = "3600",
                                          const std::string& gameSeconds = "3600") {
         return std::make_unique<ServerProcess>(
             ROULETTE_SERVER_BINARY,
-            std::vector<std::string>{"--listen", "127.0.0.1:0", "--db",
-                                     (directory_ / "server.db").string(), "--argon2-cost",
-                                     "minimum", "--betting-seconds", bettingSeconds,
-                                     "--game-seconds", gameSeconds, "--close-seconds", "1"});
+            std::vector<std::string>{"--betting-seconds", bettingSeconds, "--game-seconds",
+                                     gameSeconds, "--close-seconds", "1"},
+            directory_.path() / "server.db");
     }
 
     static nlohmann::json post(int port, const std::string& path, const httplib::Params& fields,
@@ -67,24 +56,19 @@ class KillAndRestart : public ::testing::Test {
         return result ? nlohmann::json::parse(result->body) : nlohmann::json();
     }
 
-    static Account join(int port, const std::string& name) {
-        post(port, "roulette/registration.php",
-             {{"username", name}, {"password", "Secret1"}, {"mobile", "9876543210"}});
-        LoopbackClient client(port);
-        auto result = client.Post("/roulette/login.php",
-                                  httplib::Params{{"username", name}, {"password", "Secret1"}});
-        std::string cookie = result ? result->get_header_value("Set-Cookie") : "";
-        auto reply = result ? nlohmann::json::parse(result->body) : nlohmann::json();
-        return {reply.value("pid", ""), cookie.substr(0, cookie.find(';'))};
+    // Registers the name unless it is taken, and logs in.
+    static TestPlayer join(int port, const std::string& name) {
+        TestServer::registerOn(port, name);
+        return TestServer::logInOn(port, name);
     }
 
-    std::filesystem::path directory_;
+    TempDir directory_;
 };
 
 TEST_F(KillAndRestart, aKilledServerLeavesNoTornWritesAndServesAgain) {
     auto server = start();
     int port = server->port();
-    std::vector<Account> accounts;
+    std::vector<TestPlayer> accounts;
     for (int i = 0; i < kPlayers; ++i) {
         accounts.push_back(join(port, "player" + std::to_string(i)));
         ASSERT_FALSE(accounts.back().pid.empty());
@@ -102,14 +86,14 @@ TEST_F(KillAndRestart, aKilledServerLeavesNoTornWritesAndServesAgain) {
     int running = kThreads;
     auto play = [&](int t) {
         std::mt19937 random(static_cast<unsigned>(t));
-        const Account& me = accounts[static_cast<std::size_t>(t % kPlayers)];
+        const TestPlayer& me = accounts[static_cast<std::size_t>(t % kPlayers)];
         for (int i = 0; i < 400; ++i) {
             nlohmann::json reply;
             if (i == 0) {
                 reply = post(port, "roulette/flashreader/roulette_write.php",
                              BetForm::fields(me.pid, std::stoll(game), {{"red", 50}}), me.cookie);
             } else {
-                const Account& other = accounts[random() % kPlayers];
+                const TestPlayer& other = accounts[random() % kPlayers];
                 int points = 1 + static_cast<int>(random() % 50);
                 reply = post(port, "roulette/transfer_chips.php",
                              {{"sender", me.pid},
@@ -154,7 +138,7 @@ TEST_F(KillAndRestart, aKilledServerLeavesNoTornWritesAndServesAgain) {
     }
 
     server = start();
-    LedgerAudit audit((directory_ / "server.db").string());
+    LedgerAudit audit((directory_.path() / "server.db").string());
     EXPECT_EQ(audit.integrity(), "ok");
     for (const std::string& problem : audit.problems()) {
         ADD_FAILURE() << problem;
@@ -183,13 +167,13 @@ TEST_F(KillAndRestart, aKilledServerLeavesNoTornWritesAndServesAgain) {
     }
     EXPECT_FALSE(answeredBets.empty());
 
-    Account again = join(server->port(), "player0");
+    TestPlayer again = join(server->port(), "player0");
     auto balance =
         post(server->port(), "roulette/refresh_chips.php", {{"username", again.pid}}, again.cookie);
     EXPECT_EQ(balance["Status"], "OK");
     EXPECT_EQ(balance["balance"],
               audit.scalar("SELECT balance FROM players WHERE pid = '" + again.pid + "'"));
-    EXPECT_EQ(server->terminate(), 0);
+    EXPECT_EQ(server->stop(), 0);
 }
 
 // Two server processes on one file, with games of three seconds on the real clock: each game's
@@ -200,9 +184,9 @@ TEST_F(KillAndRestart, twoProcessesOnOneFileSettleEachGameOnceAndSaySo) {
     servers.push_back(start("2", "3"));
     servers.push_back(start("2", "3"));
     std::map<std::int64_t, int> betsOfGame;
-    std::map<std::int64_t, Account> bettorOfGame;
+    std::map<std::int64_t, TestPlayer> bettorOfGame;
     for (int i = 0; i < kBettors; ++i) {
-        Account me = join(servers[0]->port(), "bettor" + std::to_string(i));
+        TestPlayer me = join(servers[0]->port(), "bettor" + std::to_string(i));
         int port = servers[static_cast<std::size_t>(i % 2)]->port();
         bool placed = false;
         for (int attempt = 0; attempt < 100 && !placed; ++attempt) {
@@ -239,7 +223,7 @@ TEST_F(KillAndRestart, twoProcessesOnOneFileSettleEachGameOnceAndSaySo) {
         }
     }
     for (const auto& server : servers) {
-        EXPECT_EQ(server->terminate(), 0);
+        EXPECT_EQ(server->stop(), 0);
     }
 
     std::map<std::int64_t, int> settled;
@@ -249,7 +233,7 @@ TEST_F(KillAndRestart, twoProcessesOnOneFileSettleEachGameOnceAndSaySo) {
         }
     }
     EXPECT_EQ(settled, betsOfGame);
-    LedgerAudit audit((directory_ / "server.db").string());
+    LedgerAudit audit((directory_.path() / "server.db").string());
     EXPECT_EQ(audit.scalar("SELECT COUNT(*) FROM bets WHERE win IS NULL"), 0);
     for (const std::string& problem : audit.problems()) {
         ADD_FAILURE() << problem;

@@ -15,6 +15,7 @@
 #include "server/service/AccountService.h"
 #include "server/support/ManualClock.h"
 #include "server/support/TestServer.h"
+#include "support/TempDir.h"
 
 namespace roulette::server::test {
 namespace {
@@ -25,19 +26,10 @@ const std::string kBadLogin = "Invalid username or password.";
 class LoginGuard : public ::testing::Test {
   protected:
     LoginGuard() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "roulette-login-XXXXXX").string();
-        if (mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("no temporary directory");
-        }
-        directory_ = pattern;
-        config_.databasePath = (directory_ / "server.db").string();
+        config_.databasePath = (directory_.path() / "server.db").string();
         config_.passwordCost = PasswordCost::minimum();
     }
-    ~LoginGuard() override {
-        servers_.clear();
-        std::filesystem::remove_all(directory_);
-    }
+    ~LoginGuard() override { servers_.clear(); }
 
     AccountService& server(std::size_t index = 0) {
         while (servers_.size() <= index) {
@@ -75,7 +67,7 @@ class LoginGuard : public ::testing::Test {
         std::unique_ptr<AccountService> accounts;
     };
 
-    std::filesystem::path directory_;
+    TempDir directory_;
     ServerConfig config_;
     ManualClock clock_{TestServer::kStartMs};
     std::vector<Instance> servers_;

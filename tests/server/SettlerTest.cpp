@@ -15,6 +15,7 @@
 #include "server/support/BetForm.h"
 #include "server/support/LedgerAudit.h"
 #include "server/support/TestServer.h"
+#include "support/TempDir.h"
 #include "table/SlotCatalogue.h"
 
 namespace roulette::server::test {
@@ -101,10 +102,8 @@ TEST(Settler, tenThousandBetsOnEveryNumberWinExactlyWhatEachPaysWorkedOutByItsel
 }
 
 TEST(Settler, aFileOfTheFormerSchemaKeepsItsSettledGamesAndSettlesTheRestOnce) {
-    std::string pattern = std::filesystem::temp_directory_path() / "roulette-former-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    std::filesystem::path directory = pattern;
-    std::string path = (directory / "server.db").string();
+    TempDir directory;
+    std::string path = (directory.path() / "server.db").string();
     ManualClock clock(TestServer::kStartMs);
     ServerConfig config;
     config.port = 0;
@@ -147,7 +146,6 @@ TEST(Settler, aFileOfTheFormerSchemaKeepsItsSettledGamesAndSettlesTheRestOnce) {
         EXPECT_EQ(audit.scalar("SELECT COUNT(*) FROM bet_stakes"), 6);
         EXPECT_EQ(audit.scalar("SELECT COUNT(*) FROM settled_games"), 2);
     }
-    std::filesystem::remove_all(directory);
 }
 
 // Players with a bet each on one game, whose number is covered by every other player's bet.

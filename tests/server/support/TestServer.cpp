@@ -11,14 +11,6 @@ namespace roulette::server::test {
 
 namespace {
 
-std::filesystem::path freshDirectory() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "roulette-server-XXXXXX");
-    if (mkdtemp(pattern.data()) == nullptr) {
-        throw std::runtime_error("mkdtemp failed");
-    }
-    return pattern;
-}
-
 std::string sessionCookieOf(const httplib::Response& response) {
     std::string header = response.get_header_value("Set-Cookie");
     return header.substr(0, header.find(';'));
@@ -26,7 +18,7 @@ std::string sessionCookieOf(const httplib::Response& response) {
 
 }  // namespace
 
-TestServer::TestServer(const Tweak& tweak) : directory_(freshDirectory()) {
+TestServer::TestServer(const Tweak& tweak) {
     ServerConfig config;
     config.port = 0;
     config.databasePath = databasePath().string();
@@ -41,8 +33,6 @@ TestServer::TestServer(const Tweak& tweak) : directory_(freshDirectory()) {
 
 TestServer::~TestServer() {
     server_.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(directory_, ignored);
 }
 
 void TestServer::moveTo(std::int64_t gameId, double secondsLeft) {
@@ -79,15 +69,30 @@ nlohmann::json TestServer::post(const std::string& path, const httplib::Params& 
 }
 
 TestPlayer TestServer::registerAndLogin(const std::string& userName, const std::string& password) {
-    auto registered =
-        post("roulette/registration.php",
-             {{"username", userName}, {"password", password}, {"mobile", "9876543210"}});
+    auto registered = registerOn(port_, userName, password);
     EXPECT_EQ(registered["Status"], "OK") << registered.dump();
     return logIn(userName, password);
 }
 
 TestPlayer TestServer::logIn(const std::string& userName, const std::string& password) {
-    LoopbackClient client(port_);
+    return logInOn(port_, userName, password);
+}
+
+nlohmann::json TestServer::registerOn(int port, const std::string& userName,
+                                      const std::string& password) {
+    LoopbackClient client(port);
+    auto result = client.Post(
+        "/roulette/registration.php",
+        httplib::Params{{"username", userName}, {"password", password}, {"mobile", "9876543210"}});
+    if (!result) {
+        ADD_FAILURE() << "no reply to the registration of " << userName;
+        return nullptr;
+    }
+    return nlohmann::json::parse(result->body);
+}
+
+TestPlayer TestServer::logInOn(int port, const std::string& userName, const std::string& password) {
+    LoopbackClient client(port);
     auto result = client.Post("/roulette/login.php",
                               httplib::Params{{"username", userName}, {"password", password}});
     if (!result) {

@@ -11,6 +11,7 @@
 #include "server/core/RouletteServer.h"
 #include "server/support/ManualClock.h"
 #include "server/support/TestPlayer.h"
+#include "support/TempDir.h"
 
 namespace roulette::server::test {
 
@@ -29,7 +30,7 @@ class TestServer {
     RouletteServer& server() { return *server_; }
     const GameSchedule& schedule() { return server_->schedule(); }
     int port() const { return port_; }
-    std::filesystem::path databasePath() const { return directory_ / "server.db"; }
+    std::filesystem::path databasePath() const { return directory_.path() / "server.db"; }
 
     // Sets the clock so that the game's countdown shows secondsLeft.
     void moveTo(std::int64_t gameId, double secondsLeft);
@@ -46,8 +47,15 @@ class TestServer {
     // Another session of a registered player.
     TestPlayer logIn(const std::string& userName, const std::string& password = "Secret1");
 
+    // The same requests to any server on this machine's port: the registration's reply, and a
+    // login that must be accepted.
+    static nlohmann::json registerOn(int port, const std::string& userName,
+                                     const std::string& password = "Secret1");
+    static TestPlayer logInOn(int port, const std::string& userName,
+                              const std::string& password = "Secret1");
+
   private:
-    std::filesystem::path directory_;
+    TempDir directory_;
     ManualClock clock_{kStartMs};
     std::unique_ptr<RouletteServer> server_;
     int port_ = 0;
