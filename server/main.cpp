@@ -29,11 +29,11 @@ void splitListen(const std::string& listen, roulette::server::ServerConfig& conf
 
 // What an operator needs to know the server by; the store key only as set or not.
 std::string settingsLine(const roulette::server::ServerConfig& config, int port,
-                         const std::string& passwordCost) {
+                         const std::string& store, const std::string& passwordCost) {
     std::ostringstream line;
-    line << "settings: listen " << config.host << ":" << port << ", db " << config.databasePath
-         << ", base path " << config.basePath << ", app version " << config.appVersion
-         << ", signup grant " << config.signupGrant << ", store key "
+    line << "settings: listen " << config.host << ":" << port << ", db " << store << ", base path "
+         << config.basePath << ", app version " << config.appVersion << ", signup grant "
+         << config.signupGrant << ", store key "
          << (config.storeKeyBase64.empty() ? "not set (purchases refused)" : "set")
          << ", betting/game/close seconds " << config.timing.bettingSeconds << "/"
          << config.timing.gameSeconds << "/" << config.timing.closeSeconds << ", argon2 cost "
@@ -56,7 +56,9 @@ int main(int argc, char** argv) {
     app.set_version_flag("--version", std::string("roulette-server ") + ROULETTE_VERSION);
     app.add_option("--listen", listen, "HOST:PORT to listen on; port 0 picks a free one")
         ->capture_default_str();
-    app.add_option("--db", config.databasePath, "SQLite database file (created when missing)")
+    app.add_option("--db", config.databasePath,
+                   "SQLite database file (created when missing), or a PostgreSQL database "
+                   "that several servers may share, as a libpq URI: postgresql://...")
         ->required();
     app.add_option("--base-path", config.basePath, "path under which the endpoints live")
         ->capture_default_str();
@@ -146,7 +148,8 @@ int main(int argc, char** argv) {
         roulette::server::SystemClock clock;
         roulette::server::RouletteServer server(config, clock);
         int port = server.start();
-        log->info(settingsLine(config, port, passwordCost));
+        log->info(
+            settingsLine(config, port, server.database().store().description(), passwordCost));
         std::cout << "roulette-server ready on " << config.host << ":" << port << std::endl;
         int signal = 0;
         sigwait(&stopSignals, &signal);

@@ -19,10 +19,10 @@ constexpr std::int64_t kStartMs = 1'700'000'000'000;
 
 }  // namespace
 
-BenchServer::BenchServer() : clock_(kStartMs) {
+BenchServer::BenchServer(const std::string& location) : clock_(kStartMs) {
     ServerConfig config;
     config.port = 0;
-    config.databasePath = (directory_.path() / "bench.db").string();
+    config.databasePath = location.empty() ? (directory_.path() / "bench.db").string() : location;
     config.passwordCost = PasswordCost::minimum();
     config.threads = 64;
     server_ = std::make_unique<RouletteServer>(config, clock_);

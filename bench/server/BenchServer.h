@@ -19,10 +19,10 @@ struct SeededPlayer {
 
 // A server core on a virtual clock, listening on a free loopback port, with players written
 // straight into its database (one transaction, no password hashing) so that setting up
-// thousands of them takes moments.
+// thousands of them takes moments. Its store is a new SQLite file unless given a location.
 class BenchServer {
   public:
-    BenchServer();
+    explicit BenchServer(const std::string& location = "");
     ~BenchServer();
 
     RouletteServer& server() { return *server_; }

@@ -14,7 +14,9 @@
 #include "server/data/Bet.h"
 #include "server/data/BetTable.h"
 #include "server/data/Ledger.h"
+#include "server/db/Store.h"
 #include "server/rules/Stakes.h"
+#include "server/support/ThrowawayPostgres.h"
 #include "table/SlotCatalogue.h"
 
 namespace roulette::server::bench {
@@ -35,10 +37,17 @@ httplib::Params betFields(const SeededPlayer& player, std::int64_t game) {
     return fields;
 }
 
-// Runs each client's requests on its own keep-alive connection; reports requests per second and
+struct ClientsRun {
+    double seconds = 0;
+    double requestsPerSecond = 0;
+    double p99Ms = 0;
+    std::string refusal;  // the first, when a request was refused
+};
+
+// Runs each client's requests on its own keep-alive connection; measures requests per second and
 // the 99th percentile of the latencies.
 template <typename Request>
-void runClients(benchmark::State& state, int port, int requestsPerClient, Request request) {
+ClientsRun runClients(int port, int requestsPerClient, Request request) {
     std::vector<std::vector<double>> latencies(kClients);
     std::atomic<bool> refused{false};
     std::string firstRefusal;
@@ -75,50 +84,117 @@ void runClients(benchmark::State& state, int port, int requestsPerClient, Reques
     for (auto& client : clients) {
         client.join();
     }
-    if (refused) {
-        state.SkipWithError(("a request was refused: " + firstRefusal).c_str());
-        return;
-    }
+    ClientsRun run;
+    run.refusal = refused ? firstRefusal : "";
     double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     std::vector<double> all;
     for (const auto& each : latencies) {
         all.insert(all.end(), each.begin(), each.end());
     }
     std::sort(all.begin(), all.end());
-    state.SetIterationTime(seconds);
-    state.counters["requests_per_s"] = static_cast<double>(all.size()) / seconds;
-    state.counters["p99_ms"] = all.empty() ? 0 : all[all.size() * 99 / 100];
+    run.seconds = seconds;
+    run.requestsPerSecond = static_cast<double>(all.size()) / seconds;
+    run.p99Ms = all.empty() ? 0 : all[all.size() * 99 / 100];
+    return run;
+}
+
+// False (and the benchmark skipped) when a request was refused.
+bool report(benchmark::State& state, const ClientsRun& run) {
+    if (!run.refusal.empty()) {
+        state.SkipWithError(("a request was refused: " + run.refusal).c_str());
+        return false;
+    }
+    state.SetIterationTime(run.seconds);
+    state.counters["requests_per_s"] = run.requestsPerSecond;
+    state.counters["p99_ms"] = run.p99Ms;
+    return true;
+}
+
+constexpr int kBetsPerClient = 40;
+constexpr int kReadsPerClient = 200;
+
+// Each client's players bet once each in the bench's game.
+ClientsRun runBets(BenchServer& bench, const std::vector<SeededPlayer>& players) {
+    return runClients(bench.port(), kBetsPerClient, [&](httplib::Client& client, int c, int i) {
+        const SeededPlayer& player = players[static_cast<std::size_t>(c * kBetsPerClient + i)];
+        httplib::Headers headers{{"Cookie", player.cookie}};
+        return client.Post("/roulette/flashreader/roulette_write.php", headers,
+                           betFields(player, bench.game()));
+    });
+}
+
+ClientsRun runReads(BenchServer& bench, const std::vector<SeededPlayer>& players) {
+    return runClients(bench.port(), kReadsPerClient, [&](httplib::Client& client, int c, int) {
+        const SeededPlayer& player = players[static_cast<std::size_t>(c)];
+        httplib::Headers headers{{"Cookie", player.cookie}};
+        return client.Post("/roulette/flashreader/roulette_read.php", headers,
+                           httplib::Params{{"run", "true"}, {"userid", player.pid}});
+    });
 }
 
 void BM_BetSubmission50Clients(benchmark::State& state) {
-    constexpr int kPlayersPerClient = 40;
     BenchServer bench;
-    auto players = bench.seedPlayers(kClients * kPlayersPerClient, 1'000'000);
+    auto players = bench.seedPlayers(kClients * kBetsPerClient, 1'000'000);
     for (auto _ : state) {
-        runClients(state, bench.port(), kPlayersPerClient,
-                   [&](httplib::Client& client, int c, int i) {
-                       const SeededPlayer& player =
-                           players[static_cast<std::size_t>(c * kPlayersPerClient + i)];
-                       httplib::Headers headers{{"Cookie", player.cookie}};
-                       return client.Post("/roulette/flashreader/roulette_write.php", headers,
-                                          betFields(player, bench.game()));
-                   });
+        if (!report(state, runBets(bench, players))) {
+            return;
+        }
         bench.nextGame();
     }
 }
 
 void BM_GameRead50Clients(benchmark::State& state) {
-    constexpr int kReadsPerClient = 200;
     BenchServer bench;
     auto players = bench.seedPlayers(kClients, 1'000'000);
     for (auto _ : state) {
-        runClients(state, bench.port(), kReadsPerClient, [&](httplib::Client& client, int c, int) {
-            const SeededPlayer& player = players[static_cast<std::size_t>(c)];
-            httplib::Headers headers{{"Cookie", player.cookie}};
-            return client.Post("/roulette/flashreader/roulette_read.php", headers,
-                               httplib::Params{{"run", "true"}, {"userid", player.pid}});
-        });
+        if (!report(state, runReads(bench, players))) {
+            return;
+        }
     }
+}
+
+// The same requests on a PostgreSQL store (a throwaway server on this machine, its syncs on)
+// and on an SQLite file, in the same run: PostgreSQL's rate and p99 beside SQLite's.
+template <typename Run>
+void onPostgresBesideSqlite(benchmark::State& state, int playersPerClient, Run run) {
+    test::ThrowawayPostgres postgres(test::ThrowawayPostgres::Syncs::On);
+    BenchServer onPostgres(test::ThrowawayPostgres::createDatabase(postgres.uri()));
+    BenchServer onSqlite;
+    auto postgresPlayers = onPostgres.seedPlayers(kClients * playersPerClient, 1'000'000);
+    auto sqlitePlayers = onSqlite.seedPlayers(kClients * playersPerClient, 1'000'000);
+    ClientsRun sum;
+    ClientsRun baseline;
+    for (auto _ : state) {
+        ClientsRun measured = run(onPostgres, postgresPlayers);
+        ClientsRun sqlite = run(onSqlite, sqlitePlayers);
+        for (const ClientsRun* each : {&measured, &sqlite}) {
+            if (!each->refusal.empty()) {
+                state.SkipWithError(("a request was refused: " + each->refusal).c_str());
+                return;
+            }
+        }
+        state.SetIterationTime(measured.seconds);
+        sum.requestsPerSecond += measured.requestsPerSecond;
+        sum.p99Ms += measured.p99Ms;
+        baseline.requestsPerSecond += sqlite.requestsPerSecond;
+        baseline.p99Ms += sqlite.p99Ms;
+        onPostgres.nextGame();
+        onSqlite.nextGame();
+    }
+    double n = static_cast<double>(state.iterations());
+    state.counters["requests_per_s"] = sum.requestsPerSecond / n;
+    state.counters["p99_ms"] = sum.p99Ms / n;
+    state.counters["sqlite_requests_per_s"] = baseline.requestsPerSecond / n;
+    state.counters["sqlite_p99_ms"] = baseline.p99Ms / n;
+    state.counters["ratio"] = sum.requestsPerSecond / baseline.requestsPerSecond;
+}
+
+void BM_BetOnPostgresBesideSqlite(benchmark::State& state) {
+    onPostgresBesideSqlite(state, kBetsPerClient, runBets);
+}
+
+void BM_GameReadOnPostgresBesideSqlite(benchmark::State& state) {
+    onPostgresBesideSqlite(state, 1, runReads);
 }
 
 // Stakes of a realistic spread: one to eight slots, on any of them, in multiples of 5.
@@ -215,7 +291,9 @@ void BM_BetsFrom64Threads(benchmark::State& state) {
     constexpr int kBetsPerThread = 40;
     BenchServer bench;
     const std::vector<Stakes> stakes = spreadStakes(kThreads * kBetsPerThread);
-    Connection ownWriter((bench.server().config().databasePath));
+    auto ownConnection =
+        Store::at(bench.server().config().databasePath)->connect(Connection::Role::Write);
+    Connection& ownWriter = *ownConnection;
     std::mutex ownWriterMutex;
     auto writeAlone = [&](const auto& fn) {
         std::lock_guard lock(ownWriterMutex);
@@ -315,6 +393,14 @@ void BM_DrawsOfOneRead(benchmark::State& state) {
 
 BENCHMARK(BM_BetSubmission50Clients)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GameRead50Clients)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BetOnPostgresBesideSqlite)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GameReadOnPostgresBesideSqlite)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SettleGameOf10000Bettors)
     ->UseManualTime()
     ->Iterations(5)

@@ -20,7 +20,7 @@
 
 namespace roulette::server {
 
-// The whole game server on one database file, driven by the clock it is given.
+// The whole game server on one store, driven by the clock it is given.
 class RouletteServer {
   public:
     // Opens (and creates or migrates) the database. Throws when the database's game timing

@@ -1,5 +1,7 @@
 #include "server/data/BetTable.h"
 
+#include <limits>
+
 namespace roulette::server {
 
 namespace {
@@ -19,6 +21,16 @@ bool BetTable::insert(Connection& connection, const Bet& bet, const Stakes& stak
     if (connection.changes() != 1) {
         return false;
     }
+    if (connection.dialect() == Dialect::Postgres) {
+        // One round trip for all the stakes rather than one each.
+        connection
+            .prepare(
+                "INSERT INTO bet_stakes (game_id, slot_key, uid, stake) "
+                "SELECT ?, key, ?, value::BIGINT FROM jsonb_each_text(?::JSONB)")
+            .bind(bet.gameId, bet.uid, bet.stakes)
+            .run();
+        return true;
+    }
     for (const auto& [key, stake] : stakes.entries()) {
         connection
             .prepare("INSERT INTO bet_stakes (game_id, slot_key, uid, stake) VALUES (?, ?, ?, ?)")
@@ -26,6 +38,18 @@ bool BetTable::insert(Connection& connection, const Bet& bet, const Stakes& stak
             .run();
     }
     return true;
+}
+
+bool BetTable::holdOpen(Connection& connection, std::int64_t gameId) {
+    if (connection.dialect() == Dialect::Postgres) {
+        Statement hold = connection.prepare("SELECT hold_game_open(?)");
+        hold.bind(gameId);
+        return hold.step() && hold.integer(0) == 1;
+    }
+    // SQLite's write lock holds every other server off until this transaction ends.
+    Statement settled = connection.prepare("SELECT 1 FROM settled_games WHERE game_id = ?");
+    settled.bind(gameId);
+    return !settled.step();
 }
 
 std::optional<Bet> BetTable::find(Connection& connection, std::int64_t gameId, std::int64_t uid) {
@@ -41,8 +65,8 @@ std::optional<std::int64_t> BetTable::oldestUnsettledGame(Connection& connection
                                                           std::int64_t upTo) {
     Statement query = connection.prepare(
         "SELECT MIN(game_id) FROM bets WHERE game_id <= ? AND game_id > "
-        "COALESCE((SELECT MAX(game_id) FROM settled_games), -9223372036854775808)");
-    query.bind(upTo);
+        "(SELECT COALESCE(MAX(game_id), ?) FROM settled_games)");
+    query.bind(upTo, std::numeric_limits<std::int64_t>::min());
     if (!query.step() || query.isNull(0)) {
         return std::nullopt;
     }
@@ -51,6 +75,10 @@ std::optional<std::int64_t> BetTable::oldestUnsettledGame(Connection& connection
 
 std::int64_t BetTable::settle(Connection& connection, std::int64_t gameId, unsigned number,
                               std::int64_t now) {
+    if (connection.dialect() == Dialect::Postgres) {
+        // Waits for the bets that other servers are committing to this game.
+        connection.prepare("SELECT pg_advisory_xact_lock(?)").bind(gameId).run();
+    }
     connection
         .prepare(
             "INSERT INTO settled_games (game_id, settled_at) VALUES (?, ?) "
@@ -60,12 +88,15 @@ std::int64_t BetTable::settle(Connection& connection, std::int64_t gameId, unsig
     if (connection.changes() == 0) {
         return 0;
     }
+    // SQLite reads CROSS JOIN as an order: the number's few payouts first, then their stakes.
+    const char* join = connection.dialect() == Dialect::Sqlite ? "CROSS JOIN" : "JOIN";
     connection
-        .prepare(
-            "UPDATE bets SET win = w.amount FROM (SELECT s.uid, SUM(s.stake * p.multiplier) AS "
-            "amount FROM payouts p CROSS JOIN bet_stakes s ON s.game_id = ?1 AND s.slot_key = "
-            "p.slot_key WHERE p.number = ?2 GROUP BY s.uid) w "
-            "WHERE bets.game_id = ?1 AND bets.uid = w.uid AND bets.win IS NULL")
+        .prepare(std::string("UPDATE bets SET win = w.amount FROM (SELECT s.uid, "
+                             "SUM(s.stake * p.multiplier) AS amount FROM payouts p ") +
+                 join +
+                 " bet_stakes s ON s.game_id = ?1 AND s.slot_key = p.slot_key "
+                 "WHERE p.number = ?2 GROUP BY s.uid) w "
+                 "WHERE bets.game_id = ?1 AND bets.uid = w.uid AND bets.win IS NULL")
         .bind(gameId, static_cast<std::int64_t>(number))
         .run();
     std::int64_t winners = connection.changes();
@@ -87,11 +118,13 @@ std::optional<Bet> BetTable::oldestHeld(Connection& connection, std::int64_t uid
     return fromRow(query);
 }
 
-void BetTable::markTaken(Connection& connection, std::int64_t gameId, std::int64_t uid,
+bool BetTable::markTaken(Connection& connection, std::int64_t gameId, std::int64_t uid,
                          std::int64_t now) {
-    connection.prepare("UPDATE bets SET taken_at = ? WHERE game_id = ? AND uid = ?")
+    connection
+        .prepare("UPDATE bets SET taken_at = ? WHERE game_id = ? AND uid = ? AND taken_at IS NULL")
         .bind(now, gameId, uid)
         .run();
+    return connection.changes() == 1;
 }
 
 Bet BetTable::fromRow(const Statement& row) {

@@ -15,6 +15,9 @@ class BetTable {
     // False when the player already has a bet in the game. The stakes are those of bet.stakes.
     static bool insert(Connection& connection, const Bet& bet, const Stakes& stakes,
                        std::int64_t now);
+    // Holds the game open for a bet until the transaction ends, so that no server settles it
+    // meanwhile; false when it has been settled already.
+    static bool holdOpen(Connection& connection, std::int64_t gameId);
     static std::optional<Bet> find(Connection& connection, std::int64_t gameId, std::int64_t uid);
     // The oldest game up to upTo that holds bets and is not settled. Games are settled oldest
     // first, so only those after the newest settled one are looked at.
@@ -28,7 +31,8 @@ class BetTable {
     // The player's oldest win not yet taken from a game before beforeGame.
     static std::optional<Bet> oldestHeld(Connection& connection, std::int64_t uid,
                                          std::int64_t beforeGame);
-    static void markTaken(Connection& connection, std::int64_t gameId, std::int64_t uid,
+    // False when the win had been taken already.
+    static bool markTaken(Connection& connection, std::int64_t gameId, std::int64_t uid,
                           std::int64_t now);
 
   private:

@@ -7,6 +7,9 @@ namespace roulette::server {
 std::int64_t Ledger::post(Connection& connection, std::int64_t uid, std::string_view kind,
                           std::int64_t amount, std::string_view counterparty,
                           std::string_view reference, std::int64_t now) {
+    if (connection.dialect() == Dialect::Postgres) {
+        return postInOneStatement(connection, uid, kind, amount, counterparty, reference, now);
+    }
     Statement update = connection.prepare(
         "UPDATE players SET balance = balance + ? WHERE uid = ? AND balance + ? >= 0 "
         "RETURNING balance");
@@ -23,6 +26,24 @@ std::int64_t Ledger::post(Connection& connection, std::int64_t uid, std::string_
         .bind(uid, now, kind, amount, balance, counterparty, reference)
         .run();
     return balance;
+}
+
+// The same update and row as one statement, so one round trip to the server.
+std::int64_t Ledger::postInOneStatement(Connection& connection, std::int64_t uid,
+                                        std::string_view kind, std::int64_t amount,
+                                        std::string_view counterparty, std::string_view reference,
+                                        std::int64_t now) {
+    Statement post = connection.prepare(
+        "WITH moved AS (UPDATE players SET balance = balance + ?1 "
+        "WHERE uid = ?2 AND balance + ?1 >= 0 RETURNING balance) "
+        "INSERT INTO ledger (uid, created_at, kind, amount, balance_after, counterparty, "
+        "reference) SELECT ?2, ?3::BIGINT, ?4::TEXT, ?1, balance, ?5::TEXT, ?6::TEXT FROM moved "
+        "RETURNING balance_after");
+    post.bind(amount, uid, now, kind, counterparty, reference);
+    if (!post.step()) {
+        throw Refusal("Insufficient balance.");
+    }
+    return post.integer(0);
 }
 
 std::vector<LedgerEntry> Ledger::between(Connection& connection, std::int64_t uid,

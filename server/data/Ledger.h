@@ -26,6 +26,12 @@ class Ledger {
     // The player's rows with from <= created_at < to, oldest first.
     static std::vector<LedgerEntry> between(Connection& connection, std::int64_t uid,
                                             std::int64_t from, std::int64_t to);
+
+  private:
+    static std::int64_t postInOneStatement(Connection& connection, std::int64_t uid,
+                                           std::string_view kind, std::int64_t amount,
+                                           std::string_view counterparty,
+                                           std::string_view reference, std::int64_t now);
 };
 
 }  // namespace roulette::server

@@ -21,6 +21,10 @@ void insertSlots(Connection& connection, const std::vector<BetSlot>& slots) {
 }  // namespace
 
 void PayoutTable::install(Connection& connection) {
+    if (connection.dialect() == Dialect::Postgres) {
+        // Servers starting at once rewrite it one after the other; settlements still read it.
+        connection.run("LOCK TABLE payouts IN SHARE ROW EXCLUSIVE MODE");
+    }
     connection.run("DELETE FROM payouts");
     insertSlots(connection, SlotCatalogue::wireSlots());
     insertSlots(connection, SlotCatalogue::boardOnlySlots());

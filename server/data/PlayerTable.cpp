@@ -17,22 +17,27 @@ std::optional<Player> PlayerTable::insert(Connection& connection, std::string_vi
     if (byName(connection, userName)) {
         return std::nullopt;
     }
-    connection
-        .prepare(
-            "INSERT INTO players (user_name, name_key, password_hash, mobile, balance, "
-            "created_at) VALUES (?, ?, ?, ?, 0, ?)")
-        .bind(userName, NameRule::caseKey(userName), passwordHash, mobile, now)
-        .run();
-    std::int64_t uid = connection.lastInsertId();
+    // Another server on the store may have taken the name since: then no row comes back.
+    Statement insert = connection.prepare(
+        "INSERT INTO players (user_name, name_key, password_hash, mobile, balance, created_at) "
+        "VALUES (?, ?, ?, ?, 0, ?) ON CONFLICT DO NOTHING RETURNING uid");
+    insert.bind(userName, NameRule::caseKey(userName), passwordHash, mobile, now);
+    if (!insert.step()) {
+        return std::nullopt;
+    }
+    std::int64_t uid = insert.integer(0);
+    insert.run();
     connection.prepare("UPDATE players SET pid = ? WHERE uid = ?").bind(pidFor(uid), uid).run();
     return byUid(connection, uid);
 }
 
 std::optional<Player> PlayerTable::byName(Connection& connection, std::string_view userName) {
     // The exact spelling first: older accounts may share a key that they did not share before.
-    Statement query = connection.prepare(kColumns +
-                                         "WHERE name_key = ?1 OR user_name = ?2 "
-                                         "ORDER BY user_name = ?2 COLLATE BINARY DESC LIMIT 1");
+    Statement query =
+        connection.prepare(kColumns + "WHERE name_key = ?1 OR user_name = ?2 " +
+                           (connection.dialect() == Dialect::Sqlite
+                                ? "ORDER BY user_name = ?2 COLLATE BINARY DESC LIMIT 1"
+                                : "ORDER BY user_name = ?2 DESC LIMIT 1"));
     query.bind(NameRule::caseKey(userName), userName);
     return one(query);
 }

@@ -9,20 +9,27 @@
 #include "server/db/Connection.h"
 #include "server/db/GroupCommitWriter.h"
 #include "server/db/ReadPool.h"
+#include "server/db/Store.h"
 #include "server/db/Transaction.h"
 #include "server/db/WriteJob.h"
 
 namespace roulette::server {
 
-// The SQLite file behind the server. A write runs on the one writer thread, grouped with the
-// writes waiting beside it into one transaction, and returns once that has committed; a read
-// runs on the calling thread in a read transaction of its own on a read-only connection; a read
-// made inside another one on the same thread joins it, and sees the same snapshot.
+// The store behind the server (an SQLite file or a PostgreSQL database). A write runs on the one
+// writer thread, grouped with the writes waiting beside it into one transaction, and returns once
+// that has committed; a read runs on the calling thread in a read transaction of its own on a
+// read-only connection; a read made inside another one on the same thread joins it, and sees the
+// same snapshot. Opening it creates or migrates the schema.
 class Database {
   public:
     static constexpr std::size_t kDefaultReadConnections = 64;
 
-    explicit Database(std::string path, std::size_t readConnections = kDefaultReadConnections);
+    // location: as Store::at reads it.
+    explicit Database(const std::string& location,
+                      std::size_t readConnections = kDefaultReadConnections);
+    ~Database();
+
+    const Store& store() const { return *store_; }
 
     // Runs fn(Connection&) in the writer's transaction; rethrows what fn threw (having undone
     // what fn wrote) or what failed the batch. Keep slow work (hashing, parsing) out of fn.
@@ -79,7 +86,7 @@ class Database {
 
     Connection* openRead() const;
 
-    std::string path_;
+    std::unique_ptr<Store> store_;
     ReadPool reads_;
     std::unique_ptr<GroupCommitWriter> writer_;
 };

@@ -41,13 +41,17 @@ std::size_t GroupCommitWriter::queuedJobs() const {
 void GroupCommitWriter::loop() {
     std::vector<WriteJob*> batch;
     while (true) {
+        batch.swap(retries_);
         {
             std::unique_lock lock(queueMutex_);
-            queued_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-            if (queue_.empty()) {
-                return;
+            if (batch.empty()) {
+                queued_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+                if (queue_.empty()) {
+                    return;
+                }
             }
-            batch.swap(queue_);
+            batch.insert(batch.end(), queue_.begin(), queue_.end());
+            queue_.clear();
         }
         commit(batch);
         batch.clear();
@@ -55,10 +59,16 @@ void GroupCommitWriter::loop() {
 }
 
 void GroupCommitWriter::commit(const std::vector<WriteJob*>& batch) {
+    std::vector<WriteJob*> ran;
+    ran.reserve(batch.size());
     try {
         Transaction transaction(*connection_, Transaction::Mode::Write);
         for (WriteJob* job : batch) {
-            runInSavepoint(*job);
+            if (runInSavepoint(*job)) {
+                ran.push_back(job);
+            } else {
+                retries_.push_back(job);
+            }
         }
         transaction.commit();
         ++committedBatches_;
@@ -67,27 +77,44 @@ void GroupCommitWriter::commit(const std::vector<WriteJob*>& batch) {
         for (WriteJob* job : batch) {
             job->fail(error);
         }
+        retries_.clear();
+        ran = batch;
     }
-    for (WriteJob* job : batch) {
+    for (WriteJob* job : ran) {
         job->answer();
     }
 }
 
-void GroupCommitWriter::runInSavepoint(WriteJob& job) {
+bool GroupCommitWriter::runInSavepoint(WriteJob& job) {
     connection_->run("SAVEPOINT job");
+    bool done = true;
     try {
         job.run(*connection_);
     } catch (...) {
         std::exception_ptr error = std::current_exception();
         if (!connection_->inTransaction()) {
-            // SQLite rolled the whole transaction back (a full disk, an I/O error): the jobs
-            // before this one are gone too.
+            // The store rolled the whole transaction back (a full disk, an I/O error, a lost
+            // connection): the jobs before this one are gone too.
             std::rethrow_exception(error);
         }
-        job.fail(error);
+        done = !(isRetryable(error) && job.mayTryAgain());
+        if (done) {
+            job.fail(error);
+        }
         connection_->run("ROLLBACK TO job");
     }
     connection_->run("RELEASE job");
+    return done;
+}
+
+bool GroupCommitWriter::isRetryable(const std::exception_ptr& error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const DatabaseError& databaseError) {
+        return databaseError.retryable();
+    } catch (...) {
+        return false;
+    }
 }
 
 }  // namespace roulette::server

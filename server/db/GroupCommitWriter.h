@@ -18,7 +18,9 @@ namespace roulette::server {
 // transaction with a single sync: each in a savepoint of its own, so one that throws undoes only
 // its own changes. Callers are answered once the whole batch has committed, so an answer still
 // means durable; when the commit fails, every job of the batch gets the error and nothing of it
-// is kept. Other processes on the file take turns with it through SQLite's write lock.
+// is kept. Other processes on the store take turns with it through its locks: SQLite's write
+// lock, PostgreSQL's row locks. A job that PostgreSQL undoes to break a deadlock between such
+// batches goes again at the head of the next batch, its caller still waiting.
 class GroupCommitWriter {
   public:
     explicit GroupCommitWriter(std::unique_ptr<Connection> connection);
@@ -36,12 +38,15 @@ class GroupCommitWriter {
   private:
     void loop();
     void commit(const std::vector<WriteJob*>& batch);
-    void runInSavepoint(WriteJob& job);
+    // False when the job was undone to be run again in the next batch.
+    bool runInSavepoint(WriteJob& job);
+    static bool isRetryable(const std::exception_ptr& error);
 
     std::unique_ptr<Connection> connection_;
     mutable std::mutex queueMutex_;
     std::condition_variable queued_;
     std::vector<WriteJob*> queue_;
+    std::vector<WriteJob*> retries_;  // the writer thread's own
     bool stopping_ = false;
     std::atomic<std::uint64_t> committedBatches_{0};
     std::thread thread_;

@@ -14,7 +14,7 @@ std::size_t homeSlotOfThisThread() {
 
 }  // namespace
 
-ReadPool::ReadPool(std::string path, std::size_t slots) : path_(std::move(path)) {
+ReadPool::ReadPool(const Store& store, std::size_t slots) : store_(store) {
     slots_.resize(slots == 0 ? 1 : slots);
     for (auto& slot : slots_) {
         slot = std::make_unique<Slot>();
@@ -36,7 +36,7 @@ ReadPool::Lease ReadPool::lease() {
 
 ReadPool::Lease ReadPool::leaseOf(Slot& slot, std::unique_lock<std::mutex> lock) {
     if (!slot.connection) {
-        slot.connection = std::make_unique<Connection>(path_, Connection::Role::Read);
+        slot.connection = store_.connect(Connection::Role::Read);
     }
     return Lease(std::move(lock), *slot.connection);
 }

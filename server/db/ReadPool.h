@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "server/db/Connection.h"
+#include "server/db/Store.h"
 
 namespace roulette::server {
 
@@ -28,7 +29,7 @@ class ReadPool {
         Connection* connection_;
     };
 
-    ReadPool(std::string path, std::size_t slots);
+    ReadPool(const Store& store, std::size_t slots);
 
     Lease lease();
 
@@ -40,7 +41,7 @@ class ReadPool {
 
     Lease leaseOf(Slot& slot, std::unique_lock<std::mutex> lock);
 
-    std::string path_;
+    const Store& store_;
     std::vector<std::unique_ptr<Slot>> slots_;
 };
 

@@ -4,8 +4,7 @@
 #include <string>
 #include <string_view>
 
-struct sqlite3;
-struct sqlite3_stmt;
+#include "server/db/PreparedStatement.h"
 
 namespace roulette::server {
 
@@ -13,8 +12,8 @@ namespace roulette::server {
 // Values are bound by position, never spliced into the SQL text.
 class Statement {
   public:
-    Statement(sqlite3* db, sqlite3_stmt* stmt);
-    ~Statement();
+    explicit Statement(PreparedStatement& prepared) : prepared_(prepared) {}
+    ~Statement() { prepared_.reset(); }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
@@ -26,24 +25,25 @@ class Statement {
     }
 
     // Steps once; true while a row is there to read.
-    bool step();
+    bool step() { return prepared_.step(); }
     // Runs a statement that returns no rows.
-    void run();
+    void run() {
+        while (step()) {
+        }
+    }
 
-    std::int64_t integer(int column) const;
-    std::string text(int column) const;
-    bool isNull(int column) const;
+    std::int64_t integer(int column) const { return prepared_.integer(column); }
+    std::string text(int column) const { return prepared_.text(column); }
+    bool isNull(int column) const { return prepared_.isNull(column); }
 
   private:
-    void bindOne(int index, std::int64_t value);
+    void bindOne(int index, std::int64_t value) { prepared_.bindInteger(index, value); }
     void bindOne(int index, int value) { bindOne(index, static_cast<std::int64_t>(value)); }
-    void bindOne(int index, std::string_view value);
+    void bindOne(int index, std::string_view value) { prepared_.bindText(index, value); }
     void bindOne(int index, const std::string& value) { bindOne(index, std::string_view(value)); }
     void bindOne(int index, const char* value) { bindOne(index, std::string_view(value)); }
-    void check(int code) const;
 
-    sqlite3* db_;
-    sqlite3_stmt* stmt_;
+    PreparedStatement& prepared_;
 };
 
 }  // namespace roulette::server

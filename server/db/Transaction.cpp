@@ -3,7 +3,7 @@
 namespace roulette::server {
 
 Transaction::Transaction(Connection& connection, Mode mode) : connection_(connection) {
-    connection_.run(mode == Mode::Write ? "BEGIN IMMEDIATE" : "BEGIN");
+    connection_.begin(mode);
 }
 
 Transaction::~Transaction() {

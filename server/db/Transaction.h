@@ -7,7 +7,7 @@ namespace roulette::server {
 // Rolls back unless committed, so a request that fails half-way writes nothing.
 class Transaction {
   public:
-    enum class Mode { Read, Write };
+    using Mode = Connection::Role;
 
     Transaction(Connection& connection, Mode mode);
     ~Transaction();

@@ -25,7 +25,8 @@ void LoginThrottle::countTry(Connection& connection, std::string_view key, std::
         .prepare(
             "INSERT INTO login_failures (key, failures, last_at) VALUES (?1, 1, ?2) "
             "ON CONFLICT (key) DO UPDATE SET "
-            "failures = CASE WHEN ?2 - last_at > ?3 THEN 1 ELSE failures + 1 END, last_at = ?2")
+            "failures = CASE WHEN ?2 - login_failures.last_at > ?3 THEN 1 "
+            "ELSE login_failures.failures + 1 END, last_at = ?2")
         .bind(key, now, policy_.maxDelayMs)
         .run();
 }

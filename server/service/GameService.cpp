@@ -79,6 +79,9 @@ Reply GameService::write(const SessionOwner& owner, const Form& form) {
             if (total == 0) {
                 return {false, PlayerTable::byUid(connection, owner.uid)->balance};
             }
+            if (!BetTable::holdOpen(connection, bet.gameId)) {
+                throw Refusal("Betting for this game is closed.");
+            }
             if (!BetTable::insert(connection, bet, submission.stakes, now)) {
                 throw Refusal("Your bet for this game has been accepted already.");
             }
@@ -123,12 +126,11 @@ Reply GameService::take(const SessionOwner& owner, const Form& form) {
         }
         // A take sent again after its reply was lost is answered as the first one was, without
         // paying twice.
-        if (bet->taken) {
+        if (bet->taken || !BetTable::markTaken(connection, gameId, owner.uid, now)) {
             Reply reply = Reply::ok("This win has been taken already.");
             reply.body["balance"] = PlayerTable::byUid(connection, owner.uid)->balance;
             return reply;
         }
-        BetTable::markTaken(connection, gameId, owner.uid, now);
         std::int64_t balance = Ledger::post(connection, owner.uid, Ledger::kWin, *bet->win,
                                             Ledger::kHouse, std::to_string(gameId), now);
         Reply reply =

@@ -33,7 +33,8 @@ class AccountHost {
     // The server accepted the login: the player is remembered and the lobby shows.
     virtual void signedIn(const LoginIdentity& identity) = 0;
     virtual void showRegistration() = 0;
-    virtual void showLogin() = 0;
+    // The login screen again; the identity is left as it is.
+    virtual void backToLogin() = 0;
 };
 
 }  // namespace roulette

@@ -158,7 +158,7 @@ void RegistrationScreen::securityErrorEvent_register_fn(const std::string&) {
 
 // The last thing the visit does: the login screen's visit replaces it.
 void RegistrationScreen::onNewLoginFun(Event&) {
-    host_.showLogin();
+    host_.backToLogin();
 }
 
 void RegistrationScreen::giveScreenBack() {

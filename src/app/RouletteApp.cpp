@@ -81,14 +81,14 @@ class RouletteApp::Hosts : public AccountHost,
         app_.showLobby();
     }
     void showRegistration() override { app_.showRegistration(); }
-    void showLogin() override { app_.showLogin(false); }
+    void backToLogin() override { app_.backToLogin(); }
 
     // The logout.
     bool logoutClicked() const override { return app_.isLogoutClicked; }
     void setLogoutClicked(bool clicked) override { app_.isLogoutClicked = clicked; }
     void showLoginAfterLogout() override {
         app_.remembered().forget();
-        app_.showLogin(true);
+        app_.showLogin();
     }
     void stopLifecycleNotices() override {
         app_.activate_.disconnect();
@@ -155,7 +155,7 @@ void RouletteApp::start() {
     openStores();
     std::optional<RememberedPlayer::Credentials> remembered = this->remembered().load();
     if (!remembered) {
-        showLogin(true);
+        showLogin();
         return;
     }
     gotoScreen(kLoginScreen);
@@ -226,14 +226,14 @@ Node& RouletteApp::gotoScreen(int n) {
     return visit_->root();
 }
 
-void RouletteApp::showLogin(bool signedOut) {
+void RouletteApp::showLogin() {
     gotoScreen(kLoginScreen);
-    auto& login = static_cast<LoginScreen&>(*visit_);
-    if (signedOut) {
-        login.loginInit();
-    } else {
-        login.prepareScreen();
-    }
+    static_cast<LoginScreen&>(*visit_).loginInit();
+}
+
+void RouletteApp::backToLogin() {
+    gotoScreen(kLoginScreen);
+    static_cast<LoginScreen&>(*visit_).prepareScreen();
 }
 
 void RouletteApp::showRegistration() {

@@ -3,6 +3,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "account/LogoutFlow.h"
 #include "account/RememberedPlayer.h"
@@ -52,8 +53,9 @@ class RouletteApp : public AppRecord {
     ScreenVisit* visit() { return visit_.get(); }
     Node& netOverlay();  // net_conn_lost_mc, above every screen
 
-    // The moves between screens, each with its set-up.
-    void showLogin(bool signedOut);
+    // The moves between screens, each with its set-up. backToLogin leaves the identity alone.
+    void showLogin();
+    void backToLogin();
     void showRegistration();
     void showLobby(const std::string& message = "");
     void enterGame(const GameData& data);

@@ -21,12 +21,12 @@ void BettingClock::gameInit() {
     GameRecord& record = game_.record();
     record.remainingCoins = game_.chips();
     game_.parts().time.setColor(kWhite);
-    if (!game_.spinClick.connected()) {
-        game_.spinClick = game_.parts().spinButton.connect(
+    if (!spinClick_.connected()) {
+        spinClick_ = game_.parts().spinButton.connect(
             EventKind::Click, [this](Event&) { game_.spin.spinBtn_clicked(); });
     }
-    if (!game_.betViewClick.connected()) {
-        game_.betViewClick = game_.parts().betButton.connect(
+    if (!betViewClick_.connected()) {
+        betViewClick_ = game_.parts().betButton.connect(
             EventKind::Click, [this](Event&) { game_.settlement.toggle_betScreen(); });
     }
     game_.counters.setCoinValues(true);

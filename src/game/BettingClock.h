@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/display/Connection.h"
+
 namespace roulette {
 
 class GameScreen;
@@ -27,6 +29,9 @@ class BettingClock {
     void showTime();
 
     GameScreen& game_;
+    // The wheel's spin button and the switch back to the board.
+    Connection spinClick_;
+    Connection betViewClick_;
 };
 
 }  // namespace roulette

@@ -132,8 +132,6 @@ class GameScreen : public ScreenVisit, public BoardHost {
     std::shared_ptr<Timer> clockInterval, delayWinPopInterval, uiPauseInterval;
     std::shared_ptr<Tween> spinTween, ballSpinTween, ballDropTween, warningBoxFadeTween,
         wheelTransitionTween, boardTransitionTween;
-    Connection spinClick;
-    Connection betViewClick;
 
   private:
     GameHost& host_;

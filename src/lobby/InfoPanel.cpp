@@ -48,6 +48,10 @@ void InfoPanel::turnTo(int page) {
         stage.setFocus(nullptr);
     }
     pageOwner_.enter();
+    // The page's parts may outlive this event in the tree's deferred deletes; their handlers go
+    // now.
+    close_.disconnect();
+    backdrop_.disconnect();
     holder.destroyChildren();
     page_ = page;
     if (page == kPanelClosed) {

@@ -220,12 +220,6 @@ void PackagesPage::reloadInventory() {
     }
 }
 
-void PackagesPage::onOrderHistoryReportFun() {
-    if (LobbyScreen* lobby = host_.lobby()) {
-        lobby->orders.onOrderHistoryReportFun();
-    }
-}
-
 void PackagesPage::showBusy() {
     LobbyScreen* lobby = host_.lobby();
     if (lobby == nullptr || lobby->panel.page() != kPackagesPage) {

@@ -59,8 +59,6 @@ class PackagesPage {
     void IABOrderHistory();
     void consume(const std::string& itemId);
     void reloadInventory();
-    // The order history request; the date handling calls it while the history page shows.
-    void onOrderHistoryReportFun();
 
     // The store's events.
     void onPurchaseSucceeded(const std::string& itemId, const PurchaseRecords& purchases);

@@ -47,6 +47,7 @@ void ProfilePage::onProfileFun(Event&) {
     lobby_.playSound("Click");
     InfoPanel& panel = lobby_.panel;
     panel.turnTo(kProfilePage);
+    update_.disconnect();
     panel.part(kLoading).setVisible(false);
     onReadProfile();
 }

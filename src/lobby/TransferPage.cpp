@@ -29,6 +29,7 @@ void TransferPage::onPointTransFun(Event&) {
     lobby_.playSound("Click");
     InfoPanel& panel = lobby_.panel;
     panel.turnTo(kTransferPage);
+    send_.disconnect();
     panel.setText(kMessage, "");
     TextField& recipient = panel.field(kRecipient);
     TextField& amount = panel.field(kAmount);

@@ -59,9 +59,9 @@ TEST_F(GameEntryTest, ARunningGameOpensTheBoardInStepWithTheServer) {
     data["prev_gameid"] = "776";
     enterGame(data);
     ASSERT_EQ(screen(), kGameScreen);
-    GameRecord& app = h.gameRecord();
-    EXPECT_EQ(app.currGID, "777");
-    EXPECT_EQ(app.prevGID, "776");
+    GameRecord& record = h.gameRecord();
+    EXPECT_EQ(record.currGID, "777");
+    EXPECT_EQ(record.prevGID, "776");
     EXPECT_EQ(h.text("betBoard.time_txt"), "01:00");
     EXPECT_EQ(h.color("betBoard.time_txt"), 0xFFFFFFu);
     EXPECT_EQ(h.text("betBoard.credit_txt"), "1250");

@@ -75,13 +75,13 @@ TEST_F(WheelSpinTest, TheWinningNumberReplyIsKeptWithoutRedrawing) {
     enterBeforeTheAsk(0, 0.5);
     std::string credits = h.text("betBoard.paid_txt");
     answerLastTo(kWinRead, winningNumber("pt37", 360, "Win", true));
-    GameRecord& app = h.gameRecord();
-    EXPECT_EQ(app.rouletteWinNo, "pt37");
-    EXPECT_EQ(app.stopNumber, 37u);
-    EXPECT_DOUBLE_EQ(app.rouletteWinAmt, 360);
-    EXPECT_EQ(app.payoutAmount, 360u);
-    EXPECT_EQ(app.cwinStat, "Win");
-    EXPECT_TRUE(app.cbetIn);
+    GameRecord& record = h.gameRecord();
+    EXPECT_EQ(record.rouletteWinNo, "pt37");
+    EXPECT_EQ(record.stopNumber, 37u);
+    EXPECT_DOUBLE_EQ(record.rouletteWinAmt, 360);
+    EXPECT_EQ(record.payoutAmount, 360u);
+    EXPECT_EQ(record.cwinStat, "Win");
+    EXPECT_TRUE(record.cbetIn);
     EXPECT_EQ(h.text("betBoard.paid_txt"), credits);
 }
 

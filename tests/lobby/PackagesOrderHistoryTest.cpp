@@ -135,6 +135,12 @@ TEST_F(OrderHistoryTest, ALaterPickReplacesTheListAndTheEarlierReplyIsNotShown) 
     EXPECT_EQ(texts(*shownRows()[0])[1], "Silver Pack");
 }
 
+// Page 5 turns to the history within the press on its own button.
+TEST_F(OrderHistoryTest, TheHistoryOpenedFromThePackagesClosesAtOnce) {
+    tapPage("close1_btn");
+    EXPECT_EQ(page(), kPanelClosed);
+}
+
 TEST_F(OrderHistoryTest, ClosingFromTheHistoryLetsThePickedDayOfTheReportAskForTheReport) {
     pickDay(7);
     h.reply("[" + order("Gold Pack", "SBX.1", "200") + "]");

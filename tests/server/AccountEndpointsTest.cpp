@@ -11,10 +11,12 @@ const std::string kLogin = "roulette/login.php";
 const std::string kLogout = "roulette/logout.php";
 const std::string kRead = "roulette/flashreader/roulette_read.php";
 
-class AccountEndpoints : public ::testing::Test {
+class AccountEndpoints : public OnEveryStore {
   protected:
-    TestServer server_;
+    TestServer server_{GetParam()};
 };
+
+INSTANTIATE_TEST_SUITE_P(Stores, AccountEndpoints, everyStore(), NamedByStore());
 
 struct Registration {
     std::string userName;
@@ -23,11 +25,13 @@ struct Registration {
     std::string message;
 };
 
-class RegistrationRefusals : public AccountEndpoints,
-                             public ::testing::WithParamInterface<Registration> {};
+class RegistrationRefusals : public OnEveryStoreWith<Registration> {
+  protected:
+    TestServer server_{store()};
+};
 
 TEST_P(RegistrationRefusals, nameTheFirstBadField) {
-    const Registration& r = GetParam();
+    const Registration& r = testCase();
     auto reply = server_.post(
         kRegister, {{"username", r.userName}, {"password", r.password}, {"mobile", r.mobile}});
     EXPECT_EQ(reply["Status"], "fail");
@@ -36,16 +40,19 @@ TEST_P(RegistrationRefusals, nameTheFirstBadField) {
 
 INSTANTIATE_TEST_SUITE_P(
     Fields, RegistrationRefusals,
-    ::testing::Values(
-        Registration{"abcd", "Secret1", "9876543210", "Please enter valid username."},
-        Registration{"ab{cd}", "Secret1", "9876543210", "Please enter valid username."},
-        Registration{"x' OR '1'='1", "Secret1", "9876543210", "Please enter valid username."},
-        Registration{"alice", "pass word", "9876543210", "Please enter valid password."},
-        Registration{"alice", "1secret", "9876543210", "Please enter valid password."},
-        Registration{"alice", "Secret1", "987654321", "Please enter valid mobile."},
-        Registration{"alice", "Secret1", "98765abcde", "Please enter valid mobile."}));
+    ::testing::Combine(
+        everyStore(),
+        ::testing::Values(
+            Registration{"abcd", "Secret1", "9876543210", "Please enter valid username."},
+            Registration{"ab{cd}", "Secret1", "9876543210", "Please enter valid username."},
+            Registration{"x' OR '1'='1", "Secret1", "9876543210", "Please enter valid username."},
+            Registration{"alice", "pass word", "9876543210", "Please enter valid password."},
+            Registration{"alice", "1secret", "9876543210", "Please enter valid password."},
+            Registration{"alice", "Secret1", "987654321", "Please enter valid mobile."},
+            Registration{"alice", "Secret1", "98765abcde", "Please enter valid mobile."})),
+    NamedByStore());
 
-TEST_F(AccountEndpoints, registrationGivesTheSignupGrantAndRefusesATakenName) {
+TEST_P(AccountEndpoints, registrationGivesTheSignupGrantAndRefusesATakenName) {
     TestPlayer alice = server_.registerAndLogin("alice");
     auto balance =
         server_.post("roulette/refresh_chips.php", {{"username", alice.pid}}, alice.cookie);
@@ -60,7 +67,7 @@ TEST_F(AccountEndpoints, registrationGivesTheSignupGrantAndRefusesATakenName) {
     }
 }
 
-TEST_F(AccountEndpoints, loginAnswersTheIdentityAndSetsAStrictHttpOnlyCookie) {
+TEST_P(AccountEndpoints, loginAnswersTheIdentityAndSetsAStrictHttpOnlyCookie) {
     server_.post(kRegister,
                  {{"username", "Bobby"}, {"password", "Secret1"}, {"mobile", "9123456780"}});
     LoopbackClient client(server_.port());
@@ -82,7 +89,7 @@ TEST_F(AccountEndpoints, loginAnswersTheIdentityAndSetsAStrictHttpOnlyCookie) {
     EXPECT_NE(cookie.find("SameSite=Strict"), std::string::npos);
 }
 
-TEST_F(AccountEndpoints, wrongPasswordsAreRefusedThenSlowedDown) {
+TEST_P(AccountEndpoints, wrongPasswordsAreRefusedThenSlowedDown) {
     server_.registerAndLogin("carol");
     auto attempt = [&](const std::string& password) {
         return server_.post(kLogin, {{"username", "carol"}, {"password", password}});
@@ -102,7 +109,7 @@ TEST_F(AccountEndpoints, wrongPasswordsAreRefusedThenSlowedDown) {
               "Invalid username or password.");
 }
 
-TEST_F(AccountEndpoints, failuresFromOneAddressSlowItDownOnlyUntilAQuietSpell) {
+TEST_P(AccountEndpoints, failuresFromOneAddressSlowItDownOnlyUntilAQuietSpell) {
     server_.registerAndLogin("ivana");
     auto login = [&](const std::string& userName, const std::string& password) {
         return server_.post(kLogin, {{"username", userName}, {"password", password}});
@@ -118,7 +125,7 @@ TEST_F(AccountEndpoints, failuresFromOneAddressSlowItDownOnlyUntilAQuietSpell) {
     EXPECT_EQ(login("ivana", "Secret1")["Status"], "OK");
 }
 
-TEST_F(AccountEndpoints, aPasswordChangeEndsEveryOtherSessionOfThePlayer) {
+TEST_P(AccountEndpoints, aPasswordChangeEndsEveryOtherSessionOfThePlayer) {
     TestPlayer phone = server_.registerAndLogin("fiona");
     TestPlayer tablet = server_.logIn("fiona");
     TestPlayer other = server_.registerAndLogin("gusto");
@@ -135,7 +142,7 @@ TEST_F(AccountEndpoints, aPasswordChangeEndsEveryOtherSessionOfThePlayer) {
     EXPECT_EQ(read(other)["Status"], "OK");
 }
 
-TEST_F(AccountEndpoints, logoutEndsOnlyTheSessionOfTheNamedPlayer) {
+TEST_P(AccountEndpoints, logoutEndsOnlyTheSessionOfTheNamedPlayer) {
     TestPlayer dave = server_.registerAndLogin("david");
     TestPlayer erin = server_.registerAndLogin("erinn");
 
@@ -154,7 +161,7 @@ TEST_F(AccountEndpoints, logoutEndsOnlyTheSessionOfTheNamedPlayer) {
     EXPECT_EQ(server_.post(kLogout, {{"username", ""}})["Status"], "OK");
 }
 
-TEST_F(AccountEndpoints, profilePairsUserNameAndPlayerIdAsTheScreenShowsThem) {
+TEST_P(AccountEndpoints, profilePairsUserNameAndPlayerIdAsTheScreenShowsThem) {
     TestPlayer frank = server_.registerAndLogin("frank");
     auto reply = server_.post("roulette/profile.php", {{"userid", frank.pid}}, frank.cookie);
     EXPECT_EQ(reply["Status"], "OK");
@@ -164,7 +171,7 @@ TEST_F(AccountEndpoints, profilePairsUserNameAndPlayerIdAsTheScreenShowsThem) {
     EXPECT_EQ(reply["mobile"], "9876543210");
 }
 
-TEST_F(AccountEndpoints, passwordChangeChecksTheOldOneAndAnswersInLowerCaseStatus) {
+TEST_P(AccountEndpoints, passwordChangeChecksTheOldOneAndAnswersInLowerCaseStatus) {
     TestPlayer gina = server_.registerAndLogin("ginam");
     auto change = [&](const std::string& oldPassword, const std::string& newPassword) {
         return server_.post(
@@ -191,16 +198,17 @@ struct GuardedEndpoint {
     std::string identityField;
 };
 
-class IdentityChecks : public AccountEndpoints,
-                       public ::testing::WithParamInterface<GuardedEndpoint> {
+class IdentityChecks : public OnEveryStoreWith<GuardedEndpoint> {
   protected:
+    TestServer server_{store()};
+
     bool refused(const nlohmann::json& reply) {
         std::string status = reply.contains("status") ? reply["status"] : reply["Status"];
         return status != "OK" && reply["Msg"].is_string() &&
                !reply["Msg"].get<std::string>().empty();
     }
     httplib::Params naming(const std::string& pid) {
-        return {{GetParam().identityField, pid},
+        return {{testCase().identityField, pid},
                 {"run", "true"},
                 {"gameid", "1"},
                 {"rdate", "2023-11-14"}};
@@ -210,7 +218,7 @@ class IdentityChecks : public AccountEndpoints,
 TEST_P(IdentityChecks, refuseRequestsWithoutTheNamedPlayersSession) {
     TestPlayer owner = server_.registerAndLogin("owner");
     TestPlayer other = server_.registerAndLogin("other");
-    const std::string& path = GetParam().path;
+    const std::string& path = testCase().path;
 
     EXPECT_TRUE(refused(server_.post(path, naming(owner.pid))));
     EXPECT_TRUE(refused(server_.post(path, naming(owner.pid), other.cookie)));
@@ -223,19 +231,22 @@ TEST_P(IdentityChecks, refuseRequestsWithoutTheNamedPlayersSession) {
 
 INSTANTIATE_TEST_SUITE_P(
     Endpoints, IdentityChecks,
-    ::testing::Values(GuardedEndpoint{"roulette/refresh_chips.php", "username"},
-                      GuardedEndpoint{"roulette/profile.php", "userid"},
-                      GuardedEndpoint{"roulette/pwd_update.php", "userid"},
-                      GuardedEndpoint{"roulette/transfer_chips.php", "sender"},
-                      GuardedEndpoint{"roulette/bal_report.php", "userid"},
-                      GuardedEndpoint{"roulette/IAB_order_histroy.php", "userid"},
-                      GuardedEndpoint{"roulette/IAB_order_purchase.php", "userid"},
-                      GuardedEndpoint{"roulette/flashreader/roulette_read.php", "userid"},
-                      GuardedEndpoint{"roulette/flashreader/roulette_write.php", "userid"},
-                      GuardedEndpoint{"roulette/flashreader/roulette_winread.php", "userid"},
-                      GuardedEndpoint{"roulette/flashreader/roulette_take.php", "userid"}));
+    ::testing::Combine(
+        everyStore(),
+        ::testing::Values(GuardedEndpoint{"roulette/refresh_chips.php", "username"},
+                          GuardedEndpoint{"roulette/profile.php", "userid"},
+                          GuardedEndpoint{"roulette/pwd_update.php", "userid"},
+                          GuardedEndpoint{"roulette/transfer_chips.php", "sender"},
+                          GuardedEndpoint{"roulette/bal_report.php", "userid"},
+                          GuardedEndpoint{"roulette/IAB_order_histroy.php", "userid"},
+                          GuardedEndpoint{"roulette/IAB_order_purchase.php", "userid"},
+                          GuardedEndpoint{"roulette/flashreader/roulette_read.php", "userid"},
+                          GuardedEndpoint{"roulette/flashreader/roulette_write.php", "userid"},
+                          GuardedEndpoint{"roulette/flashreader/roulette_winread.php", "userid"},
+                          GuardedEndpoint{"roulette/flashreader/roulette_take.php", "userid"})),
+    NamedByStore());
 
-TEST_F(AccountEndpoints, malformedRequestsGetAJsonRefusal) {
+TEST_P(AccountEndpoints, malformedRequestsGetAJsonRefusal) {
     TestPlayer hank = server_.registerAndLogin("hankk");
 
     for (std::size_t size : {10 * 1024, 200 * 1024}) {

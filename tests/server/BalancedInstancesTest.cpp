@@ -18,6 +18,7 @@
 #include "server/support/BetForm.h"
 #include "server/support/LedgerAudit.h"
 #include "server/support/LoopbackClient.h"
+#include "server/support/TestStore.h"
 #include "server/support/TlsLoopbackClient.h"
 #include "support/ServerProcess.h"
 #include "support/TempDir.h"
@@ -40,19 +41,6 @@ constexpr auto kBurstLimit = std::chrono::seconds(120);
 // left.
 const std::vector<std::string> kTiming{"--betting-seconds", "3", "--game-seconds", "4",
                                        "--close-seconds",   "1"};
-
-// The store that the instances share, as their --db value. Another kind of store (a PostgreSQL
-// URI) runs the same test by a line here.
-struct SharedStore {
-    const char* name;
-    std::function<std::string(const std::filesystem::path& directory)> make;
-};
-void PrintTo(const SharedStore& store, std::ostream* out) {
-    *out << store.name;
-}
-const SharedStore kStores[] = {
-    {"SqliteFile", [](const std::filesystem::path& d) { return (d / "shared.db").string(); }},
-};
 
 // A transfer whose OK reply came back: sender, receiver, chips.
 using Transfer = std::tuple<std::string, std::string, int>;
@@ -127,15 +115,17 @@ struct Answers {
     std::atomic<std::int64_t> latestGame{0};
 };
 
-class BalancedInstances : public ::testing::TestWithParam<SharedStore> {
+class BalancedInstances : public OnEveryStore {
   protected:
     void SetUp() override {
-        store_ = GetParam().make(directory_.path());
+        sharedStore_ = std::make_unique<TestStore>(store());
+        store_ = sharedStore_->location();
         tls_ = NginxBalancer::makeCertificate(directory_.path() / "tls");
     }
     void TearDown() override {
         balancer_.reset();
         instances_.clear();
+        sharedStore_.reset();
     }
 
     std::unique_ptr<ServerProcess> startInstance(int port = 0) {
@@ -156,6 +146,7 @@ class BalancedInstances : public ::testing::TestWithParam<SharedStore> {
     std::filesystem::path caFile() const { return tls_.certificate; }
 
     TempDir directory_;
+    std::unique_ptr<TestStore> sharedStore_;
     std::string store_;
     NginxBalancer::Certificate tls_;
     std::vector<std::unique_ptr<ServerProcess>> instances_;
@@ -360,8 +351,7 @@ TEST_P(BalancedInstances, playersSpreadOverThreeInstancesLoseNothingWhenOneIsKil
     EXPECT_GT(answers.bets.size(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, BalancedInstances, ::testing::ValuesIn(kStores),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Stores, BalancedInstances, everyStore(), NamedByStore());
 
 }  // namespace
 }  // namespace roulette::server::test

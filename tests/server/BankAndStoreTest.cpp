@@ -16,7 +16,8 @@ std::string today(TestServer& server) {
     return DateText::dateTime(server.clock().nowMillis()).substr(0, 10);
 }
 
-class Bank : public ::testing::Test {
+template <typename OnStores>
+class BankFixture : public OnStores {
   protected:
     void SetUp() override {
         alice_ = server_.registerAndLogin("alice");
@@ -32,12 +33,16 @@ class Bank : public ::testing::Test {
                             player.cookie)["balance"];
     }
 
-    TestServer server_;
+    TestServer server_{OnStores::store()};
     TestPlayer alice_;
     TestPlayer bob_;
 };
 
-TEST_F(Bank, transferMovesChipsAndBothReportsShowIt) {
+class Bank : public BankFixture<OnEveryStore> {};
+
+INSTANTIATE_TEST_SUITE_P(Stores, Bank, everyStore(), NamedByStore());
+
+TEST_P(Bank, transferMovesChipsAndBothReportsShowIt) {
     auto reply = transfer(bob_.pid, "0250");
     EXPECT_EQ(reply["Status"], "OK");
     EXPECT_EQ(reply["balance"], 4750);
@@ -70,29 +75,31 @@ struct BadTransfer {
     std::string points;
 };
 
-class BadTransfers : public Bank, public ::testing::WithParamInterface<BadTransfer> {};
+class BadTransfers : public BankFixture<OnEveryStoreWith<BadTransfer>> {};
 
 TEST_P(BadTransfers, areRefusedAndMoveNothing) {
-    std::string receiver = GetParam().receiver == "<self>"  ? alice_.pid
-                           : GetParam().receiver == "<bob>" ? bob_.pid
-                                                            : GetParam().receiver;
-    auto reply = transfer(receiver, GetParam().points);
+    std::string receiver = testCase().receiver == "<self>"  ? alice_.pid
+                           : testCase().receiver == "<bob>" ? bob_.pid
+                                                            : testCase().receiver;
+    auto reply = transfer(receiver, testCase().points);
     EXPECT_EQ(reply["Status"], "fail");
     EXPECT_FALSE(reply["Msg"].get<std::string>().empty());
     EXPECT_EQ(balanceOf(alice_), 5000);
     EXPECT_EQ(balanceOf(bob_), 5000);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, BadTransfers,
-                         ::testing::Values(BadTransfer{"", "10"}, BadTransfer{"RP999999", "10"},
-                                           BadTransfer{"rp100002", "10"},
-                                           BadTransfer{"<self>", "10"}, BadTransfer{"<bob>", "0"},
-                                           BadTransfer{"<bob>", "-10"}, BadTransfer{"<bob>", "1.5"},
-                                           BadTransfer{"<bob>", "5001"},
-                                           BadTransfer{"<bob>", "1e3"},
-                                           BadTransfer{"' OR 1=1 --", "10"}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadTransfers,
+    ::testing::Combine(everyStore(),
+                       ::testing::Values(BadTransfer{"", "10"}, BadTransfer{"RP999999", "10"},
+                                         BadTransfer{"rp100002", "10"}, BadTransfer{"<self>", "10"},
+                                         BadTransfer{"<bob>", "0"}, BadTransfer{"<bob>", "-10"},
+                                         BadTransfer{"<bob>", "1.5"}, BadTransfer{"<bob>", "5001"},
+                                         BadTransfer{"<bob>", "1e3"},
+                                         BadTransfer{"' OR 1=1 --", "10"})),
+    NamedByStore());
 
-TEST_F(Bank, reportsOfOtherDaysAndBadDates) {
+TEST_P(Bank, reportsOfOtherDaysAndBadDates) {
     auto empty =
         server_.post(kReport, {{"userid", alice_.pid}, {"rdate", "2001-01-01"}}, alice_.cookie);
     EXPECT_TRUE(empty.is_array());
@@ -105,7 +112,7 @@ TEST_F(Bank, reportsOfOtherDaysAndBadDates) {
     }
 }
 
-class Store : public ::testing::Test {
+class Store : public OnEveryStore {
   protected:
     void SetUp() override { player_ = server_.registerAndLogin("buyer"); }
 
@@ -138,12 +145,13 @@ class Store : public ::testing::Test {
     }
 
     StoreKey key_;
-    TestServer server_{
-        [this](ServerConfig& config) { config.storeKeyBase64 = key_.publicKeyBase64(); }};
+    TestServer server_{GetParam(), [this](ServerConfig& config) {
+                           config.storeKeyBase64 = key_.publicKeyBase64();
+                       }};
     TestPlayer player_;
 };
 
-TEST_F(Store, aSignedPurchaseCreditsThePackageOnceAndShowsInTheHistory) {
+TEST_P(Store, aSignedPurchaseCreditsThePackageOnceAndShowsInTheHistory) {
     auto bought = send(purchase("GPA.1", "gold_pack"), player_);
     EXPECT_EQ(bought["Status"], "OK") << bought.dump();
     EXPECT_EQ(bought["balance"], 5140);
@@ -165,7 +173,7 @@ TEST_F(Store, aSignedPurchaseCreditsThePackageOnceAndShowsInTheHistory) {
               5140);
 }
 
-TEST_F(Store, forgedPurchasesAreRefused) {
+TEST_P(Store, forgedPurchasesAreRefused) {
     StoreKey otherKey;
     auto genuine = purchase("GPA.2", "bronze_pack");
     std::vector<httplib::Params> forgeries{
@@ -194,8 +202,14 @@ TEST_F(Store, forgedPurchasesAreRefused) {
     EXPECT_EQ(send(genuine, player_)["balance"], 5035);
 }
 
-TEST(StoreWithoutKey, refusesEveryPurchase) {
-    TestServer server;
+INSTANTIATE_TEST_SUITE_P(Stores, Store, everyStore(), NamedByStore());
+
+class StoreWithoutKey : public OnEveryStore {};
+
+INSTANTIATE_TEST_SUITE_P(Stores, StoreWithoutKey, everyStore(), NamedByStore());
+
+TEST_P(StoreWithoutKey, refusesEveryPurchase) {
+    TestServer server(GetParam());
     TestPlayer player = server.registerAndLogin("buyer");
     auto reply = server.post(kPurchase,
                              {{"userid", player.pid}, {"itemid", "gold_pack"}, {"signature", "x"}},

@@ -96,8 +96,12 @@ class Gambler {
     std::int64_t lastGame_ = 0;
 };
 
-TEST(Conservation, manyPlayersBettingTransferringAndTakingAtOnceNeitherMakeNorLoseChips) {
-    TestServer server([](ServerConfig& config) {
+class Conservation : public OnEveryStore {};
+
+INSTANTIATE_TEST_SUITE_P(Stores, Conservation, everyStore(), NamedByStore());
+
+TEST_P(Conservation, manyPlayersBettingTransferringAndTakingAtOnceNeitherMakeNorLoseChips) {
+    TestServer server(GetParam(), [](ServerConfig& config) {
         config.threads = 64;
         config.signupGrant = 2000;
     });
@@ -130,7 +134,7 @@ TEST(Conservation, manyPlayersBettingTransferringAndTakingAtOnceNeitherMakeNorLo
         gambler.takeEveryGame(firstGame, lastGame);
     }
 
-    LedgerAudit audit(server.databasePath().string());
+    LedgerAudit audit(server.location());
     EXPECT_GT(audit.scalar("SELECT COUNT(*) FROM bets"), 10);
     EXPECT_GT(audit.scalar("SELECT COUNT(*) FROM ledger WHERE kind = 'transfer'"), 100);
     EXPECT_GT(audit.scalar("SELECT COUNT(*) FROM ledger WHERE kind = 'win'"), 0);

@@ -29,7 +29,7 @@ std::string sha256OfHex(const std::string& hex) {
     return std::string(out, 64);
 }
 
-class GameEndpoints : public ::testing::Test {
+class GameEndpoints : public OnEveryStore {
   protected:
     void SetUp() override {
         game_ = server_.currentGame() + 1;
@@ -59,12 +59,14 @@ class GameEndpoints : public ::testing::Test {
         return game;
     }
 
-    TestServer server_;
+    TestServer server_{GetParam()};
     std::int64_t game_ = 0;
     TestPlayer player_;
 };
 
-TEST_F(GameEndpoints, gameDataDescribesTheRunningGame) {
+INSTANTIATE_TEST_SUITE_P(Stores, GameEndpoints, everyStore(), NamedByStore());
+
+TEST_P(GameEndpoints, gameDataDescribesTheRunningGame) {
     auto data = read();
     EXPECT_EQ(data["Status"], "OK");
     EXPECT_EQ(data["Msg"], "Current game data");
@@ -88,7 +90,7 @@ TEST_F(GameEndpoints, gameDataDescribesTheRunningGame) {
     EXPECT_EQ(sha256OfHex(data["prev_seed"]), server_.server().draw().seedHashHex(game_ - 1));
 }
 
-TEST_F(GameEndpoints, anAcceptedBetIsDebitedOnceAndRestoredByTheGameData) {
+TEST_P(GameEndpoints, anAcceptedBetIsDebitedOnceAndRestoredByTheGameData) {
     auto accepted = bet({{"pt17", 5}, {"red", 10}}, game_);
     EXPECT_EQ(accepted["Status"], "OK") << accepted.dump();
     EXPECT_EQ(accepted["balance"], 4985);
@@ -106,7 +108,7 @@ TEST_F(GameEndpoints, anAcceptedBetIsDebitedOnceAndRestoredByTheGameData) {
     EXPECT_EQ(read()["balance"], 4985);
 }
 
-TEST_F(GameEndpoints, betsAreTakenUntilTenSecondsAreLeftAndNeverAfter) {
+TEST_P(GameEndpoints, betsAreTakenUntilTenSecondsAreLeftAndNeverAfter) {
     server_.moveTo(game_, 15);  // the client's cut-off submission
     EXPECT_EQ(bet({{"pt1", 5}}, game_)["Status"], "OK");
 
@@ -120,7 +122,7 @@ TEST_F(GameEndpoints, betsAreTakenUntilTenSecondsAreLeftAndNeverAfter) {
               5000);
 }
 
-TEST_F(GameEndpoints, betsForAStaleOrFutureGameOrAboveTheBalanceAreRefused) {
+TEST_P(GameEndpoints, betsForAStaleOrFutureGameOrAboveTheBalanceAreRefused) {
     EXPECT_EQ(bet({{"pt1", 5}}, game_ - 1)["Status"], "fail");
     EXPECT_EQ(bet({{"pt1", 5}}, game_ + 1)["Status"], "fail");
     std::map<std::string, std::int64_t> tooMuch;
@@ -133,7 +135,7 @@ TEST_F(GameEndpoints, betsForAStaleOrFutureGameOrAboveTheBalanceAreRefused) {
     EXPECT_EQ(read()["balance"], 5000);
 }
 
-TEST_F(GameEndpoints, theNumberIsGivenOnlyOnceBettingHasClosed) {
+TEST_P(GameEndpoints, theNumberIsGivenOnlyOnceBettingHasClosed) {
     std::string announcedHash = read()["seed_hash"];
     auto early = gameCall(kWinRead, game_);
     EXPECT_EQ(early["Status"], "fail");
@@ -155,7 +157,7 @@ TEST_F(GameEndpoints, theNumberIsGivenOnlyOnceBettingHasClosed) {
     EXPECT_EQ(read()["cwinkey"], keyOf(game_));
 }
 
-TEST_F(GameEndpoints, noGameAheadHasItsNumberToldHoweverFarAhead) {
+TEST_P(GameEndpoints, noGameAheadHasItsNumberToldHoweverFarAhead) {
     for (const std::string& ahead : {std::to_string(game_ + 1), std::string("100000000000000"),
                                      std::string("999999999999999")}) {
         auto reply =
@@ -166,7 +168,7 @@ TEST_F(GameEndpoints, noGameAheadHasItsNumberToldHoweverFarAhead) {
     }
 }
 
-TEST_F(GameEndpoints, aWinIsHeldUntilTakenAndPaidOnce) {
+TEST_P(GameEndpoints, aWinIsHeldUntilTakenAndPaidOnce) {
     std::int64_t game = nextGameWhere(false, 0);
     unsigned number = numberOf(game);
     server_.moveTo(game, 30);
@@ -202,7 +204,7 @@ TEST_F(GameEndpoints, aWinIsHeldUntilTakenAndPaidOnce) {
     EXPECT_EQ(after["balance"], 4985 + 360);
 }
 
-TEST_F(GameEndpoints, aLostBetHoldsNothingToTake) {
+TEST_P(GameEndpoints, aLostBetHoldsNothingToTake) {
     std::int64_t game = nextGameWhere(false, 0);
     server_.moveTo(game, 30);
     ASSERT_EQ(bet({{"pt0", 5}}, game)["Status"], "OK");
@@ -216,17 +218,17 @@ TEST_F(GameEndpoints, aLostBetHoldsNothingToTake) {
     EXPECT_EQ(read()["balance"], 4995);
 }
 
-TEST_F(GameEndpoints, anEmptyCutOffSubmissionIsAnsweredButRecordsNoBet) {
+TEST_P(GameEndpoints, anEmptyCutOffSubmissionIsAnsweredButRecordsNoBet) {
     auto reply = bet({}, game_);
     EXPECT_EQ(reply["Status"], "OK");
     EXPECT_EQ(reply["balance"], 5000);
     EXPECT_EQ(read()["bidin_current"], false);
 }
 
-TEST_F(GameEndpoints, twoServersOnOneDatabaseAgreeOnTheGameAndItsBets) {
+TEST_P(GameEndpoints, twoServersOnOneDatabaseAgreeOnTheGameAndItsBets) {
     ServerConfig config;
     config.port = 0;
-    config.databasePath = server_.databasePath().string();
+    config.databasePath = server_.location();
     config.passwordCost = PasswordCost::minimum();
     RouletteServer second(config, server_.clock());
     int port = second.start();

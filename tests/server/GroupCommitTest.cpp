@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
-#include <sqlite3.h>
-#include <stdlib.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -13,8 +12,10 @@
 #include "server/data/MetaTable.h"
 #include "server/db/Database.h"
 #include "server/db/DatabaseError.h"
+#include "server/db/Store.h"
+#include "server/db/Transaction.h"
 #include "server/support/LedgerAudit.h"
-#include "support/TempDir.h"
+#include "server/support/TestStore.h"
 
 namespace roulette::server::test {
 namespace {
@@ -53,14 +54,15 @@ class Holder {
     std::thread thread_;
 };
 
-// A database in a fresh directory whose writer can be held on a job, so that the jobs sent
-// meanwhile all wait and then go into one batch together.
-class GroupCommit : public ::testing::Test {
+// A fresh store whose writer can be held on a job, so that the jobs sent meanwhile all wait and
+// then go into one batch together.
+template <typename OnStores>
+class GroupCommitOn : public OnStores {
   protected:
     void SetUp() override { database_ = std::make_unique<Database>(path()); }
     void TearDown() override { database_.reset(); }
 
-    std::string path() const { return (directory_.path() / "store.db").string(); }
+    const std::string& path() const { return store_.location(); }
     std::int64_t keys(const std::string& like = "%") const {
         return LedgerAudit(path()).scalar("SELECT COUNT(*) FROM meta WHERE key LIKE '" + like +
                                           "'");
@@ -93,10 +95,14 @@ class GroupCommit : public ::testing::Test {
         return answers;
     }
 
-    TempDir directory_;
+    TestStore store_{OnStores::store()};
     std::unique_ptr<Database> database_;
     std::uint64_t batchesRun_ = 0;
 };
+
+class GroupCommit : public GroupCommitOn<OnEveryStore> {};
+
+INSTANTIATE_TEST_SUITE_P(Stores, GroupCommit, everyStore(), NamedByStore());
 
 std::string messageOf(const std::exception_ptr& error) {
     try {
@@ -123,7 +129,7 @@ bool is(const std::exception_ptr& error) {
     }
 }
 
-class OneJobFails : public GroupCommit, public ::testing::WithParamInterface<FailingJob> {};
+class OneJobFails : public GroupCommitOn<OnEveryStoreWith<FailingJob>> {};
 
 TEST_P(OneJobFails, andOnlyItsOwnChangesAreUndoneWhileTheRestOfTheBatchCommits) {
     database_->write([](Connection& connection) { putKey(connection, "taken"); });
@@ -132,7 +138,7 @@ TEST_P(OneJobFails, andOnlyItsOwnChangesAreUndoneWhileTheRestOfTheBatchCommits) 
         jobs.push_back(
             [i](Connection& connection) { putKey(connection, "job" + std::to_string(i)); });
     }
-    jobs[3] = GetParam().job;
+    jobs[3] = testCase().job;
 
     auto answers = runAsOneBatch(jobs);
 
@@ -140,7 +146,7 @@ TEST_P(OneJobFails, andOnlyItsOwnChangesAreUndoneWhileTheRestOfTheBatchCommits) 
     for (std::size_t i = 0; i < jobs.size(); ++i) {
         if (i == 3) {
             ASSERT_TRUE(answers[i]);
-            EXPECT_TRUE(GetParam().isExpected(answers[i])) << messageOf(answers[i]);
+            EXPECT_TRUE(testCase().isExpected(answers[i])) << messageOf(answers[i]);
         } else {
             EXPECT_FALSE(answers[i]) << i << ": " << messageOf(answers[i]);
         }
@@ -149,22 +155,26 @@ TEST_P(OneJobFails, andOnlyItsOwnChangesAreUndoneWhileTheRestOfTheBatchCommits) 
     EXPECT_EQ(keys("failing%"), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Failures, OneJobFails,
-                         ::testing::Values(FailingJob{"Refusal",
-                                                      [](Connection& connection) {
-                                                          putKey(connection, "failing");
-                                                          throw Refusal("Insufficient balance.");
-                                                      },
-                                                      is<Refusal>},
-                                           FailingJob{"ConstraintFailure",
-                                                      [](Connection& connection) {
-                                                          putKey(connection, "failing");
-                                                          putKey(connection, "taken");
-                                                      },
-                                                      is<DatabaseError>}),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Failures, OneJobFails,
+    ::testing::Combine(everyStore(), ::testing::Values(FailingJob{"Refusal",
+                                                                  [](Connection& connection) {
+                                                                      putKey(connection, "failing");
+                                                                      throw Refusal(
+                                                                          "Insufficient balance.");
+                                                                  },
+                                                                  is<Refusal>},
+                                                       FailingJob{"ConstraintFailure",
+                                                                  [](Connection& connection) {
+                                                                      putKey(connection, "failing");
+                                                                      putKey(connection, "taken");
+                                                                  },
+                                                                  is<DatabaseError>})),
+    [](const auto& info) {
+        return storeName(std::get<0>(info.param)) + std::get<1>(info.param).name;
+    });
 
-TEST_F(GroupCommit, aBatchWhoseCommitFailsAnswersEveryCallerWithTheErrorAndKeepsNothing) {
+TEST_P(GroupCommit, aBatchWhoseCommitFailsAnswersEveryCallerWithTheErrorAndKeepsNothing) {
     std::vector<Job> jobs;
     for (int i = 0; i < 5; ++i) {
         jobs.push_back(
@@ -172,7 +182,8 @@ TEST_F(GroupCommit, aBatchWhoseCommitFailsAnswersEveryCallerWithTheErrorAndKeeps
     }
     // A session of nobody, its check put off to the commit: the commit itself fails.
     jobs[2] = [](Connection& connection) {
-        connection.run("PRAGMA defer_foreign_keys = ON");
+        connection.run(connection.dialect() == Dialect::Sqlite ? "PRAGMA defer_foreign_keys = ON"
+                                                               : "SET CONSTRAINTS ALL DEFERRED");
         connection.prepare("INSERT INTO sessions VALUES ('hash', 999, 0, 1)").run();
     };
 
@@ -189,7 +200,34 @@ TEST_F(GroupCommit, aBatchWhoseCommitFailsAnswersEveryCallerWithTheErrorAndKeeps
     EXPECT_EQ(keys(), 1);
 }
 
-TEST_F(GroupCommit, everyWriteOfManyConcurrentWritersIsInTheFileWhenAnswered) {
+// As PostgreSQL undoes one statement to break a deadlock between two servers' batches.
+TEST_P(GroupCommit, aJobUndoneByADeadlockGoesAgainInTheNextBatchAndItsCallerSeesOnlySuccess) {
+    std::atomic<int> tries{0};
+    std::vector<Job> jobs;
+    for (int i = 0; i < 4; ++i) {
+        jobs.push_back(
+            [i](Connection& connection) { putKey(connection, "job" + std::to_string(i)); });
+    }
+    jobs[1] = [&tries](Connection& connection) {
+        putKey(connection, "retried" + std::to_string(tries));
+        if (tries++ == 0) {
+            throw DatabaseError("deadlock detected", DatabaseError::Kind::Retryable);
+        }
+    };
+
+    auto answers = runAsOneBatch(jobs);
+
+    for (std::size_t i = 0; i < jobs.size(); ++i) {
+        EXPECT_FALSE(answers[i]) << i << ": " << messageOf(answers[i]);
+    }
+    EXPECT_EQ(tries, 2);
+    EXPECT_EQ(batchesRun_, 3u) << "the holder's, the jobs', and the one job again";
+    EXPECT_EQ(keys("job%"), 3);
+    EXPECT_EQ(keys("retried0"), 0);
+    EXPECT_EQ(keys("retried1"), 1);
+}
+
+TEST_P(GroupCommit, everyWriteOfManyConcurrentWritersIsInTheFileWhenAnswered) {
     constexpr int kThreads = 32;
     constexpr int kWritesEach = 40;
     std::vector<std::thread> writers;
@@ -209,23 +247,28 @@ TEST_F(GroupCommit, everyWriteOfManyConcurrentWritersIsInTheFileWhenAnswered) {
     EXPECT_LE(database_->committedBatches(), static_cast<std::uint64_t>(kThreads * kWritesEach));
 }
 
-TEST_F(GroupCommit, aWriteWaitsWhileAnotherProcessHoldsTheWriteLock) {
-    sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(path().c_str(), &other), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; INSERT INTO meta VALUES ('other', 'x')",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
+// SQLite's write lock or PostgreSQL's row lock: either way the write waits its turn.
+TEST_P(GroupCommit, aWriteWaitsWhileAnotherProcessHoldsTheLockItNeeds) {
+    const std::string update = "UPDATE meta SET value = ? WHERE key = 'shared'";
+    database_->write([](Connection& connection) { putKey(connection, "shared"); });
+    auto other = Store::at(path())->connect(Connection::Role::Write);
+    auto transaction = std::make_unique<Transaction>(*other, Transaction::Mode::Write);
+    other->prepare(update).bind("other").run();
     auto write = std::async(std::launch::async, [&] {
-        database_->write([](Connection& connection) { putKey(connection, "mine"); });
+        database_->write([&](Connection& connection) {
+            connection.prepare(update).bind("mine").run();
+            putKey(connection, "mine");
+        });
     });
     EXPECT_EQ(write.wait_for(std::chrono::milliseconds(100)), std::future_status::timeout);
-    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
-    sqlite3_close(other);
+    transaction->commit();
+    transaction.reset();
     write.get();
     EXPECT_EQ(keys(), 2);
+    EXPECT_EQ(LedgerAudit(path()).scalar("SELECT COUNT(*) FROM meta WHERE value = 'mine'"), 1);
 }
 
-TEST_F(GroupCommit, writesQueuedWhenTheDatabaseClosesAreAnsweredAndKept) {
+TEST_P(GroupCommit, writesQueuedWhenTheDatabaseClosesAreAnsweredAndKept) {
     Holder holder(*database_);
     std::vector<std::future<void>> queued;
     for (int i = 0; i < 3; ++i) {

@@ -37,7 +37,8 @@ std::size_t residentBytes() {
     return resident * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
 }
 
-class FrontEnd : public ::testing::Test {
+template <typename OnStores>
+class FrontEndOn : public OnStores {
   protected:
     static void quick(ServerConfig& config) {
         config.http.idleTimeout = 400ms;
@@ -50,8 +51,12 @@ class FrontEnd : public ::testing::Test {
     }
 };
 
-TEST_F(FrontEnd, keepsAConnectionAliveForManyRequestsInTurnAndPipelined) {
-    TestServer server;
+class FrontEnd : public FrontEndOn<OnEveryStore> {};
+
+INSTANTIATE_TEST_SUITE_P(Stores, FrontEnd, everyStore(), NamedByStore());
+
+TEST_P(FrontEnd, keepsAConnectionAliveForManyRequestsInTurnAndPipelined) {
+    TestServer server(store());
     TestPlayer player = server.registerAndLogin("keeper");
     RawConnection connection(server.port());
     for (int i = 0; i < 100; ++i) {
@@ -69,8 +74,8 @@ TEST_F(FrontEnd, keepsAConnectionAliveForManyRequestsInTurnAndPipelined) {
     EXPECT_TRUE(connection.closedByServer());
 }
 
-TEST_F(FrontEnd, answersTheHeadersAndRepliesTheEndpointsExpect) {
-    TestServer server;
+TEST_P(FrontEnd, answersTheHeadersAndRepliesTheEndpointsExpect) {
+    TestServer server(store());
     TestPlayer player = server.registerAndLogin("header");
     RawConnection connection(server.port());
     ASSERT_TRUE(connection.send(readRequest(player)));
@@ -96,8 +101,8 @@ TEST_F(FrontEnd, answersTheHeadersAndRepliesTheEndpointsExpect) {
     EXPECT_EQ(nlohmann::json::parse(bodyOf(get))["Status"], "fail");
 }
 
-TEST_F(FrontEnd, refusesAFieldSentTwiceEvenWithTheSameValue) {
-    TestServer server;
+TEST_P(FrontEnd, refusesAFieldSentTwiceEvenWithTheSameValue) {
+    TestServer server(store());
     server.registerAndLogin("twice");
     for (const std::string& body :
          {std::string("username=twice&username=twice&password=Secret1"),
@@ -119,12 +124,12 @@ struct Drip {
     std::string head;  // sent at once; then one byte at a time of the rest
 };
 
-class SlowClients : public FrontEnd, public ::testing::WithParamInterface<Drip> {};
+class SlowClients : public FrontEndOn<OnEveryStoreWith<Drip>> {};
 
 TEST_P(SlowClients, areCutOffByTheRequestDeadlineHoweverSteadilyTheyDrip) {
-    TestServer server(quick);
+    TestServer server(store(), quick);
     RawConnection connection(server.port(), kAttacker);
-    ASSERT_TRUE(connection.send(GetParam().head));
+    ASSERT_TRUE(connection.send(testCase().head));
     // Each byte comes well inside the idle timeout; only a deadline on the whole request ends it.
     bool cut = false;
     for (int byte = 0; byte < 400 && !cut; ++byte) {
@@ -135,13 +140,17 @@ TEST_P(SlowClients, areCutOffByTheRequestDeadlineHoweverSteadilyTheyDrip) {
 
 INSTANTIATE_TEST_SUITE_P(
     Requests, SlowClients,
-    ::testing::Values(Drip{"Header", "POST /roulette/login.php HTTP/1.1\r\nX-Slow: "},
-                      Drip{"Body",
-                           "POST /roulette/login.php HTTP/1.1\r\nContent-Length: 400\r\n\r\n"}),
-    [](const auto& info) { return info.param.name; });
+    ::testing::Combine(
+        everyStore(),
+        ::testing::Values(
+            Drip{"Header", "POST /roulette/login.php HTTP/1.1\r\nX-Slow: "},
+            Drip{"Body", "POST /roulette/login.php HTTP/1.1\r\nContent-Length: 400\r\n\r\n"})),
+    [](const auto& info) {
+        return storeName(std::get<0>(info.param)) + std::get<1>(info.param).name;
+    });
 
-TEST_F(FrontEnd, closesAConnectionIdleForLongerThanTheIdleTimeout) {
-    TestServer server(quick);
+TEST_P(FrontEnd, closesAConnectionIdleForLongerThanTheIdleTimeout) {
+    TestServer server(store(), quick);
     TestPlayer player = server.registerAndLogin("sleepy");
     RawConnection silent(server.port());
     EXPECT_TRUE(silent.closedByServer());
@@ -168,42 +177,46 @@ std::string chunkOf(std::size_t size) {
     return hex.str() + "\r\n" + std::string(size, 'a') + "\r\n";
 }
 
-class OversizedRequests : public FrontEnd, public ::testing::WithParamInterface<Oversized> {};
+class OversizedRequests : public FrontEndOn<OnEveryStoreWith<Oversized>> {};
 
 TEST_P(OversizedRequests, areRefusedAndClosedAsTheyArriveWithoutTheServerHoldingThem) {
-    TestServer server;
+    TestServer server(store());
     RawConnection connection(server.port(), kAttacker);
     const std::size_t before = residentBytes();
     const std::size_t gigabyte = std::size_t{1} << 30;
     std::size_t sent = 0;
-    bool open = connection.send(GetParam().head);
+    bool open = connection.send(testCase().head);
     while (open && sent < gigabyte) {
-        open = connection.send(GetParam().chunk);
-        sent += GetParam().chunk.size();
+        open = connection.send(testCase().chunk);
+        sent += testCase().chunk.size();
     }
     EXPECT_FALSE(open) << "the server took a whole gigabyte";
     EXPECT_LT(sent, std::size_t{64} << 20);
     EXPECT_LT(residentBytes(), before + (std::size_t{32} << 20));
     auto refusal = connection.response(5s);
     if (refusal) {  // the reset may come before the client reads it
-        EXPECT_EQ(statusLine(refusal).substr(9, 3), GetParam().name == "Header" ? "431" : "413");
+        EXPECT_EQ(statusLine(refusal).substr(9, 3), testCase().name == "Header" ? "431" : "413");
         EXPECT_EQ(nlohmann::json::parse(bodyOf(refusal))["Status"], "fail");
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Bodies, OversizedRequests,
-    ::testing::Values(Oversized{"ChunkedAnyBody", chunked("text/plain"), chunkOf(16 * 1024)},
-                      Oversized{"ChunkedForm", chunked("application/x-www-form-urlencoded"),
-                                chunkOf(1024)},
-                      Oversized{"OneHugeChunk", chunked("text/plain"),
-                                "40000000\r\n" + std::string(64 * 1024, 'a')},
-                      Oversized{"Header", "POST /roulette/login.php HTTP/1.1\r\nX-Long: ",
-                                std::string(16 * 1024, 'a')}),
-    [](const auto& info) { return info.param.name; });
+    ::testing::Combine(
+        everyStore(),
+        ::testing::Values(Oversized{"ChunkedAnyBody", chunked("text/plain"), chunkOf(16 * 1024)},
+                          Oversized{"ChunkedForm", chunked("application/x-www-form-urlencoded"),
+                                    chunkOf(1024)},
+                          Oversized{"OneHugeChunk", chunked("text/plain"),
+                                    "40000000\r\n" + std::string(64 * 1024, 'a')},
+                          Oversized{"Header", "POST /roulette/login.php HTTP/1.1\r\nX-Long: ",
+                                    std::string(16 * 1024, 'a')})),
+    [](const auto& info) {
+        return storeName(std::get<0>(info.param)) + std::get<1>(info.param).name;
+    });
 
-TEST_F(FrontEnd, refusesADeclaredLengthAboveTheLimitBeforeItsBodyIsSent) {
-    TestServer server;
+TEST_P(FrontEnd, refusesADeclaredLengthAboveTheLimitBeforeItsBodyIsSent) {
+    TestServer server(store());
     RawConnection connection(server.port(), kAttacker);
     ASSERT_TRUE(
         connection.send("POST /roulette/login.php HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: "
@@ -222,11 +235,11 @@ struct Caps {
     bool otherServed;
 };
 
-class ConnectionCapping : public FrontEnd, public ::testing::WithParamInterface<Caps> {};
+class ConnectionCapping : public FrontEndOn<OnEveryStoreWith<Caps>> {};
 
 TEST_P(ConnectionCapping, closeConnectionsPastTheCapAndTakeThemAgainOnceOneEnds) {
-    const Caps& caps = GetParam();
-    TestServer server([&](ServerConfig& config) {
+    const Caps& caps = testCase();
+    TestServer server(store(), [&](ServerConfig& config) {
         config.http.maxConnectionsPerAddress = caps.perAddress;
         config.http.maxConnections = caps.total;
     });
@@ -258,13 +271,16 @@ TEST_P(ConnectionCapping, closeConnectionsPastTheCapAndTakeThemAgainOnceOneEnds)
     EXPECT_TRUE(again);
 }
 
-INSTANTIATE_TEST_SUITE_P(Caps, ConnectionCapping,
-                         ::testing::Values(Caps{"PerAddress", 2, 100, kAttacker, true},
-                                           Caps{"Total", 100, 2, kAttacker, false}),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Caps, ConnectionCapping,
+    ::testing::Combine(everyStore(), ::testing::Values(Caps{"PerAddress", 2, 100, kAttacker, true},
+                                                       Caps{"Total", 100, 2, kAttacker, false})),
+    [](const auto& info) {
+        return storeName(std::get<0>(info.param)) + std::get<1>(info.param).name;
+    });
 
-TEST_F(FrontEnd, answersAPlayerWhileManyIdleAndSlowConnectionsHoldNoWorker) {
-    TestServer server([](ServerConfig& config) { config.threads = 1; });
+TEST_P(FrontEnd, answersAPlayerWhileManyIdleAndSlowConnectionsHoldNoWorker) {
+    TestServer server(store(), [](ServerConfig& config) { config.threads = 1; });
     TestPlayer player = server.registerAndLogin("patient");
     std::vector<std::unique_ptr<RawConnection>> hostile;
     for (int i = 0; i < 100; ++i) {

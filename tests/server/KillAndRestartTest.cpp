@@ -18,8 +18,8 @@
 #include "server/support/LedgerAudit.h"
 #include "server/support/LoopbackClient.h"
 #include "server/support/TestServer.h"
+#include "server/support/TestStore.h"
 #include "support/ServerProcess.h"
-#include "support/TempDir.h"
 
 namespace roulette::server::test {
 namespace {
@@ -33,7 +33,7 @@ constexpr int kAcceptedBeforeKill = 1000;
 // A transfer whose OK reply came back before the kill: sender, receiver, chips.
 using Answered = std::tuple<std::string, std::string, int>;
 
-class KillAndRestart : public ::testing::Test {
+class KillAndRestart : public OnEveryStore {
   protected:
     // Hour-long games by default keep betting open for the whole burst.
     std::unique_ptr<ServerProcess> start(const std::string& bettingSeconds = "3600",
@@ -42,7 +42,7 @@ class KillAndRestart : public ::testing::Test {
             ROULETTE_SERVER_BINARY,
             std::vector<std::string>{"--betting-seconds", bettingSeconds, "--game-seconds",
                                      gameSeconds, "--close-seconds", "1"},
-            directory_.path() / "server.db");
+            store_.location());
     }
 
     static nlohmann::json post(int port, const std::string& path, const httplib::Params& fields,
@@ -62,10 +62,12 @@ class KillAndRestart : public ::testing::Test {
         return TestServer::logInOn(port, name);
     }
 
-    TempDir directory_;
+    TestStore store_{GetParam()};
 };
 
-TEST_F(KillAndRestart, aKilledServerLeavesNoTornWritesAndServesAgain) {
+INSTANTIATE_TEST_SUITE_P(Stores, KillAndRestart, everyStore(), NamedByStore());
+
+TEST_P(KillAndRestart, aKilledServerLeavesNoTornWritesAndServesAgain) {
     auto server = start();
     int port = server->port();
     std::vector<TestPlayer> accounts;
@@ -138,7 +140,7 @@ TEST_F(KillAndRestart, aKilledServerLeavesNoTornWritesAndServesAgain) {
     }
 
     server = start();
-    LedgerAudit audit((directory_.path() / "server.db").string());
+    LedgerAudit audit(store_.location());
     EXPECT_EQ(audit.integrity(), "ok");
     for (const std::string& problem : audit.problems()) {
         ADD_FAILURE() << problem;
@@ -178,7 +180,7 @@ TEST_F(KillAndRestart, aKilledServerLeavesNoTornWritesAndServesAgain) {
 
 // Two server processes on one file, with games of three seconds on the real clock: each game's
 // bets are settled once, by whichever process comes first, and each says so in one line.
-TEST_F(KillAndRestart, twoProcessesOnOneFileSettleEachGameOnceAndSaySo) {
+TEST_P(KillAndRestart, twoProcessesOnOneFileSettleEachGameOnceAndSaySo) {
     constexpr int kBettors = 4;
     std::vector<std::unique_ptr<ServerProcess>> servers;
     servers.push_back(start("2", "3"));
@@ -233,7 +235,7 @@ TEST_F(KillAndRestart, twoProcessesOnOneFileSettleEachGameOnceAndSaySo) {
         }
     }
     EXPECT_EQ(settled, betsOfGame);
-    LedgerAudit audit((directory_.path() / "server.db").string());
+    LedgerAudit audit(store_.location());
     EXPECT_EQ(audit.scalar("SELECT COUNT(*) FROM bets WHERE win IS NULL"), 0);
     for (const std::string& problem : audit.problems()) {
         ADD_FAILURE() << problem;

@@ -11,22 +11,22 @@
 #include "server/db/Connection.h"
 #include "server/db/Database.h"
 #include "server/db/Schema.h"
+#include "server/db/Store.h"
 #include "server/security/PasswordHasher.h"
 #include "server/service/AccountService.h"
 #include "server/support/ManualClock.h"
 #include "server/support/TestServer.h"
-#include "support/TempDir.h"
 
 namespace roulette::server::test {
 namespace {
 
 const std::string kBadLogin = "Invalid username or password.";
 
-// Account services straight on a database file, as each server process on the file runs them.
-class LoginGuard : public ::testing::Test {
+// Account services straight on a store, as each server process on the store runs them.
+class LoginGuard : public OnEveryStore {
   protected:
     LoginGuard() {
-        config_.databasePath = (directory_.path() / "server.db").string();
+        config_.databasePath = store_.location();
         config_.passwordCost = PasswordCost::minimum();
     }
     ~LoginGuard() override { servers_.clear(); }
@@ -67,13 +67,15 @@ class LoginGuard : public ::testing::Test {
         std::unique_ptr<AccountService> accounts;
     };
 
-    TempDir directory_;
+    TestStore store_{GetParam()};
     ServerConfig config_;
     ManualClock clock_{TestServer::kStartMs};
     std::vector<Instance> servers_;
 };
 
-TEST_F(LoginGuard, guessesSentAllAtOnceGetNoMoreChecksThanOneAfterAnother) {
+INSTANTIATE_TEST_SUITE_P(Stores, LoginGuard, everyStore(), NamedByStore());
+
+TEST_P(LoginGuard, guessesSentAllAtOnceGetNoMoreChecksThanOneAfterAnother) {
     registerPlayer("carol");
     constexpr int kGuesses = 60;
     std::vector<std::future<std::string>> answers;
@@ -90,7 +92,7 @@ TEST_F(LoginGuard, guessesSentAllAtOnceGetNoMoreChecksThanOneAfterAnother) {
     EXPECT_EQ(checked, 5);
 }
 
-TEST_F(LoginGuard, serversOnOneFileShareTheCounts) {
+TEST_P(LoginGuard, serversOnOneFileShareTheCounts) {
     registerPlayer("carol");
     std::vector<std::string> answers;
     for (int i = 0; i < 8; ++i) {
@@ -101,7 +103,7 @@ TEST_F(LoginGuard, serversOnOneFileShareTheCounts) {
     }
 }
 
-TEST_F(LoginGuard, guessesFromElsewhereNeverLockTheRightPasswordOut) {
+TEST_P(LoginGuard, guessesFromElsewhereNeverLockTheRightPasswordOut) {
     registerPlayer("victim");
     for (int guess = 0; guess < 5; ++guess) {
         EXPECT_EQ(login("victim", "Wrong12", "127.0.0.2"), kBadLogin);
@@ -110,7 +112,7 @@ TEST_F(LoginGuard, guessesFromElsewhereNeverLockTheRightPasswordOut) {
     EXPECT_EQ(login("victim", "Secret1", "127.0.0.3"), "victim");
 }
 
-TEST_F(LoginGuard, aRightPasswordIsNoFailureOfItsAddress) {
+TEST_P(LoginGuard, aRightPasswordIsNoFailureOfItsAddress) {
     registerPlayer("daria");
     for (int day = 0; day < 4; ++day) {
         for (int slip = 0; slip < 4; ++slip) {
@@ -124,7 +126,7 @@ TEST_F(LoginGuard, aRightPasswordIsNoFailureOfItsAddress) {
     EXPECT_TRUE(throttled(login("nobody", "Secret1")));
 }
 
-TEST_F(LoginGuard, namesAreOneAccountInEveryLetterCase) {
+TEST_P(LoginGuard, namesAreOneAccountInEveryLetterCase) {
     struct Case {
         std::string registered;
         std::string again;
@@ -142,9 +144,10 @@ TEST_F(LoginGuard, namesAreOneAccountInEveryLetterCase) {
     }
 }
 
-TEST_F(LoginGuard, accountsOfTheFormerRuleThatNowShareANameKeepSigningInByTheirOwnSpelling) {
+TEST_P(LoginGuard, accountsOfTheFormerRuleThatNowShareANameKeepSigningInByTheirOwnSpelling) {
     {
-        Connection former(config_.databasePath);
+        auto connection = Store::at(config_.databasePath)->connect(Connection::Role::Write);
+        Connection& former = *connection;
         Schema::migrate(former, 2);
         PasswordHasher hasher(PasswordCost::minimum());
         for (const char* name : {"Zo\u00EBab", "Zo\u00CBab"}) {

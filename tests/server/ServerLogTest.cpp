@@ -40,9 +40,13 @@ TEST(ServerLog, writesOneLinePerEntryWithThePriorityPrefixOnlyWhenAsked) {
 
 // Each refused request leaves one line with its path, reason and peer, and nothing a thief could
 // use: not the password sent, not the session token.
-TEST(ServerLog, namesEachRefusedRequestWithoutItsPasswordOrSession) {
+class ServerLogOfRequests : public OnEveryStore {};
+
+INSTANTIATE_TEST_SUITE_P(Stores, ServerLogOfRequests, everyStore(), NamedByStore());
+
+TEST_P(ServerLogOfRequests, namesEachRefusedRequestWithoutItsPasswordOrSession) {
     auto out = std::make_shared<std::ostringstream>();
-    TestServer server([out](ServerConfig& config) {
+    TestServer server(GetParam(), [out](ServerConfig& config) {
         config.log = std::make_shared<const ServerLog>(*out, true);
     });
     TestPlayer player = server.registerAndLogin("logged", "Rightpw1");

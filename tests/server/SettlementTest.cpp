@@ -86,15 +86,15 @@ std::vector<Slot> tableSlots() {
     return slots;
 }
 
-class Settlement : public ::testing::TestWithParam<unsigned> {};
+class Settlement : public OnEveryStoreWith<unsigned> {};
 
 // One player per slot, each staking a different amount on that slot alone.
 TEST_P(Settlement, paysEverySlotCoveringTheNumberByItsMultiplier) {
-    const unsigned number = GetParam();
+    const unsigned number = testCase();
     const std::vector<Slot> slots = tableSlots();
     ASSERT_EQ(slots.size(), 161u);
 
-    TestServer server;
+    TestServer server(store());
     std::vector<TestPlayer> players;
     for (std::size_t i = 0; i < slots.size(); ++i) {
         players.push_back(server.registerAndLogin("slot" + std::to_string(i)));
@@ -141,10 +141,13 @@ TEST_P(Settlement, paysEverySlotCoveringTheNumberByItsMultiplier) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(WinningNumbers, Settlement, ::testing::Values(0u, 37u, 17u),
+INSTANTIATE_TEST_SUITE_P(WinningNumbers, Settlement,
+                         ::testing::Combine(everyStore(), ::testing::Values(0u, 37u, 17u)),
                          [](const auto& info) {
-                             return info.param == 37 ? std::string("DoubleZero")
-                                                     : "Number" + std::to_string(info.param);
+                             unsigned number = std::get<1>(info.param);
+                             return storeName(std::get<0>(info.param)) +
+                                    (number == 37 ? std::string("DoubleZero")
+                                                  : "Number" + std::to_string(number));
                          });
 
 }  // namespace

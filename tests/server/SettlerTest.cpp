@@ -15,7 +15,6 @@
 #include "server/support/BetForm.h"
 #include "server/support/LedgerAudit.h"
 #include "server/support/TestServer.h"
-#include "support/TempDir.h"
 #include "table/SlotCatalogue.h"
 
 namespace roulette::server::test {
@@ -47,9 +46,13 @@ Stakes randomStakes(std::mt19937& random) {
     return stakes;
 }
 
-TEST(Settler, tenThousandBetsOnEveryNumberWinExactlyWhatEachPaysWorkedOutByItself) {
+class Settler : public OnEveryStore {};
+
+INSTANTIATE_TEST_SUITE_P(Stores, Settler, everyStore(), NamedByStore());
+
+TEST_P(Settler, tenThousandBetsOnEveryNumberWinExactlyWhatEachPaysWorkedOutByItself) {
     constexpr int kPlayers = 264;  // x 38 games: 10,032 bets
-    TestServer server;
+    TestServer server(GetParam());
     std::map<unsigned, std::int64_t> gameOfNumber;
     for (std::int64_t game = server.currentGame() + 1; gameOfNumber.size() < 38; ++game) {
         gameOfNumber.emplace(server.server().draw().number(game), game);
@@ -101,9 +104,9 @@ TEST(Settler, tenThousandBetsOnEveryNumberWinExactlyWhatEachPaysWorkedOutByItsel
     EXPECT_EQ(wrong, 0);
 }
 
-TEST(Settler, aFileOfTheFormerSchemaKeepsItsSettledGamesAndSettlesTheRestOnce) {
-    TempDir directory;
-    std::string path = (directory.path() / "server.db").string();
+TEST_P(Settler, aStoreOfTheFormerSchemaKeepsItsSettledGamesAndSettlesTheRestOnce) {
+    TestStore store(GetParam());
+    const std::string& path = store.location();
     ManualClock clock(TestServer::kStartMs);
     ServerConfig config;
     config.port = 0;
@@ -114,7 +117,8 @@ TEST(Settler, aFileOfTheFormerSchemaKeepsItsSettledGamesAndSettlesTheRestOnce) {
     const std::int64_t openGame = settledGame + 1;
     const Stakes stakes = Stakes::fromJson(R"({"red":10,"pt3":5,"split_2_37":5})");
     {
-        Connection former(path);
+        auto connection = Store::at(path)->connect(Connection::Role::Write);
+        Connection& former = *connection;
         Schema::migrate(former, 1);
         former.exec(
             "INSERT INTO players (uid, pid, user_name, password_hash, mobile, balance, "
@@ -137,7 +141,7 @@ TEST(Settler, aFileOfTheFormerSchemaKeepsItsSettledGamesAndSettlesTheRestOnce) {
         server.settler().awaitSettled(openGame);
         std::int64_t expected = stakes.winFor(server.draw().number(openGame));
         LedgerAudit audit(path);
-        EXPECT_EQ(audit.scalar("PRAGMA user_version"), Schema::latestVersion());
+        EXPECT_EQ(audit.schemaVersion(), Schema::latestVersion());
         EXPECT_EQ(
             audit.scalar("SELECT win FROM bets WHERE game_id = " + std::to_string(settledGame)),
             70);
@@ -149,7 +153,7 @@ TEST(Settler, aFileOfTheFormerSchemaKeepsItsSettledGamesAndSettlesTheRestOnce) {
 }
 
 // Players with a bet each on one game, whose number is covered by every other player's bet.
-class SettledOnce : public ::testing::Test {
+class SettledOnce : public OnEveryStore {
   protected:
     void placeBets(TestServer& server, int count) {
         game_ = server.currentGame() + 1;
@@ -166,8 +170,7 @@ class SettledOnce : public ::testing::Test {
         }
     }
     static std::int64_t unsettled(TestServer& server) {
-        return LedgerAudit(server.databasePath().string())
-            .scalar("SELECT COUNT(*) FROM bets WHERE win IS NULL");
+        return LedgerAudit(server.location()).scalar("SELECT COUNT(*) FROM bets WHERE win IS NULL");
     }
 
     std::int64_t game_ = 0;
@@ -175,11 +178,13 @@ class SettledOnce : public ::testing::Test {
     std::vector<TestPlayer> players_;
 };
 
-TEST_F(SettledOnce, byTwoServersOnOneFileSettlingTheSameGameAtOnce) {
+INSTANTIATE_TEST_SUITE_P(Stores, SettledOnce, everyStore(), NamedByStore());
+
+TEST_P(SettledOnce, byTwoServersOnOneFileSettlingTheSameGameAtOnce) {
     constexpr int kBettors = 12;
     std::atomic<std::int64_t> settledHere{0};
     std::atomic<std::int64_t> settledThere{0};
-    TestServer server([&](ServerConfig& config) {
+    TestServer server(GetParam(), [&](ServerConfig& config) {
         config.onSettled = [&](const SettledGame& game) { settledHere += game.bets; };
     });
     ServerConfig config = server.server().config();
@@ -206,16 +211,51 @@ TEST_F(SettledOnce, byTwoServersOnOneFileSettlingTheSameGameAtOnce) {
             EXPECT_EQ(taken["balance"], 5000 - 10 + 360);
         }
     }
-    LedgerAudit audit(server.databasePath().string());
+    LedgerAudit audit(server.location());
     EXPECT_EQ(audit.scalar("SELECT COUNT(*) FROM settled_games"), 1);
     for (const std::string& problem : audit.problems()) {
         ADD_FAILURE() << problem;
     }
 }
 
-TEST_F(SettledOnce, byTheServersOwnTimerWithoutAnyRequest) {
+// A bet still being committed by one server when another settles its game: the settlement waits
+// for it and pays it with the rest.
+TEST_P(SettledOnce, onlyOnceTheBetsThatAnotherServerIsCommittingAreIn) {
+    TestServer server(GetParam());
+    placeBets(server, 1);
+    ServerConfig config = server.server().config();
+    config.port = 0;
+    RouletteServer second(config, server.clock());
+
+    std::promise<void> holding;
+    std::promise<void> release;
+    auto late = std::async(std::launch::async, [&] {
+        server.server().database().write([&](Connection& connection) {
+            EXPECT_TRUE(BetTable::holdOpen(connection, game_));
+            auto player = PlayerTable::insert(connection, "latecomer", "-", "9876543210", 0);
+            Stakes stakes = Stakes::fromJson(R"({"red":10})");
+            BetTable::insert(
+                connection,
+                {game_, player->uid, stakes.total(), stakes.toJson(), std::nullopt, false}, stakes,
+                0);
+            holding.set_value();
+            release.get_future().wait();
+        });
+    });
+    holding.get_future().wait();
+    auto settling =
+        std::async(std::launch::async, [&] { return second.settler().settleThrough(game_); });
+    EXPECT_EQ(settling.wait_for(std::chrono::milliseconds(200)), std::future_status::timeout);
+
+    release.set_value();
+    late.get();
+    EXPECT_EQ(settling.get(), 2);
+    EXPECT_EQ(unsettled(server), 0);
+}
+
+TEST_P(SettledOnce, byTheServersOwnTimerWithoutAnyRequest) {
     std::promise<SettledGame> settled;
-    TestServer server([&](ServerConfig& config) {
+    TestServer server(GetParam(), [&](ServerConfig& config) {
         config.onSettled = [&](const SettledGame& game) { settled.set_value(game); };
     });
     placeBets(server, 3);
@@ -226,8 +266,8 @@ TEST_F(SettledOnce, byTheServersOwnTimerWithoutAnyRequest) {
     EXPECT_EQ(unsettled(server), 0);
 }
 
-TEST_F(SettledOnce, atTheStartOfAServerAfterTheGameWasLeftUnsettled) {
-    TestServer server;
+TEST_P(SettledOnce, atTheStartOfAServerAfterTheGameWasLeftUnsettled) {
+    TestServer server(GetParam());
     placeBets(server, 4);
     server.server().settler().pause();
     server.moveTo(game_, 5);
@@ -244,8 +284,8 @@ TEST_F(SettledOnce, atTheStartOfAServerAfterTheGameWasLeftUnsettled) {
     server.server().settler().resume();
 }
 
-TEST_F(SettledOnce, neverByAReadWhichWaitsForTheSettlerInstead) {
-    TestServer server;
+TEST_P(SettledOnce, neverByAReadWhichWaitsForTheSettlerInstead) {
+    TestServer server(GetParam());
     placeBets(server, 1);
     const TestPlayer& player = players_.front();
     server.server().settler().pause();

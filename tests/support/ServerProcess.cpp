@@ -29,15 +29,15 @@ int portOf(const std::string& line) {
 }  // namespace
 
 ServerProcess::ServerProcess(const std::string& serverBinary,
-                             std::vector<std::string> extraArguments,
-                             std::filesystem::path database, int port) {
+                             std::vector<std::string> extraArguments, std::string database,
+                             int port) {
     if (database.empty()) {
         ownDirectory_ = std::make_unique<TempDir>();
-        database = ownDirectory_->path() / "server.db";
+        database = (ownDirectory_->path() / "server.db").string();
     }
     const std::string listen = "127.0.0.1:" + std::to_string(port);
-    std::vector<std::string> arguments = {serverBinary,      "--listen",      listen,   "--db",
-                                          database.string(), "--argon2-cost", "minimum"};
+    std::vector<std::string> arguments = {serverBinary, "--listen",      listen,   "--db",
+                                          database,     "--argon2-cost", "minimum"};
     arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
     std::vector<char*> argv;
     for (std::string& argument : arguments) {

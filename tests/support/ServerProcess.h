@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -18,14 +17,15 @@ namespace roulette {
 
 // The real roulette-server program in a child process on a free loopback port or the port
 // given, with the cheapest password cost and a database of its own in a fresh folder, or the
-// database given (a server restarted on it finds what its predecessor wrote). The constructor waits
-// for the ready line; what the server prints after it is kept. Stopped (SIGTERM) when destroyed,
-// and killed with the test process if that dies first.
+// store given as --db takes it, a file's path or a PostgreSQL URI (a server restarted on it
+// finds what its predecessor wrote). The constructor waits for the ready line; what the server
+// prints after it is kept. Stopped (SIGTERM) when destroyed, and killed with the test process if
+// that dies first.
 class ServerProcess {
   public:
     explicit ServerProcess(const std::string& serverBinary,
-                           std::vector<std::string> extraArguments = {},
-                           std::filesystem::path database = {}, int port = 0);
+                           std::vector<std::string> extraArguments = {}, std::string database = {},
+                           int port = 0);
     ~ServerProcess();
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;

@@ -56,13 +56,13 @@ void LoopbackGameServer::registerPlayer(const std::string& userName, const std::
 }
 
 std::int64_t LoopbackGameServer::balanceOf(const std::string& userName) const {
-    LedgerAudit audit(server_->databasePath().string());
+    LedgerAudit audit(server_->location());
     return audit.scalar("SELECT balance FROM players WHERE user_name = '" + plainName(userName) +
                         "'");
 }
 
 std::int64_t LoopbackGameServer::ledgerSumOf(const std::string& userName) const {
-    LedgerAudit audit(server_->databasePath().string());
+    LedgerAudit audit(server_->location());
     return audit.scalar(
         "SELECT COALESCE(SUM(l.amount), 0) FROM ledger l JOIN players p ON p.uid = l.uid "
         "WHERE p.user_name = '" +
@@ -70,7 +70,7 @@ std::int64_t LoopbackGameServer::ledgerSumOf(const std::string& userName) const 
 }
 
 std::vector<std::string> LoopbackGameServer::auditProblems() const {
-    return LedgerAudit(server_->databasePath().string()).problems();
+    return LedgerAudit(server_->location()).problems();
 }
 
 }  // namespace roulette::test

@@ -1,71 +1,50 @@
 #include "server/support/LedgerAudit.h"
 
-#include <sqlite3.h>
-
 #include <map>
-#include <stdexcept>
+
+#include "server/db/Schema.h"
 
 namespace roulette::server::test {
 
-namespace {
+LedgerAudit::LedgerAudit(const std::string& location)
+    : store_(Store::at(location)), connection_(store_->connect(Connection::Role::Read)) {
+}
 
-class Reader {
-  public:
-    explicit Reader(const std::string& path) {
-        if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
-            throw std::runtime_error("cannot open " + path);
+LedgerAudit::~LedgerAudit() = default;
+
+std::vector<std::vector<std::int64_t>> LedgerAudit::rows(const std::string& sql,
+                                                         int columns) const {
+    Statement query = connection_->prepare(sql);
+    std::vector<std::vector<std::int64_t>> out;
+    while (query.step()) {
+        std::vector<std::int64_t> row;
+        for (int i = 0; i < columns; ++i) {
+            row.push_back(query.integer(i));
         }
-        sqlite3_busy_timeout(db_, 10000);
+        out.push_back(row);
     }
-    ~Reader() { sqlite3_close(db_); }
-
-    std::vector<std::vector<std::int64_t>> rows(const std::string& sql) const {
-        sqlite3_stmt* stmt = nullptr;
-        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
-            throw std::runtime_error(sqlite3_errmsg(db_));
-        }
-        std::vector<std::vector<std::int64_t>> out;
-        while (sqlite3_step(stmt) == SQLITE_ROW) {
-            std::vector<std::int64_t> row;
-            for (int i = 0; i < sqlite3_column_count(stmt); ++i) {
-                row.push_back(sqlite3_column_int64(stmt, i));
-            }
-            out.push_back(row);
-        }
-        sqlite3_finalize(stmt);
-        return out;
-    }
-    std::string text(const std::string& sql) const {
-        sqlite3_stmt* stmt = nullptr;
-        sqlite3_prepare_v2(db_, sql.c_str(), -1, &stmt, nullptr);
-        std::string value;
-        if (sqlite3_step(stmt) == SQLITE_ROW) {
-            value = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-        }
-        sqlite3_finalize(stmt);
-        return value;
-    }
-
-  private:
-    sqlite3* db_ = nullptr;
-};
-
-}  // namespace
-
-LedgerAudit::LedgerAudit(std::string databasePath) : path_(std::move(databasePath)) {
+    return out;
 }
 
 std::int64_t LedgerAudit::scalar(const std::string& sql) const {
-    auto rows = Reader(path_).rows(sql);
-    return rows.empty() || rows[0].empty() ? 0 : rows[0][0];
+    auto found = rows(sql, 1);
+    return found.empty() ? 0 : found[0][0];
+}
+
+int LedgerAudit::schemaVersion() const {
+    auto writer = store_->connect(Connection::Role::Write);
+    return Schema::version(*writer);
 }
 
 std::string LedgerAudit::integrity() const {
-    return Reader(path_).text("PRAGMA integrity_check");
+    if (connection_->dialect() != Dialect::Sqlite) {
+        return "ok";
+    }
+    Statement query = connection_->prepare("PRAGMA integrity_check");
+    return query.step() ? query.text(0) : "";
 }
 
 std::vector<std::string> LedgerAudit::problems() const {
-    Reader reader(path_);
     std::vector<std::string> problems;
     auto expect = [&](std::int64_t actual, std::int64_t wanted, const std::string& what) {
         if (actual != wanted) {
@@ -73,19 +52,15 @@ std::vector<std::string> LedgerAudit::problems() const {
                                std::to_string(wanted));
         }
     };
-    auto one = [&](const std::string& sql) {
-        auto rows = reader.rows(sql);
-        return rows.empty() || rows[0].empty() ? 0 : rows[0][0];
-    };
+    auto one = [&](const std::string& sql) { return scalar(sql); };
 
     std::map<std::int64_t, std::int64_t> running;
-    for (const auto& row :
-         reader.rows("SELECT uid, amount, balance_after FROM ledger ORDER BY id")) {
+    for (const auto& row : rows("SELECT uid, amount, balance_after FROM ledger ORDER BY id", 3)) {
         running[row[0]] += row[1];
         expect(row[2], running[row[0]],
                "balance_after of a row of player " + std::to_string(row[0]));
     }
-    for (const auto& row : reader.rows("SELECT uid, balance FROM players")) {
+    for (const auto& row : rows("SELECT uid, balance FROM players", 2)) {
         expect(row[1], running[row[0]], "balance of player " + std::to_string(row[0]));
     }
 

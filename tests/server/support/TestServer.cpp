@@ -18,10 +18,10 @@ std::string sessionCookieOf(const httplib::Response& response) {
 
 }  // namespace
 
-TestServer::TestServer(const Tweak& tweak) {
+TestServer::TestServer(StoreKind store, const Tweak& tweak) : store_(store) {
     ServerConfig config;
     config.port = 0;
-    config.databasePath = databasePath().string();
+    config.databasePath = store_.location();
     config.passwordCost = PasswordCost::minimum();
     config.threads = 16;
     if (tweak) {

@@ -11,26 +11,29 @@
 #include "server/core/RouletteServer.h"
 #include "server/support/ManualClock.h"
 #include "server/support/TestPlayer.h"
-#include "support/TempDir.h"
+#include "server/support/TestStore.h"
 
 namespace roulette::server::test {
 
-// The server core in this process on a virtual clock, with a private database in a fresh
-// temporary directory, listening on a free loopback port.
+// The server core in this process on a virtual clock, on a fresh store of its own (an SQLite
+// file unless told), listening on a free loopback port.
 class TestServer {
   public:
     using Tweak = std::function<void(ServerConfig&)>;
 
     static constexpr std::int64_t kStartMs = 1'700'000'000'000;
 
-    explicit TestServer(const Tweak& tweak = nullptr);
+    explicit TestServer(StoreKind store = StoreKind::Sqlite, const Tweak& tweak = nullptr);
+    explicit TestServer(const Tweak& tweak) : TestServer(StoreKind::Sqlite, tweak) {}
     ~TestServer();
 
     ManualClock& clock() { return clock_; }
     RouletteServer& server() { return *server_; }
     const GameSchedule& schedule() { return server_->schedule(); }
     int port() const { return port_; }
-    std::filesystem::path databasePath() const { return directory_.path() / "server.db"; }
+    // What --db takes for its store; other servers may open it too.
+    const std::string& location() const { return store_.location(); }
+    StoreKind storeKind() const { return store_.kind(); }
 
     // Sets the clock so that the game's countdown shows secondsLeft.
     void moveTo(std::int64_t gameId, double secondsLeft);
@@ -55,7 +58,7 @@ class TestServer {
                               const std::string& password = "Secret1");
 
   private:
-    TempDir directory_;
+    TestStore store_;
     ManualClock clock_{kStartMs};
     std::unique_ptr<RouletteServer> server_;
     int port_ = 0;

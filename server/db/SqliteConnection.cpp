@@ -1,4 +1,4 @@
-#include "server/db/Connection.h"
+#include "server/db/SqliteConnection.h"
 
 #include <sqlite3.h>
 
@@ -24,7 +24,7 @@ void configureLibraryOnce() {
 
 }  // namespace
 
-Connection::Connection(const std::string& path, Role role) {
+SqliteConnection::SqliteConnection(const std::string& path, Role role) {
     configureLibraryOnce();
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
@@ -44,14 +44,12 @@ Connection::Connection(const std::string& path, Role role) {
     }
 }
 
-Connection::~Connection() {
-    for (auto& [sql, stmt] : cache_) {
-        sqlite3_finalize(stmt);
-    }
+SqliteConnection::~SqliteConnection() {
+    cache_.clear();
     sqlite3_close(db_);
 }
 
-void Connection::exec(const std::string& sql) {
+void SqliteConnection::exec(const std::string& sql) {
     char* error = nullptr;
     if (sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
         std::string message = error ? error : sqlite3_errmsg(db_);
@@ -60,7 +58,7 @@ void Connection::exec(const std::string& sql) {
     }
 }
 
-Statement Connection::prepare(const std::string& sql) {
+Statement SqliteConnection::prepare(const std::string& sql) {
     auto found = cache_.find(sql);
     if (found == cache_.end()) {
         sqlite3_stmt* stmt = nullptr;
@@ -68,12 +66,12 @@ Statement Connection::prepare(const std::string& sql) {
                                SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
             throw DatabaseError(std::string("SQLite: ") + sqlite3_errmsg(db_) + " in " + sql);
         }
-        found = cache_.emplace(sql, stmt).first;
+        found = cache_.emplace(sql, std::make_unique<SqliteStatement>(db_, stmt)).first;
     }
-    return Statement(db_, found->second);
+    return Statement(*found->second);
 }
 
-void Connection::defineFunction(const char* name, TextFunction function) {
+void SqliteConnection::defineFunction(const char* name, TextFunction function) {
     auto call = [](sqlite3_context* context, int, sqlite3_value** arguments) {
         auto text = reinterpret_cast<const char*>(sqlite3_value_text(arguments[0]));
         if (text == nullptr) {
@@ -93,15 +91,15 @@ void Connection::defineFunction(const char* name, TextFunction function) {
     }
 }
 
-std::int64_t Connection::lastInsertId() const {
-    return sqlite3_last_insert_rowid(db_);
-}
-
-int Connection::changes() const {
+int SqliteConnection::changes() const {
     return sqlite3_changes(db_);
 }
 
-bool Connection::inTransaction() const {
+void SqliteConnection::begin(Role role) {
+    run(role == Role::Write ? "BEGIN IMMEDIATE" : "BEGIN");
+}
+
+bool SqliteConnection::inTransaction() const {
     return sqlite3_get_autocommit(db_) == 0;
 }
 

@@ -1,0 +1,30 @@
+# Fails when a source of the client's layers includes a header from a layer above it or from a
+# sibling it must not know: the screens meet only in the app object.
+#   cmake -DSRC=<repo>/src -P AppLayers.cmake
+set(forbidden_visit "account/;lobby/;game/;app/;board/")
+set(forbidden_account "lobby/;game/;app/;board/")
+set(forbidden_game "lobby/;account/;app/")
+set(forbidden_lobby "account/;app/")
+set(forbidden_board "visit/;account/;lobby/;game/;app/")
+set(forbidden_net "visit/;account/;lobby/;game/;app/;board/")
+set(forbidden_table "visit/;account/;lobby/;game/;app/;board/")
+
+set(failures "")
+foreach(layer visit account game lobby board net table)
+  file(GLOB_RECURSE sources "${SRC}/${layer}/*.h" "${SRC}/${layer}/*.cpp")
+  foreach(source IN LISTS sources)
+    file(STRINGS "${source}" includes REGEX "^#include \"")
+    foreach(line IN LISTS includes)
+      foreach(prefix IN LISTS forbidden_${layer})
+        if(line MATCHES "^#include \"${prefix}")
+          file(RELATIVE_PATH shown "${SRC}" "${source}")
+          string(APPEND failures "  ${shown}: ${line}\n")
+        endif()
+      endforeach()
+    endforeach()
+  endforeach()
+endforeach()
+
+if(failures)
+  message(FATAL_ERROR "includes against the layers:\n${failures}")
+endif()
