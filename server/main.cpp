@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <iostream>
 #include <sstream>
+#include <stdexcept>
+#include <vector>
 
 #include "server/core/RouletteServer.h"
 #include "server/core/SystemClock.h"
@@ -41,7 +43,14 @@ std::string settingsLine(const roulette::server::ServerConfig& config, int port,
          << config.http.ioThreads << ", idle seconds " << config.http.idleTimeout.count() / 1000
          << ", request seconds " << config.http.requestDeadline.count() / 1000
          << ", max connections " << config.http.maxConnections << " (per address "
-         << config.http.maxConnectionsPerAddress << ")";
+         << config.http.maxConnectionsPerAddress << "), trusted proxies ";
+    const auto& proxies = config.trustedProxies.entries();
+    if (proxies.empty()) {
+        line << "none";
+    }
+    for (std::size_t i = 0; i < proxies.size(); ++i) {
+        line << (i > 0 ? "," : "") << proxies[i];
+    }
     return line.str();
 }
 
@@ -112,9 +121,20 @@ int main(int argc, char** argv) {
         ->capture_default_str()
         ->check(CLI::PositiveNumber);
 
+    std::vector<std::string> trustedProxies;
+    app.add_option("--trusted-proxy", trustedProxies,
+                   "a balancer's address or network (10.0.0.0/8), repeated or a comma list: "
+                   "only its X-Real-IP or X-Forwarded-For names the player's address")
+        ->delimiter(',');
+
     try {
         app.parse(argc, argv);
         splitListen(listen, config);
+        try {
+            config.trustedProxies = roulette::server::TrustedProxies(trustedProxies);
+        } catch (const std::invalid_argument& error) {
+            throw CLI::ValidationError("--trusted-proxy", error.what());
+        }
     } catch (const CLI::Success& done) {
         return app.exit(done);
     } catch (const std::exception& error) {

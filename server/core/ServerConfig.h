@@ -9,6 +9,7 @@
 #include "server/core/ServerLog.h"
 #include "server/core/SettledGame.h"
 #include "server/http/HttpLimits.h"
+#include "server/http/TrustedProxies.h"
 #include "server/security/PasswordCost.h"
 
 namespace roulette::server {
@@ -30,6 +31,8 @@ struct ServerConfig {
     std::size_t maxBodyBytes = 64 * 1024;
     SettlementObserver onSettled;  // told of each settled game that held bets
     HttpLimits http;
+    // Balancers whose X-Real-IP or X-Forwarded-For names the player's address.
+    TrustedProxies trustedProxies;
     std::shared_ptr<const ServerLog> log = std::make_shared<ServerLog>(std::cerr);
 };
 

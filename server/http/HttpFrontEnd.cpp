@@ -61,7 +61,7 @@ int ioThreadsFor(const HttpLimits& limits) {
 
 HttpFrontEnd::HttpFrontEnd(const Endpoints& endpoints, const ServerConfig& config)
     : config_(config),
-      gateway_(endpoints, config.basePath, *config.log),
+      gateway_(endpoints, config.basePath, config.trustedProxies, *config.log),
       loops_([&] {
           std::vector<std::unique_ptr<asio::io_context>> loops;
           for (int i = 0; i < ioThreadsFor(config.http); ++i) {

@@ -54,13 +54,27 @@ std::string pathOf(std::string_view target) {
     return std::string(target.substr(0, std::min(target.find('?'), std::size_t{200})));
 }
 
-}  // namespace
-
-HttpGateway::HttpGateway(const Endpoints& endpoints, std::string basePath, const ServerLog& log)
-    : endpoints_(endpoints), basePath_(std::move(basePath)), log_(log) {
+// The last of the header's lines, which a proxy in front of others appends.
+std::string_view lastValue(const HttpRequest& request, std::string_view name) {
+    std::string_view value;
+    for (auto [line, end] = request.equal_range(name); line != end; ++line) {
+        value = line->value();
+    }
+    return value;
 }
 
-WireResponse HttpGateway::answer(const HttpRequest& request, const std::string& address) const {
+}  // namespace
+
+HttpGateway::HttpGateway(const Endpoints& endpoints, std::string basePath,
+                         const TrustedProxies& proxies, const ServerLog& log)
+    : endpoints_(endpoints), basePath_(std::move(basePath)), proxies_(proxies), log_(log) {
+}
+
+WireResponse HttpGateway::answer(const HttpRequest& request, const std::string& peer) const {
+    const std::string address = proxies_.empty()
+                                    ? peer
+                                    : proxies_.clientAddress(peer, lastValue(request, "X-Real-IP"),
+                                                             lastValue(request, "X-Forwarded-For"));
     try {
         return reply(request, address);
     } catch (const std::exception& error) {

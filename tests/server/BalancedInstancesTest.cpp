@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <latch>
 #include <map>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -45,18 +46,36 @@ const std::vector<std::string> kTiming{"--betting-seconds", "3", "--game-seconds
 // A transfer whose OK reply came back: sender, receiver, chips.
 using Transfer = std::tuple<std::string, std::string, int>;
 
+bool isOk(const std::optional<nlohmann::json>& reply) {
+    return reply && reply->is_object() && reply->value("Status", "") == "OK";
+}
+
 // One player on a keep-alive connection of its own to the balancer.
 class BalancedPlayer {
   public:
-    BalancedPlayer(int port, const std::filesystem::path& caFile, std::string name)
-        : client_(port, caFile), name_(std::move(name)) {}
+    BalancedPlayer(int port, const std::filesystem::path& caFile, std::string name,
+                   const std::string& from = "127.0.0.1")
+        : client_(port, caFile, from), name_(std::move(name)) {}
 
     const std::string& pid() const { return pid_; }
     const std::string& cookie() const { return cookie_; }
 
+    bool registered() {
+        return isOk(post("roulette/registration.php",
+                         {{"username", name_}, {"password", "Secret1"}, {"mobile", "9876543210"}}));
+    }
+
+    // The reply's message, or why there was none.
+    std::string logIn(const std::string& name, const std::string& password) {
+        auto reply = post("roulette/login.php", {{"username", name}, {"password", password}});
+        if (!reply || !reply->is_object()) {
+            return "no reply";
+        }
+        return reply->value("Msg", "");
+    }
+
     bool join() {
-        post("roulette/registration.php",
-             {{"username", name_}, {"password", "Secret1"}, {"mobile", "9876543210"}});
+        registered();
         auto result = client_.Post("/roulette/login.php",
                                    httplib::Params{{"username", name_}, {"password", "Secret1"}});
         if (!result || result->status != 200) {
@@ -98,10 +117,6 @@ class BalancedPlayer {
     std::string cookie_;
 };
 
-bool isOk(const std::optional<nlohmann::json>& reply) {
-    return reply && reply->is_object() && reply->value("Status", "") == "OK";
-}
-
 std::int64_t gameOf(const nlohmann::json& data, const char* field) {
     return std::stoll(data.value(field, "0"));
 }
@@ -129,7 +144,10 @@ class BalancedInstances : public OnEveryStore {
     }
 
     std::unique_ptr<ServerProcess> startInstance(int port = 0) {
-        return std::make_unique<ServerProcess>(ROULETTE_SERVER_BINARY, kTiming, store_, port);
+        // As the shipped unit does: the balancer on this machine names the players' addresses.
+        std::vector<std::string> arguments{"--trusted-proxy", "127.0.0.1"};
+        arguments.insert(arguments.end(), kTiming.begin(), kTiming.end());
+        return std::make_unique<ServerProcess>(ROULETTE_SERVER_BINARY, arguments, store_, port);
     }
 
     void startBalancer() {
@@ -349,6 +367,60 @@ TEST_P(BalancedInstances, playersSpreadOverThreeInstancesLoseNothingWhenOneIsKil
             << pid << " in game " << game;
     }
     EXPECT_GT(answers.bets.size(), 0u);
+}
+
+// Players behind the balancer, each from a loopback address of its own: the instances count
+// their logins per player's address, not per the balancer's.
+TEST_P(BalancedInstances, throttleLoginsByThePlayersAddressNotTheBalancers) {
+    // Above the 20 tries in flight that one address may have before its logins wait.
+    constexpr int kCrowd = 64;
+    for (int i = 0; i < 2; ++i) {
+        instances_.push_back(startInstance());
+    }
+    startBalancer();
+    const int port = balancer_->port();
+    std::vector<std::unique_ptr<BalancedPlayer>> crowd;
+    for (int i = 0; i < kCrowd; ++i) {
+        crowd.push_back(std::make_unique<BalancedPlayer>(
+            port, caFile(), "crowd" + std::to_string(i), "127.0.1." + std::to_string(i + 1)));
+        ASSERT_TRUE(crowd.back()->registered()) << "player " << i;
+    }
+    auto allLogInAtOnce = [&] {
+        std::vector<std::string> answers(kCrowd);
+        std::latch start(kCrowd);
+        std::vector<std::thread> logins;
+        for (int i = 0; i < kCrowd; ++i) {
+            logins.emplace_back([&, i] {
+                start.arrive_and_wait();
+                answers[static_cast<std::size_t>(i)] = crowd[static_cast<std::size_t>(i)]->logIn(
+                    "crowd" + std::to_string(i), "Secret1");
+            });
+        }
+        for (auto& login : logins) {
+            login.join();
+        }
+        return answers;
+    };
+    for (const std::string& answer : allLogInAtOnce()) {
+        EXPECT_EQ(answer, "Login successful.");
+    }
+
+    // Wrong passwords from one address, a different name each time, until that address waits.
+    BalancedPlayer guesser(port, caFile(), "guesser", "127.0.2.1");
+    std::string refusal;
+    for (int guess = 0; guess < 2 * kCrowd && refusal.empty(); ++guess) {
+        std::string answer = guesser.logIn("crowd" + std::to_string(guess % kCrowd),
+                                           "Wrong" + std::to_string(guess));
+        if (answer.starts_with("Too many failed logins")) {
+            refusal = answer;
+        } else {
+            EXPECT_EQ(answer, "Invalid username or password.") << "guess " << guess;
+        }
+    }
+    EXPECT_FALSE(refusal.empty()) << "the guessing address was never held back";
+    for (const std::string& answer : allLogInAtOnce()) {
+        EXPECT_EQ(answer, "Login successful.");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, BalancedInstances, everyStore(), NamedByStore());
