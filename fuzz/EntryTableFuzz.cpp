@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "lobby/EntryTable.h"
-#include "platform/net/FormEncoder.h"
+#include "platform/text/NumberText.h"
 
 namespace {
 
@@ -25,19 +25,19 @@ void require(bool holds) {
 EntryTable::Shape treeReading(std::string_view text, std::vector<std::string>& cells) {
     nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
     if (parsed.is_object()) {
-        return EntryTable::Shape::object;
+        return EntryTable::Shape::Object;
     }
     if (!parsed.is_array()) {
-        return EntryTable::Shape::unreadable;
+        return EntryTable::Shape::Unreadable;
     }
     for (const auto& entry : parsed) {
         if (!entry.is_object()) {
-            return EntryTable::Shape::unreadable;
+            return EntryTable::Shape::Unreadable;
         }
         for (const char* key : kKeys) {
             auto found = entry.find(key);
             if (found == entry.end() || !(found->is_string() || found->is_number())) {
-                return EntryTable::Shape::unreadable;
+                return EntryTable::Shape::Unreadable;
             }
             cells.push_back(found->is_string() ? found->get<std::string>()
                             : found->is_number_integer()
@@ -45,7 +45,7 @@ EntryTable::Shape treeReading(std::string_view text, std::vector<std::string>& c
                                 : roulette::formatNumber(found->get<double>()));
         }
     }
-    return EntryTable::Shape::rows;
+    return EntryTable::Shape::Rows;
 }
 
 }  // namespace
@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::vector<std::string> cells;
     EntryTable::Shape expected = treeReading(text, cells);
     require(table.shape() == expected);
-    if (expected != EntryTable::Shape::rows) {
+    if (expected != EntryTable::Shape::Rows) {
         require(table.rowCount() == 0);
         return 0;
     }

@@ -8,10 +8,10 @@
 #include "board/BetBoard.h"
 #include "board/BoardHost.h"
 #include "platform/anim/Animator.h"
-#include "platform/anim/VirtualClock.h"
 #include "platform/display/LayoutLoader.h"
 #include "platform/display/Stage.h"
 #include "platform/sdl/SdlRenderer.h"
+#include "support/VirtualClock.h"
 
 namespace roulette {
 namespace {

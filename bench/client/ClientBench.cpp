@@ -25,6 +25,7 @@
 #include "client/HttpSession.h"
 #include "client/LedgerSeed.h"
 #include "client/ProcessProbe.h"
+#include "support/TempDir.h"
 
 namespace roulette::bench {
 namespace {
@@ -70,29 +71,6 @@ std::string point(double x, double y) {
     std::snprintf(text, sizeof text, "%.1f %.1f", x, y);
     return text;
 }
-
-// A fresh folder under the system's temporary one, removed with all it holds.
-class TempFolder {
-  public:
-    TempFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "client-bench-XXXXXX");
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("cannot make a temporary folder");
-        }
-        path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    const std::filesystem::path& path() const { return path_; }
-
-  private:
-    std::filesystem::path path_;
-};
 
 // The parts of the run that outlive one client: its folder, the display and the server.
 class Bench {
@@ -465,7 +443,7 @@ class Bench {
     }
 
     Settings settings_;
-    TempFolder folder_;
+    TempDir folder_;
     const std::filesystem::path& dir_;
     std::unique_ptr<ChildProcess> display_;
     std::unique_ptr<ChildProcess> server_;

@@ -42,9 +42,7 @@ class LobbyScene {
         sdl_ = SDL_CreateSoftwareRenderer(surface_);
         renderer_ = std::make_unique<SdlRenderer>(sdl_, std::string(ROULETTE_ASSET_DIR) + "/art");
         app_ = std::make_unique<HeadlessApp>();
-        app_->field("login_mc.uname_txt").setText("alice");
-        app_->field("login_mc.pwd_txt").setText("secret");
-        app_->tap("login_mc.login_btn");
+        app_->submitLogin("alice", "secret");
         app_->reply(R"({"Status":"OK","Msg":"","version_no":"1.0.9","username":"Alice",)"
                     R"("pid":"P-77","balance":1250})");
         app_->visit<LobbyScreen>().dates.setToday([] { return CalendarDate{2025, 1, 5}; });

@@ -14,6 +14,7 @@
 #include "platform/display/TextField.h"
 #include "platform/sdl/SdlPresenter.h"
 #include "platform/sdl/SdlRenderer.h"
+#include "support/TempDir.h"
 
 namespace roulette {
 namespace {
@@ -24,13 +25,11 @@ class Scene {
     Scene() {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         SDL_Init(SDL_INIT_VIDEO);
-        std::string pattern = (std::filesystem::temp_directory_path() / "bench-XXXXXX").string();
-        artDir_ = mkdtemp(pattern.data());
         writeSvg("tile.svg", "#1d7a3a");
         writeSvg("chip.svg", "#c0392b");
         surface_ = SDL_CreateRGBSurfaceWithFormat(0, 1024, 600, 32, SDL_PIXELFORMAT_ARGB8888);
         sdl_ = SDL_CreateSoftwareRenderer(surface_);
-        renderer_ = std::make_unique<SdlRenderer>(sdl_, artDir_.string());
+        renderer_ = std::make_unique<SdlRenderer>(sdl_, artDir_.path().string());
         build();
     }
     ~Scene() {
@@ -38,7 +37,6 @@ class Scene {
         renderer_.reset();
         SDL_DestroyRenderer(sdl_);
         SDL_FreeSurface(surface_);
-        std::filesystem::remove_all(artDir_);
         SDL_Quit();
     }
 
@@ -63,7 +61,7 @@ class Scene {
 
   private:
     void writeSvg(const std::string& name, const std::string& fill) {
-        std::ofstream(artDir_ / name)
+        std::ofstream(artDir_.path() / name)
             << "<svg xmlns='http://www.w3.org/2000/svg' width='48' height='48'>"
                "<rect x='2' y='2' width='44' height='44' rx='6' fill='"
             << fill << "' stroke='#ffffff' stroke-width='2'/></svg>";
@@ -94,7 +92,7 @@ class Scene {
         }
     }
 
-    std::filesystem::path artDir_;
+    TempDir artDir_;
     SDL_Surface* surface_ = nullptr;
     SDL_Renderer* sdl_ = nullptr;
     std::unique_ptr<SdlRenderer> renderer_;

@@ -17,21 +17,12 @@ namespace {
 
 constexpr std::int64_t kStartMs = 1'700'000'000'000;
 
-std::filesystem::path freshDirectory() {
-    std::string pattern = std::filesystem::temp_directory_path() / "roulette-bench-XXXXXX";
-    if (mkdtemp(pattern.data()) == nullptr) {
-        throw std::runtime_error("mkdtemp failed");
-    }
-    return pattern;
-}
-
 }  // namespace
 
-BenchServer::BenchServer(const std::string& location)
-    : directory_(freshDirectory()), clock_(kStartMs) {
+BenchServer::BenchServer(const std::string& location) : clock_(kStartMs) {
     ServerConfig config;
     config.port = 0;
-    config.databasePath = location.empty() ? (directory_ / "bench.db").string() : location;
+    config.databasePath = location.empty() ? (directory_.path() / "bench.db").string() : location;
     config.passwordCost = PasswordCost::minimum();
     config.threads = 64;
     server_ = std::make_unique<RouletteServer>(config, clock_);
@@ -42,8 +33,6 @@ BenchServer::BenchServer(const std::string& location)
 
 BenchServer::~BenchServer() {
     server_.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(directory_, ignored);
 }
 
 void BenchServer::atSecondsLeft(double seconds) {

@@ -5,8 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "VirtualClock.h"
 #include "server/core/RouletteServer.h"
+#include "server/support/ManualClock.h"
+#include "support/TempDir.h"
 
 namespace roulette::server::bench {
 
@@ -33,8 +34,8 @@ class BenchServer {
     std::vector<SeededPlayer> seedPlayers(int count, std::int64_t balance);
 
   private:
-    std::filesystem::path directory_;
-    VirtualClock clock_;
+    TempDir directory_;
+    test::ManualClock clock_;
     std::unique_ptr<RouletteServer> server_;
     int port_ = 0;
     std::int64_t game_ = 0;

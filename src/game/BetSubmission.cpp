@@ -7,7 +7,7 @@
 #include "net/EndpointCatalogue.h"
 #include "net/ServerExchange.h"
 #include "net/ServerReply.h"
-#include "platform/net/FormEncoder.h"
+#include "platform/text/NumberText.h"
 #include "table/SlotCatalogue.h"
 
 namespace roulette {
@@ -133,7 +133,7 @@ void BetSubmission::completed_gameRead_fn(const std::string& body) {
         board.clearChips(true);
     }
     game_.entry.storeGameData(*data);
-    if (data->form == GameDataForm::currentGame) {
+    if (data->form == GameDataForm::CurrentGame) {
         game_.entry.showCurrentGame(false);
     } else {
         game_.entry.showPreviousWin();

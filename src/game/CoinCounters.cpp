@@ -2,7 +2,7 @@
 
 #include "game/GameScreen.h"
 #include "platform/display/TextField.h"
-#include "platform/net/FormEncoder.h"
+#include "platform/text/NumberText.h"
 
 namespace roulette {
 

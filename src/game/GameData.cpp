@@ -77,8 +77,8 @@ std::optional<GameData> GameData::read(const ServerReply& reply) {
         return std::nullopt;
     }
     GameData data;
-    data.form = reply.msg() == kPreviousWinNotTakenMsg ? GameDataForm::previousWinHeld
-                                                       : GameDataForm::currentGame;
+    data.form = reply.msg() == kPreviousWinNotTakenMsg ? GameDataForm::PreviousWinHeld
+                                                       : GameDataForm::CurrentGame;
     auto gameid = reply.text("gameid");
     auto history = readHistory(reply.json());
     auto bidIn = readFlag(reply.json(), "bidin_current");

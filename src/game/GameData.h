@@ -11,14 +11,14 @@ class ServerReply;
 
 // The two successful forms of the game data reply.
 enum class GameDataForm {
-    currentGame,      // "Current game data": a game is running
-    previousWinHeld,  // "Previous game win but not take": a win waits to be taken
+    CurrentGame,      // "Current game data": a game is running
+    PreviousWinHeld,  // "Previous game win but not take": a win waits to be taken
 };
 
 // A game data reply read into plain values. Fields the handling needs are checked here, so a
 // reply of the wrong shape never leaves the game half set up.
 struct GameData {
-    GameDataForm form = GameDataForm::currentGame;
+    GameDataForm form = GameDataForm::CurrentGame;
     std::string gameid;
     std::string prevGameid;
     std::optional<std::string> cwinkey;  // none until the server has drawn the number

@@ -31,7 +31,7 @@ void GameEntry::storeGameData(const GameData& data) {
     record.roulettePrevWinNosArr = data.history;
     record.rouletteTimer = data.timer;
     game_.setChips(data.balance);
-    if (data.form == GameDataForm::currentGame) {
+    if (data.form == GameDataForm::CurrentGame) {
         record.rouletteWinNo = data.cwinkey;
         record.rouletteWinAmt = data.winsAmount;
         record.rouletteTotalBet = data.totalBet;
@@ -122,12 +122,12 @@ void GameEntry::removePrevChips() {
 }
 
 std::uint32_t GameEntry::historyRgb(const std::string& key) {
-    switch (WheelNumbers::historyColour(key)) {
-        case HistoryColour::White:
+    switch (WheelNumbers::historyColor(key)) {
+        case HistoryColor::White:
             return kHistoryGreen;
-        case HistoryColour::Black:
+        case HistoryColor::Black:
             return kHistoryBlack;
-        case HistoryColour::Red:
+        case HistoryColor::Red:
             break;
     }
     return kHistoryRed;

@@ -79,7 +79,7 @@ GameScreen::~GameScreen() {
 
 void GameScreen::enterGame(const GameData& data) {
     entry.storeGameData(data);
-    if (data.form == GameDataForm::currentGame) {
+    if (data.form == GameDataForm::CurrentGame) {
         entry.showCurrentGame(true);
     } else {
         entry.showPreviousWin();

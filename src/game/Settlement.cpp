@@ -6,7 +6,7 @@
 #include "platform/anim/Timer.h"
 #include "platform/anim/Tween.h"
 #include "platform/display/TextField.h"
-#include "platform/net/FormEncoder.h"
+#include "platform/text/NumberText.h"
 #include "table/WheelNumbers.h"
 
 namespace roulette {
@@ -30,14 +30,14 @@ void stopTween(std::shared_ptr<Tween>& tween) {
 
 std::string Settlement::numberLine(unsigned number) {
     const char* colour = "GREEN";
-    switch (WheelNumbers::colourOf(number)) {
-        case NumberColour::Red:
+    switch (WheelNumbers::colorOf(number)) {
+        case NumberColor::Red:
             colour = "RED";
             break;
-        case NumberColour::Black:
+        case NumberColor::Black:
             colour = "BLACK";
             break;
-        case NumberColour::Green:
+        case NumberColor::Green:
             break;
     }
     return WheelNumbers::displayText(number) + " " + colour;

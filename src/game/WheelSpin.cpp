@@ -5,13 +5,13 @@
 #include "game/GameData.h"
 #include "game/GameScreen.h"
 #include "game/NumberKey.h"
-#include "game/WheelPockets.h"
 #include "net/EndpointCatalogue.h"
 #include "net/ServerExchange.h"
 #include "net/ServerReply.h"
 #include "platform/anim/AnimationScope.h"
 #include "platform/anim/RandomSource.h"
 #include "platform/anim/Tween.h"
+#include "table/WheelPockets.h"
 
 namespace roulette {
 

@@ -43,7 +43,7 @@ void DayRows::completed_fn(const std::string& body, std::uint64_t request) {
     }
     InfoPanel& panel = lobby_.panel;
     EntryTable entries = EntryTable::read(body, kind_.keys);
-    if (entries.shape() == EntryTable::Shape::object) {
+    if (entries.shape() == EntryTable::Shape::Object) {
         // An envelope: a refusal shows its message; any other object is no list.
         ServerReply reply = ServerReply::forSite(kind_.site, body);
         if (reply.refused()) {
@@ -52,7 +52,7 @@ void DayRows::completed_fn(const std::string& body, std::uint64_t request) {
             return;
         }
     }
-    if (entries.shape() != EntryTable::Shape::rows) {
+    if (entries.shape() != EntryTable::Shape::Rows) {
         panel.setText(kind_.wait.message,
                       std::string(endpointFor(kind_.site).onUnreadableReply.text));
         giveBack();

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <nlohmann/json.hpp>
 
-#include "platform/net/FormEncoder.h"
+#include "platform/text/NumberText.h"
 
 namespace roulette {
 
@@ -34,7 +34,7 @@ class EntryTable::Reader : public nlohmann::json_sax<nlohmann::json> {
         }
         if (depth_ == 0) {
             // Read to its end only to know that it is JSON.
-            table_.shape_ = Shape::object;
+            table_.shape_ = Shape::Object;
             envelope_ = true;
             return true;
         }
@@ -56,7 +56,7 @@ class EntryTable::Reader : public nlohmann::json_sax<nlohmann::json> {
             return false;
         }
         if (depth_ == 0) {
-            table_.shape_ = Shape::rows;
+            table_.shape_ = Shape::Rows;
         } else {
             nested();
         }
@@ -129,9 +129,9 @@ EntryTable EntryTable::read(std::string_view text, std::span<const char* const> 
     table.columns_ = keys.size();
     Reader reader(table, keys);
     if (!nlohmann::json::sax_parse(text, &reader)) {
-        table.shape_ = Shape::unreadable;
+        table.shape_ = Shape::Unreadable;
     }
-    if (table.shape_ != Shape::rows) {
+    if (table.shape_ != Shape::Rows) {
         table.cells_.clear();
     }
     return table;

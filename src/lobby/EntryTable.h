@@ -14,9 +14,9 @@ namespace roulette {
 class EntryTable {
   public:
     enum class Shape {
-        rows,        // an array whose every entry holds each key as a text or a number
-        object,      // a JSON object: the caller reads it as an envelope
-        unreadable,  // not JSON, another shape, or an entry that cannot be shown
+        Rows,        // an array whose every entry holds each key as a text or a number
+        Object,      // a JSON object: the caller reads it as an envelope
+        Unreadable,  // not JSON, another shape, or an entry that cannot be shown
     };
 
     static EntryTable read(std::string_view text, std::span<const char* const> keys);
@@ -33,7 +33,7 @@ class EntryTable {
   private:
     class Reader;
 
-    Shape shape_ = Shape::unreadable;
+    Shape shape_ = Shape::Unreadable;
     std::size_t columns_ = 0;
     std::vector<std::string> cells_;
 };

@@ -6,7 +6,7 @@
 #include "net/ServerExchange.h"
 #include "net/ServerReply.h"
 #include "platform/display/TextField.h"
-#include "platform/net/FormEncoder.h"
+#include "platform/text/NumberText.h"
 
 namespace roulette {
 

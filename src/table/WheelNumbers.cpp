@@ -39,14 +39,14 @@ std::string WheelNumbers::displayText(unsigned number) {
     return number == kDoubleZero ? "00" : std::to_string(number);
 }
 
-NumberColour WheelNumbers::colourOf(unsigned number) {
+NumberColor WheelNumbers::colorOf(unsigned number) {
     if (covers("red", number)) {
-        return NumberColour::Red;
+        return NumberColor::Red;
     }
     if (covers("black", number)) {
-        return NumberColour::Black;
+        return NumberColor::Black;
     }
-    return NumberColour::Green;
+    return NumberColor::Green;
 }
 
 const std::vector<std::string>& WheelNumbers::blackNoArr() {
@@ -60,13 +60,13 @@ const std::vector<std::string>& WheelNumbers::blackNoArr() {
     return keys;
 }
 
-HistoryColour WheelNumbers::historyColour(std::string_view key) {
+HistoryColor WheelNumbers::historyColor(std::string_view key) {
     const auto& keys = blackNoArr();
     auto found = std::ranges::find(keys, key);
     if (found == keys.end()) {
-        return HistoryColour::Red;
+        return HistoryColor::Red;
     }
-    return found - keys.begin() < 2 ? HistoryColour::White : HistoryColour::Black;
+    return found - keys.begin() < 2 ? HistoryColor::White : HistoryColor::Black;
 }
 
 }  // namespace roulette

@@ -7,8 +7,8 @@
 
 namespace roulette {
 
-enum class NumberColour { Green, Red, Black };
-enum class HistoryColour { White, Black, Red };
+enum class NumberColor { Green, Red, Black };
+enum class HistoryColor { White, Black, Red };
 
 // Wheel numbers 0..37 (37 is 00): their keys, texts and colours.
 class WheelNumbers {
@@ -22,12 +22,12 @@ class WheelNumbers {
     // The number as the player reads it: 37 shows as "00".
     static std::string displayText(unsigned number);
 
-    static NumberColour colourOf(unsigned number);
+    static NumberColor colorOf(unsigned number);
 
     // "pt0", "pt37", then the black numbers' keys in ascending order.
     static const std::vector<std::string>& blackNoArr();
     // Colour of a recent-numbers entry by its place in blackNoArr.
-    static HistoryColour historyColour(std::string_view key);
+    static HistoryColor historyColor(std::string_view key);
 };
 
 }  // namespace roulette

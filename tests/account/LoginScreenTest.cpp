@@ -95,6 +95,8 @@ TEST_F(LoginTest, ChecksTheFieldsBeforeSending) {
         {"alice", "password", "Please enter valid password."},
     };
     for (const Case& c : cases) {
+        // Set, not typed: empty fields and the placeholders themselves are cases, and a blur
+        // gives an emptied field its placeholder back.
         h.field(kName).setText(c.name);
         h.field(kPassword).setText(c.password);
         h.tap(kLoginButton);
@@ -125,7 +127,7 @@ TEST_F(LoginTest, SendsTheTextsAsTypedAndWaits) {
 
 TEST_F(LoginTest, WhileWaitingNeitherButtonNorEnterStartsAnotherLogin) {
     loginAs("alice", "secret");
-    h.field(kPassword).setText("again");
+    h.typeInto(kPassword, "again");
     h.tap(kLoginButton);
     h.key(Key::Enter);
     h.tap(kRegisterButton);
@@ -168,8 +170,8 @@ TEST_F(LoginTest, AnotherVersionOffersTheStorePageAndStoresNothing) {
         const char* reply :
         {R"({"Status":"OK","Msg":"","version_no":"1.0.10","username":"Alice","pid":"1","balance":5})",
          R"({"Status":"OK","Msg":"","username":"Alice","pid":"1","balance":5})"}) {
-        h.field(kName).setText("alice");
-        h.field(kPassword).setText("secret");
+        h.typeInto(kName, "alice");
+        h.typeInto(kPassword, "secret");
         h.tap(kLoginButton);
         h.reply(reply);
 
@@ -189,7 +191,7 @@ TEST_F(LoginTest, AnotherVersionOffersTheStorePageAndStoresNothing) {
 TEST_F(LoginTest, ASecondLoginAfterAVersionRefusalIsSentAndCanSucceed) {
     loginAs("alice", "secret");
     h.reply(R"({"Status":"OK","Msg":"","version_no":"2.0"})");
-    h.field(kPassword).setText("secret");
+    h.typeInto(kPassword, "secret");
     h.tap(kLoginButton);
     ASSERT_EQ(h.requestCount(), 2u);
     h.reply(kAccepted);
@@ -204,12 +206,12 @@ TEST_F(LoginTest, AFailedLoginAfterAVersionRefusalHidesTheHereButton) {
         [](HeadlessApp& app) { app.reply(R"({"Status":"fail","Msg":"No"})"); },
     };
     for (const auto& fail : failures) {
-        h.field(kName).setText("alice");
-        h.field(kPassword).setText("secret");
+        h.typeInto(kName, "alice");
+        h.typeInto(kPassword, "secret");
         h.tap(kLoginButton);
         h.reply(R"({"Status":"OK","Msg":"","version_no":"2.0"})");
         ASSERT_TRUE(h.visible(kHereButton));
-        h.field(kPassword).setText("secret");
+        h.typeInto(kPassword, "secret");
         h.tap(kLoginButton);
         fail(h);
         EXPECT_FALSE(h.visible(kHereButton)) << h.text(kMessage);
@@ -230,7 +232,7 @@ TEST_F(LoginTest, ARefusalShowsTheServersWordsInRedAndLaterMessagesStayRed) {
     h.tap(kLoginButton);
     EXPECT_EQ(h.text(kMessage), "Please enter valid password.");
     EXPECT_EQ(h.color(kMessage), kRed);
-    h.field(kPassword).setText("again");
+    h.typeInto(kPassword, "again");
     h.tap(kLoginButton);
     h.failTransport();
     EXPECT_EQ(h.text(kMessage), "Network Error!!!");
@@ -248,8 +250,8 @@ TEST_F(LoginTest, ANewVisitStartsWithTheMessageColourAsLaidOut) {
 
 TEST_F(LoginTest, BothFailurePathsShowNetworkErrorAndGiveTheScreenBack) {
     for (bool security : {false, true}) {
-        h.field(kName).setText("alice");
-        h.field(kPassword).setText("secret");
+        h.typeInto(kName, "alice");
+        h.typeInto(kPassword, "secret");
         h.tap(kLoginButton);
         security ? h.failSecurity() : h.failTransport();
         EXPECT_EQ(h.text(kMessage), "Network Error!!!");
@@ -257,7 +259,7 @@ TEST_F(LoginTest, BothFailurePathsShowNetworkErrorAndGiveTheScreenBack) {
         EXPECT_NE(h.color(kMessage), kRed);
         expectReady();
     }
-    h.field(kPassword).setText("secret");
+    h.typeInto(kPassword, "secret");
     h.key(Key::Enter);
     EXPECT_EQ(h.requestCount(), 3u);
 }
@@ -266,8 +268,8 @@ TEST_F(LoginTest, AReplyThatCannotBeReadGivesTheScreenBack) {
     for (const char* reply :
          {"<html>502</html>", "[1,2]", "", R"({"Status":"OK","version_no":"1.0.9","username":"A"})",
           R"({"Status":"OK","version_no":"1.0.9","pid":"1","balance":"lots"})"}) {
-        h.field(kName).setText("alice");
-        h.field(kPassword).setText("secret");
+        h.typeInto(kName, "alice");
+        h.typeInto(kPassword, "secret");
         h.tap(kLoginButton);
         h.reply(reply);
         EXPECT_EQ(h.text(kMessage), "Internet connection error!!!") << reply;

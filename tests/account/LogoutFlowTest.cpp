@@ -12,9 +12,7 @@ constexpr const char* kLoggedOut = R"({"Status":"OK","Msg":"Logged out"})";
 class LogoutTest : public ::testing::Test {
   protected:
     void logIn() {
-        h.field("login_mc.uname_txt").setText("alice");
-        h.field("login_mc.pwd_txt").setText("secret");
-        h.key(Key::Enter);
+        h.submitLogin("alice", "secret");
         h.reply(kAccepted);
         ASSERT_EQ(h.app().currentScreen(), kLobbyScreen);
     }
@@ -62,8 +60,8 @@ TEST_F(LogoutTest, ALogoutConfirmedAfterTheNextLoginWasSentKeepsTheAppRunning) {
     logIn();
     pressLobbyLogout();
     const std::size_t logoutIndex = h.requestCount() - 1;
-    h.field("login_mc.uname_txt").setText("bob");
-    h.field("login_mc.pwd_txt").setText("secret");
+    h.typeInto("login_mc.uname_txt", "bob");
+    h.typeInto("login_mc.pwd_txt", "secret");
     h.key(Key::Enter);
     ASSERT_EQ(h.lastPath(), "roulette/login.php");
     ASSERT_FALSE(h.app().isLogoutClicked);
@@ -105,8 +103,8 @@ TEST_F(LogoutTest, ADeviceKeyEndsTheAppOnlyWhenTheServerConfirms) {
     };
     for (const Case& c : cases) {
         HeadlessApp app;
-        app.field("login_mc.uname_txt").setText("alice");
-        app.field("login_mc.pwd_txt").setText("secret");
+        app.typeInto("login_mc.uname_txt", "alice");
+        app.typeInto("login_mc.pwd_txt", "secret");
         app.key(Key::Enter);
         app.reply(kAccepted);
         app.raise(c.key);

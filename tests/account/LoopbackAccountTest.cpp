@@ -2,9 +2,9 @@
 
 #include "account/LoginScreen.h"
 #include "harness/HeadlessApp.h"
-#include "harness/ServerProcess.h"
 #include "platform/net/CurlHttpClient.h"
-#include "platform/storage/TempDir.h"
+#include "support/ServerProcess.h"
+#include "support/TempDir.h"
 
 namespace roulette {
 namespace {
@@ -20,28 +20,6 @@ class LoopbackAccountTest : public ::testing::Test {
         return options;
     }
 
-    void registerPlayer(HeadlessApp& h, const std::string& name, const std::string& password) {
-        h.tap("login_mc.new_regs_btn");
-        h.field("regs_mc.uname_txt").setText(name);
-        h.field("regs_mc.pwd_txt").setText(password);
-        h.field("regs_mc.mobile_txt").setText("0123456789");
-        h.tap("regs_mc.register_btn");
-        ASSERT_TRUE(h.waitUntil([&] { return !h.visible("regs_mc.loading_mc"); }));
-    }
-
-    void logIn(HeadlessApp& h, const std::string& name, const std::string& password) {
-        h.field("login_mc.uname_txt").setText(name);
-        h.field("login_mc.pwd_txt").setText(password);
-        h.key(Key::Enter);
-        waitForLogin(h);
-    }
-
-    static void waitForLogin(HeadlessApp& h) {
-        ASSERT_TRUE(h.waitUntil([&] {
-            return h.app().currentScreen() != kLoginScreen || !h.visible("login_mc.loading_mc");
-        }));
-    }
-
     ServerProcess server{ROULETTE_SERVER_BIN};
 };
 
@@ -50,13 +28,13 @@ TEST_F(LoopbackAccountTest, ANewcomerRegistersLogsInAndIsRememberedForTheNextSta
     TempDir device;
     {
         HeadlessApp h(realServer(server.port(), device.path()));
-        registerPlayer(h, "Newcomer1", "Secret123");
+        ASSERT_TRUE(h.signUp("Newcomer1", "Secret123"));
         EXPECT_NE(h.color("regs_mc.regs_mess_txt"), roulette::LoginScreen::kRefusalColor)
             << h.text("regs_mc.regs_mess_txt");
         EXPECT_EQ(h.text("regs_mc.uname_txt"), "username");
 
         h.tap("regs_mc.new_login_btn");
-        logIn(h, "Newcomer1", "Secret123");
+        h.logIn("Newcomer1", "Secret123");
         ASSERT_EQ(h.app().currentScreen(), kLobbyScreen) << h.text("login_mc.login_mess_txt");
         EXPECT_EQ(h.app().username, "Newcomer1");
         EXPECT_FALSE(h.app().playerid.empty());
@@ -66,21 +44,21 @@ TEST_F(LoopbackAccountTest, ANewcomerRegistersLogsInAndIsRememberedForTheNextSta
     }
     HeadlessApp next(realServer(server.port(), device.path()));
     EXPECT_EQ(next.text("login_mc.login_mess_txt"), "Please wait while Logging...");
-    waitForLogin(next);
+    ASSERT_TRUE(next.awaitLoginAnswer());
     EXPECT_EQ(next.app().currentScreen(), kLobbyScreen);
     EXPECT_EQ(next.app().username, "Newcomer1");
 }
 
 TEST_F(LoopbackAccountTest, TheServersRefusalsShowInRed) {
     HeadlessApp h(realServer(server.port()));
-    registerPlayer(h, "Taken01", "Secret123");
+    ASSERT_TRUE(h.signUp("Taken01", "Secret123"));
     h.tap("regs_mc.new_login_btn");
-    registerPlayer(h, "Taken01", "Secret123");
+    ASSERT_TRUE(h.signUp("Taken01", "Secret123"));
     EXPECT_EQ(h.color("regs_mc.regs_mess_txt"), roulette::LoginScreen::kRefusalColor);
     EXPECT_FALSE(h.text("regs_mc.regs_mess_txt").empty());
 
     h.tap("regs_mc.new_login_btn");
-    logIn(h, "Taken01", "WrongPass1");
+    h.logIn("Taken01", "WrongPass1");
     EXPECT_EQ(h.app().currentScreen(), kLoginScreen);
     EXPECT_EQ(h.color("login_mc.login_mess_txt"), roulette::LoginScreen::kRefusalColor);
     EXPECT_FALSE(h.text("login_mc.login_mess_txt").empty());
@@ -90,7 +68,7 @@ TEST_F(LoopbackAccountTest, NoServerIsANetworkError) {
     HeadlessApp::Options options = realServer(server.port());
     server.stop();
     HeadlessApp h(options);
-    logIn(h, "Nobody01", "Secret123");
+    h.logIn("Nobody01", "Secret123");
     EXPECT_EQ(h.text("login_mc.login_mess_txt"), "Network Error!!!");
 }
 

@@ -105,6 +105,8 @@ TEST_F(RegistrationTest, ChecksTheThreeFieldsInOrder) {
         {"alice", "secret1", "01234567890", "Please enter valid mobile."},
     };
     for (const Case& c : cases) {
+        // Set, not typed: empty fields and the placeholders themselves are cases, and typing
+        // leaves neither (a blur gives the placeholder back, the mobile takes digits only).
         h.field(kName).setText(c.name);
         h.field(kPassword).setText(c.password);
         h.field(kMobile).setText(c.mobile);
@@ -130,7 +132,7 @@ TEST_F(RegistrationTest, SendsTheThreeTextsAndWaits) {
     EXPECT_FALSE(h.enabled(kBackButton));
     EXPECT_TRUE(h.played().empty());
 
-    h.field(kPassword).setText("secret1");
+    h.typeInto(kPassword, "secret1");
     h.key(Key::Enter);
     h.tap(kRegisterButton);
     h.tap(kBackButton);
@@ -166,8 +168,8 @@ TEST_F(RegistrationTest, ARefusalIsRedKeepsNameAndMobileAndStaysRed) {
     EXPECT_EQ(h.text(kPassword), "");
     expectReady();
 
-    h.field(kName).setText("alice2");
-    h.field(kPassword).setText("secret1");
+    h.typeInto(kName, "alice2");
+    h.typeInto(kPassword, "secret1");
     h.tap(kRegisterButton);
     h.reply(R"({"Status":"OK","Msg":"Registered"})");
     EXPECT_EQ(h.text(kMessage), "Registered");
@@ -186,9 +188,9 @@ TEST_F(RegistrationTest, FailuresAndUnreadableRepliesGiveTheScreenBack) {
         {[](HeadlessApp& a) { a.reply("42"); }, "Internet connection error!!!"},
     };
     for (const Case& c : cases) {
-        h.field(kName).setText("alice");
-        h.field(kPassword).setText("secret1");
-        h.field(kMobile).setText("0123456789");
+        h.typeInto(kName, "alice");
+        h.typeInto(kPassword, "secret1");
+        h.typeInto(kMobile, "0123456789");
         h.tap(kRegisterButton);
         c.answer(h);
         EXPECT_EQ(h.text(kMessage), c.message);
@@ -208,8 +210,8 @@ TEST_F(RegistrationTest, BackToLoginPreparesScreenOneAndLeavesTheRecordAlone) {
     EXPECT_EQ(h.app().playerid, "P-1");
     EXPECT_TRUE(h.played().empty());
 
-    h.field("login_mc.uname_txt").setText("alice");
-    h.field("login_mc.pwd_txt").setText("secret");
+    h.typeInto("login_mc.uname_txt", "alice");
+    h.typeInto("login_mc.pwd_txt", "secret");
     h.key(Key::Enter);
     EXPECT_EQ(h.lastPath(), "roulette/login.php");
 }

@@ -6,7 +6,7 @@
 #include "account/RememberedPlayer.h"
 #include "platform/storage/LocalStore.h"
 #include "platform/storage/SecretStore.h"
-#include "platform/storage/TempDir.h"
+#include "support/TempDir.h"
 
 namespace roulette {
 namespace {

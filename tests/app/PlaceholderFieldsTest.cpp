@@ -12,6 +12,8 @@ constexpr const char* kPassword = "login_mc.pwd_txt";
 constexpr std::uint32_t kGrey = roulette::kPlaceholderColor;
 constexpr std::uint32_t kBlack = 0x000000;
 
+// The fields are arranged with setText, not typed: typing focuses and blurs, which runs the very
+// placeholder handlers under test before the step that each case looks at.
 class PlaceholderFieldsTest : public ::testing::Test {
   protected:
     HeadlessApp h;

@@ -97,8 +97,8 @@ TEST_F(RouletteAppTest, OnlyTheCurrentProbeIsHeard) {
 }
 
 TEST_F(RouletteAppTest, LostNetworkShowsTheOverlayAndTakesTheEnterKeyAway) {
-    h.field(kName).setText("alice");
-    h.field(kPassword).setText("secret");
+    h.typeInto(kName, "alice");
+    h.typeInto(kPassword, "secret");
     h.networkChange(false);
     EXPECT_TRUE(h.visible("net_conn_lost_mc"));
     h.key(Key::Enter);
@@ -114,8 +114,8 @@ TEST_F(RouletteAppTest, LostNetworkShowsTheOverlayAndTakesTheEnterKeyAway) {
 }
 
 TEST_F(RouletteAppTest, NetworkBackDuringALoginBringsEnterBackToAnEmptyPassword) {
-    h.field(kName).setText("alice");
-    h.field(kPassword).setText("secret");
+    h.typeInto(kName, "alice");
+    h.typeInto(kPassword, "secret");
     h.key(Key::Enter);
     h.networkChange(true);
     h.key(Key::Enter);

@@ -44,9 +44,7 @@ int main(int argc, char** argv) {
     ok = h.snapshot((out / "overlay.png").string()) && ok;
     h.networkChange(true);
     h.tap("regs_mc.new_login_btn");
-    h.field("login_mc.uname_txt").setText("Newcomer");
-    h.field("login_mc.pwd_txt").setText("Secret123");
-    h.tap("login_mc.login_btn");
+    h.submitLogin("Newcomer", "Secret123");
     h.reply(R"({"Status":"OK","Msg":"","version_no":"1.0.9","username":"Newcomer","pid":"P-1",)"
             R"("balance":5000})");
     ok = h.snapshot((out / "screen3_lobby.png").string()) && ok;

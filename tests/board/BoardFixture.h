@@ -10,9 +10,9 @@
 #include "board/BetBoard.h"
 #include "board/FakeBoardHost.h"
 #include "platform/anim/Animator.h"
-#include "platform/anim/VirtualClock.h"
 #include "platform/display/LayoutLoader.h"
 #include "platform/display/Stage.h"
+#include "support/VirtualClock.h"
 
 namespace roulette {
 

@@ -1,7 +1,7 @@
 #include "board/FakeBoardHost.h"
 
 #include "platform/display/TextField.h"
-#include "platform/net/FormEncoder.h"
+#include "platform/text/NumberText.h"
 
 namespace roulette {
 

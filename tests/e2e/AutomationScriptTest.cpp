@@ -11,42 +11,40 @@
 #include <string>
 #include <vector>
 
+#include "support/TempDir.h"
+
 namespace roulette {
 namespace {
 
 // Runs the real client binary under the offscreen video driver with a script on its input.
 class AutomationScript : public testing::Test {
   protected:
-    AutomationScript() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "e2e-XXXXXX").string();
-        dir = mkdtemp(pattern.data());
-    }
-    ~AutomationScript() override { std::filesystem::remove_all(dir); }
 
     int run(const std::vector<std::string>& commands) {
-        std::ofstream script(dir / "script.txt");
+        std::ofstream script(dir.path() / "script.txt");
         for (const auto& command : commands) {
             script << command << '\n';
         }
         script.close();
         std::string line = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy timeout 60 '" +
                            std::string(ROULETTE_CLIENT_BINARY) + "' --automation --data-dir '" +
-                           (dir / "data").string() + "' < '" + (dir / "script.txt").string() +
-                           "' > '" + (dir / "replies.txt").string() + "' 2> '" +
-                           (dir / "log.txt").string() + "'";
+                           (dir.path() / "data").string() + "' < '" +
+                           (dir.path() / "script.txt").string() + "' > '" +
+                           (dir.path() / "replies.txt").string() + "' 2> '" +
+                           (dir.path() / "log.txt").string() + "'";
         return std::system(line.c_str());
     }
 
     std::vector<std::string> replies() const {
         std::vector<std::string> lines;
-        std::ifstream in(dir / "replies.txt");
+        std::ifstream in(dir.path() / "replies.txt");
         for (std::string line; std::getline(in, line);) {
             lines.push_back(line);
         }
         return lines;
     }
 
-    std::filesystem::path dir;
+    TempDir dir;
 };
 
 void expectNodeShape(const nlohmann::json& node) {
@@ -64,11 +62,11 @@ void expectNodeShape(const nlohmann::json& node) {
 }
 
 TEST_F(AutomationScript, SavesASnapshotAndATreeDumpAndRepliesToEveryCommand) {
-    std::string png = (dir / "shot.png").string();
-    std::string tree = (dir / "tree.json").string();
+    std::string png = (dir.path() / "shot.png").string();
+    std::string tree = (dir.path() / "tree.json").string();
     int status = run({"move 512 300", "tap 512 300", "wait 100", "snapshot " + png, "tree " + tree,
                       "no-such-command", "quit"});
-    ASSERT_EQ(status, 0) << std::ifstream(dir / "log.txt").rdbuf();
+    ASSERT_EQ(status, 0) << std::ifstream(dir.path() / "log.txt").rdbuf();
     EXPECT_EQ(replies(),
               (std::vector<std::string>{"ok", "ok", "ok", "ok", "ok",
                                         "error: unknown command 'no-such-command'", "ok"}));

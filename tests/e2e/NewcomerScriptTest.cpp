@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "harness/ServerProcess.h"
-#include "platform/storage/TempDir.h"
+#include "support/ServerProcess.h"
+#include "support/TempDir.h"
 
 namespace roulette {
 namespace {

@@ -24,7 +24,7 @@ std::optional<GameData> read(const nlohmann::json& reply) {
 TEST(GameDataTest, ReadsNumbersSentAsNumbersOrAsTexts) {
     auto data = read(formA());
     ASSERT_TRUE(data);
-    EXPECT_EQ(data->form, GameDataForm::currentGame);
+    EXPECT_EQ(data->form, GameDataForm::CurrentGame);
     EXPECT_EQ(data->gameid, "5001");
     EXPECT_EQ(data->prevGameid, "5000");
     EXPECT_DOUBLE_EQ(data->timer, 42);
@@ -40,7 +40,7 @@ TEST(GameDataTest, ReadsNumbersSentAsNumbersOrAsTexts) {
 TEST(GameDataTest, TellsTheHeldWinFormByItsMessage) {
     nlohmann::json reply = formA();
     reply["Msg"] = "Previous game win but not take";
-    EXPECT_EQ(read(reply)->form, GameDataForm::previousWinHeld);
+    EXPECT_EQ(read(reply)->form, GameDataForm::PreviousWinHeld);
 }
 
 TEST(GameDataTest, AReplyOfTheWrongShapeIsNotRead) {

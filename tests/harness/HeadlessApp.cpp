@@ -1,8 +1,5 @@
 #include "harness/HeadlessApp.h"
 
-#include <stdlib.h>
-
-#include <stdexcept>
 #include <thread>
 
 #include "account/RememberedPlayer.h"
@@ -20,7 +17,8 @@ HeadlessApp::HeadlessApp() : HeadlessApp(Options{}) {
 HeadlessApp::HeadlessApp(Options options)
     : layouts(std::string(ROULETTE_ASSET_DIR) + "/layout",
               [this](const std::string& message) { layoutErrors.push_back(message); }),
-      dataDir_(options.dataDir.empty() ? makeTempDir() : options.dataDir),
+      ownDataDir_(options.dataDir.empty() ? std::make_unique<TempDir>() : nullptr),
+      dataDir_(ownDataDir_ ? ownDataDir_->path() : options.dataDir),
       options_(std::move(options)) {
     stage.setTextInputHost(&textInput);
     layouts.registerType("scroll", ScrollArea::layoutFactory(stage, animator));
@@ -65,18 +63,6 @@ HeadlessApp::~HeadlessApp() {
     app_.reset();
     realHttp_.reset();
     snapshot_.reset();
-    if (options_.dataDir.empty()) {
-        std::error_code ignored;
-        std::filesystem::remove_all(dataDir_, ignored);
-    }
-}
-
-std::filesystem::path HeadlessApp::makeTempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "roulette-app-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        throw std::runtime_error("cannot make a temporary data directory");
-    }
-    return pattern;
 }
 
 void HeadlessApp::start() {
@@ -133,6 +119,50 @@ void HeadlessApp::blur() {
 void HeadlessApp::type(const std::string& text) {
     stage.textInput(text);
     settle();
+}
+
+void HeadlessApp::typeInto(const std::string& path, const std::string& text) {
+    TextField& target = field(path);
+    focus(path);
+    stage.keyDown(Key::LineEnd);
+    for (std::size_t held = target.text().size(); held > 0; held = target.text().size()) {
+        stage.keyDown(Key::Backspace);
+        if (target.text().size() >= held) {
+            break;  // the field keeps it
+        }
+    }
+    type(text);
+    blur();
+}
+
+void HeadlessApp::submitLogin(const std::string& name, const std::string& password) {
+    typeInto("login_mc.uname_txt", name);
+    typeInto("login_mc.pwd_txt", password);
+    tap("login_mc.login_btn");
+}
+
+void HeadlessApp::submitRegistration(const std::string& name, const std::string& password,
+                                     const std::string& mobile) {
+    tap("login_mc.new_regs_btn");
+    typeInto("regs_mc.uname_txt", name);
+    typeInto("regs_mc.pwd_txt", password);
+    typeInto("regs_mc.mobile_txt", mobile);
+    tap("regs_mc.register_btn");
+}
+
+bool HeadlessApp::awaitLoginAnswer() {
+    return waitUntil(
+        [&] { return app().currentScreen() != kLoginScreen || !visible("login_mc.loading_mc"); });
+}
+
+bool HeadlessApp::signUp(const std::string& name, const std::string& password) {
+    submitRegistration(name, password);
+    return waitUntil([&] { return !visible("regs_mc.loading_mc"); });
+}
+
+bool HeadlessApp::logIn(const std::string& name, const std::string& password) {
+    submitLogin(name, password);
+    return awaitLoginAnswer() && app().currentScreen() == kLobbyScreen;
 }
 
 void HeadlessApp::key(Key key) {

@@ -16,9 +16,6 @@
 #include "harness/FakeTextInput.h"
 #include "net/ServerExchange.h"
 #include "platform/anim/Animator.h"
-#include "platform/anim/FixedRandom.h"
-#include "platform/anim/HeadlessLoop.h"
-#include "platform/anim/VirtualClock.h"
 #include "platform/core/UiQueue.h"
 #include "platform/display/DeviceEvents.h"
 #include "platform/display/Key.h"
@@ -29,6 +26,10 @@
 #include "platform/storage/LocalStore.h"
 #include "platform/storage/SecretStore.h"
 #include "support/FakeHttpClient.h"
+#include "support/FixedRandom.h"
+#include "support/HeadlessLoop.h"
+#include "support/TempDir.h"
+#include "support/VirtualClock.h"
 
 namespace roulette {
 
@@ -91,6 +92,9 @@ class HeadlessApp {
     void focus(const std::string& path);  // as a press on the field does
     void blur();                          // focus taken away
     void type(const std::string& text);   // into the focused field
+    // Fills a field as the player does: focus on it, what it holds deleted key by key, the text
+    // typed, the focus taken away. Restrict sets, length limits and change handlers see it all.
+    void typeInto(const std::string& path, const std::string& text);
     void key(Key key);
     void raise(DeviceEvent event);
     // A network change whose probe then reports.
@@ -100,6 +104,18 @@ class HeadlessApp {
     // For a real client: runs tasks until done() or the time is up (wall time).
     bool waitUntil(const std::function<bool()>& done,
                    std::chrono::milliseconds timeout = std::chrono::seconds(10));
+
+    // The account screens as the player uses them; each ends once the request is out.
+    void submitLogin(const std::string& name, const std::string& password);
+    // From the login screen: the registration screen opened, its form typed and sent.
+    void submitRegistration(const std::string& name, const std::string& password,
+                            const std::string& mobile = "0123456789");
+    // Against a real server (wall time). Whether the login screen got its answer.
+    bool awaitLoginAnswer();
+    // Whether the registration was answered; the registration screen stays.
+    bool signUp(const std::string& name, const std::string& password);
+    // Whether the login was answered and the lobby shows.
+    bool logIn(const std::string& name, const std::string& password);
 
     // The server side, through the FakeHttpClient.
     const FakeHttpClient::Request& lastRequest() const { return http.lastRequest(); }
@@ -139,8 +155,8 @@ class HeadlessApp {
     std::vector<std::string> layoutErrors;
 
   private:
-    static std::filesystem::path makeTempDir();
-
+    // Removed with everything in it unless the options gave a data dir to keep.
+    std::unique_ptr<TempDir> ownDataDir_;
     std::filesystem::path dataDir_;
     Options options_;
     std::unique_ptr<HttpClient> realHttp_;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "lobby/EntryTable.h"
-#include "platform/net/FormEncoder.h"
+#include "platform/text/NumberText.h"
 
 namespace roulette {
 namespace {
@@ -35,21 +35,21 @@ Reading readingOf(const EntryTable& table) {
 Reading treeReadingOf(const std::string& text) {
     nlohmann::json parsed = nlohmann::json::parse(text, nullptr, false);
     if (parsed.is_object()) {
-        return {EntryTable::Shape::object, {}};
+        return {EntryTable::Shape::Object, {}};
     }
     if (!parsed.is_array()) {
-        return {EntryTable::Shape::unreadable, {}};
+        return {EntryTable::Shape::Unreadable, {}};
     }
-    Reading reading{EntryTable::Shape::rows, {}};
+    Reading reading{EntryTable::Shape::Rows, {}};
     for (const auto& entry : parsed) {
         if (!entry.is_object()) {
-            return {EntryTable::Shape::unreadable, {}};
+            return {EntryTable::Shape::Unreadable, {}};
         }
         std::vector<std::string> row;
         for (const char* key : kKeys) {
             auto found = entry.find(key);
             if (found == entry.end() || !(found->is_string() || found->is_number())) {
-                return {EntryTable::Shape::unreadable, {}};
+                return {EntryTable::Shape::Unreadable, {}};
             }
             row.push_back(found->is_string()           ? found->get<std::string>()
                           : found->is_number_integer() ? found->dump()
@@ -66,7 +66,7 @@ TEST(EntryTable, ReadsEachEntrysTextsInKeyOrder) {
         R"({"type":"Cr\u00e9dit","amount":-7,"bal":18446744073709551615,"x":null}])",
         kKeys);
     EXPECT_EQ(readingOf(table),
-              (Reading{EntryTable::Shape::rows,
+              (Reading{EntryTable::Shape::Rows,
                        {{"Debit", "30", "1000.5"}, {"Crédit", "-7", "18446744073709551615"}}}));
 }
 

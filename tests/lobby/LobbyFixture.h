@@ -20,9 +20,7 @@ class LobbyFixture : public ::testing::Test {
         R"("pid":"P-77","balance":1250,"uid":7,"distID":"D9","mobile":9876543210})";
 
     void SetUp() override {
-        h.field("login_mc.uname_txt").setText("alice");
-        h.field("login_mc.pwd_txt").setText("secret");
-        h.tap("login_mc.login_btn");
+        h.submitLogin("alice", "secret");
         h.reply(kAccepted);
         ASSERT_EQ(h.app().currentScreen(), kLobbyScreen);
         ASSERT_TRUE(h.layoutErrors.empty()) << h.layoutErrors.front();
@@ -32,8 +30,7 @@ class LobbyFixture : public ::testing::Test {
     std::string pageText(const std::string& name) { return h.text(onPage(name)); }
     void tapPage(const std::string& name) { h.tap(onPage(name)); }
     void typeInto(const std::string& name, const std::string& text) {
-        h.focus(onPage(name));
-        h.type(text);
+        h.typeInto(onPage(name), text);
     }
     std::size_t requestsTo(const std::string& path) {
         std::size_t count = 0;

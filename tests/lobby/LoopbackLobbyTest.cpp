@@ -4,10 +4,10 @@
 #include <memory>
 
 #include "harness/HeadlessApp.h"
-#include "harness/ServerProcess.h"
 #include "lobby/DateChoice.h"
 #include "platform/net/CurlHttpClient.h"
 #include "platform/widgets/ScrollArea.h"
+#include "support/ServerProcess.h"
 
 namespace roulette {
 namespace {
@@ -22,26 +22,6 @@ class LoopbackLobbyTest : public ::testing::Test {
         options.serverBase = server.baseAddress();
         options.makeHttp = [](UiQueue& queue) { return std::make_unique<CurlHttpClient>(queue); };
         return std::make_unique<HeadlessApp>(std::move(options));
-    }
-
-    void registerPlayer(HeadlessApp& h, const std::string& name, const std::string& password) {
-        h.tap("login_mc.new_regs_btn");
-        h.field("regs_mc.uname_txt").setText(name);
-        h.field("regs_mc.pwd_txt").setText(password);
-        h.field("regs_mc.mobile_txt").setText("0123456789");
-        h.tap("regs_mc.register_btn");
-        ASSERT_TRUE(h.waitUntil([&] { return !h.visible("regs_mc.loading_mc"); }));
-        h.tap("regs_mc.new_login_btn");
-    }
-
-    bool logIn(HeadlessApp& h, const std::string& name, const std::string& password) {
-        h.field("login_mc.uname_txt").setText(name);
-        h.field("login_mc.pwd_txt").setText(password);
-        h.tap("login_mc.login_btn");
-        bool answered = h.waitUntil([&] {
-            return h.app().currentScreen() != kLoginScreen || !h.visible("login_mc.loading_mc");
-        });
-        return answered && h.app().currentScreen() == kLobbyScreen;
     }
 
     static bool waitForPage(HeadlessApp& h, const std::string& indicator) {
@@ -77,10 +57,12 @@ TEST_F(LoopbackLobbyTest, ATransferMovesTheChipsAndShowsInBothReports) {
     ASSERT_TRUE(server.running());
     auto giver = newApp();
     auto taker = newApp();
-    registerPlayer(*giver, "Giver01", "Secret123");
-    registerPlayer(*taker, "Taker01", "Secret123");
-    ASSERT_TRUE(logIn(*giver, "Giver01", "Secret123"));
-    ASSERT_TRUE(logIn(*taker, "Taker01", "Secret123"));
+    ASSERT_TRUE(giver->signUp("Giver01", "Secret123"));
+    giver->tap("regs_mc.new_login_btn");
+    ASSERT_TRUE(taker->signUp("Taker01", "Secret123"));
+    taker->tap("regs_mc.new_login_btn");
+    ASSERT_TRUE(giver->logIn("Giver01", "Secret123"));
+    ASSERT_TRUE(taker->logIn("Taker01", "Secret123"));
     double giverStart = giver->app().chips;
     double takerStart = taker->app().chips;
 
@@ -113,17 +95,18 @@ TEST_F(LoopbackLobbyTest, ATransferMovesTheChipsAndShowsInBothReports) {
 TEST_F(LoopbackLobbyTest, APasswordChangeLetsThePlayerInWithTheNewPasswordOnly) {
     ASSERT_TRUE(server.running());
     auto h = newApp();
-    registerPlayer(*h, "Changer1", "OldSecret1");
-    ASSERT_TRUE(logIn(*h, "Changer1", "OldSecret1"));
+    ASSERT_TRUE(h->signUp("Changer1", "OldSecret1"));
+    h->tap("regs_mc.new_login_btn");
+    ASSERT_TRUE(h->logIn("Changer1", "OldSecret1"));
     h->tap("lobby_mc.profile_btn");
     ASSERT_TRUE(waitForPage(*h, "loading2_mc"));
     EXPECT_EQ(h->text(std::string(kPanel) + "uid_txt"), "username: Changer1");
     EXPECT_EQ(h->text(std::string(kPanel) + "uname_txt"), "player id: " + h->app().playerid);
     EXPECT_EQ(h->text(std::string(kPanel) + "prof_mess_txt"), "");
 
-    h->field(std::string(kPanel) + "oldpwd_txt").setText("OldSecret1");
-    h->field(std::string(kPanel) + "newpwd_txt").setText("NewSecret2");
-    h->field(std::string(kPanel) + "confirmpwd_txt").setText("NewSecret2");
+    h->typeInto(std::string(kPanel) + "oldpwd_txt", "OldSecret1");
+    h->typeInto(std::string(kPanel) + "newpwd_txt", "NewSecret2");
+    h->typeInto(std::string(kPanel) + "confirmpwd_txt", "NewSecret2");
     h->tap(std::string(kPanel) + "update_btn");
     ASSERT_TRUE(waitForPage(*h, "loading2_mc"));
     EXPECT_EQ(h->text(std::string(kPanel) + "oldpwd_txt"), "old password")
@@ -132,8 +115,8 @@ TEST_F(LoopbackLobbyTest, APasswordChangeLetsThePlayerInWithTheNewPasswordOnly) 
     h->tap("lobby_mc.logout_btn");
     ASSERT_EQ(h->app().currentScreen(), kLoginScreen);
 
-    EXPECT_FALSE(logIn(*h, "Changer1", "OldSecret1"));
-    EXPECT_TRUE(logIn(*h, "Changer1", "NewSecret2"));
+    EXPECT_FALSE(h->logIn("Changer1", "OldSecret1"));
+    EXPECT_TRUE(h->logIn("Changer1", "NewSecret2"));
 }
 
 }  // namespace

@@ -4,13 +4,14 @@
 #include <memory>
 
 #include "harness/HeadlessApp.h"
-#include "harness/ServerProcess.h"
 #include "lobby/DateChoice.h"
 #include "platform/billing/SandboxBillingService.h"
 #include "platform/billing/StoreKeyFile.h"
 #include "platform/net/CurlHttpClient.h"
-#include "platform/net/FormEncoder.h"
+#include "platform/text/NumberText.h"
 #include "platform/widgets/ScrollArea.h"
+#include "support/ServerProcess.h"
+#include "support/TempDir.h"
 
 namespace roulette {
 namespace {
@@ -47,37 +48,10 @@ class KeyedStore : public BillingService {
 class PackagesLoopbackTest : public ::testing::Test {
   protected:
     PackagesLoopbackTest()
-        : key(keyDir() / "store.pem"),
+        : key(keyDir_.path() / "store.pem"),
           server(ROULETTE_SERVER_BIN, {"--store-key", key.publicKeyBase64()}) {}
-    ~PackagesLoopbackTest() override {
-        std::error_code ignored;
-        std::filesystem::remove_all(keyDir_, ignored);
-    }
 
-    const std::filesystem::path& keyDir() {
-        if (keyDir_.empty()) {
-            std::string pattern =
-                (std::filesystem::temp_directory_path() / "roulette-store-XXXXXX").string();
-            keyDir_ = ::mkdtemp(pattern.data()) ? pattern : "";
-        }
-        return keyDir_;
-    }
-
-    void signUpAndLogIn(const std::string& name) {
-        h->tap("login_mc.new_regs_btn");
-        h->field("regs_mc.uname_txt").setText(name);
-        h->field("regs_mc.pwd_txt").setText("Secret123");
-        h->field("regs_mc.mobile_txt").setText("0123456789");
-        h->tap("regs_mc.register_btn");
-        ASSERT_TRUE(h->waitUntil([&] { return !h->visible("regs_mc.loading_mc"); }));
-        h->tap("regs_mc.new_login_btn");
-        h->field("login_mc.uname_txt").setText(name);
-        h->field("login_mc.pwd_txt").setText("Secret123");
-        h->tap("login_mc.login_btn");
-        ASSERT_TRUE(h->waitUntil([&] { return h->app().currentScreen() == kLobbyScreen; }));
-    }
-
-    std::filesystem::path keyDir_;
+    TempDir keyDir_;
     StoreKeyFile key;
     ServerProcess server;
     // The store outlives the app, as the platform's services do.
@@ -96,7 +70,9 @@ TEST_F(PackagesLoopbackTest, ABoughtPackRaisesTheBalanceAndShowsInTheOrderHistor
         h->stage, h->queue, SandboxBillingService::Setup{h->dataDir(), key.path()});
     store = std::make_unique<KeyedStore>(*sandbox, key.publicKeyBase64());
     h->app().services().billing = store.get();
-    signUpAndLogIn("Buyer001");
+    ASSERT_TRUE(h->signUp("Buyer001", "Secret123"));
+    h->tap("regs_mc.new_login_btn");
+    ASSERT_TRUE(h->logIn("Buyer001", "Secret123"));
     double before = h->app().chips;
 
     h->tap("lobby_mc.buy_package");

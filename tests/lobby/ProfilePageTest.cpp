@@ -13,9 +13,9 @@ class ProfilePageTest : public LobbyFixture {
         h.tap("lobby_mc.profile_btn");
     }
     void fillIn(const std::string& old, const std::string& fresh, const std::string& confirm) {
-        h.field(onPage("oldpwd_txt")).setText(old);
-        h.field(onPage("newpwd_txt")).setText(fresh);
-        h.field(onPage("confirmpwd_txt")).setText(confirm);
+        h.typeInto(onPage("oldpwd_txt"), old);
+        h.typeInto(onPage("newpwd_txt"), fresh);
+        h.typeInto(onPage("confirmpwd_txt"), confirm);
     }
     void expectWaiting() {
         EXPECT_EQ(pageText("prof_mess_txt"), "Please wait ...");
@@ -85,7 +85,11 @@ TEST_F(ProfilePageTest, ChecksThePasswordFormInOrder) {
         {"secret", "Abc", "abc", "New and confirm password not match."},
     };
     for (const Case& c : cases) {
-        fillIn(c.old, c.fresh, c.confirm);
+        // Set, not typed: empty fields and the placeholders themselves are cases, and a blur
+        // gives an emptied field its placeholder back.
+        h.field(onPage("oldpwd_txt")).setText(c.old);
+        h.field(onPage("newpwd_txt")).setText(c.fresh);
+        h.field(onPage("confirmpwd_txt")).setText(c.confirm);
         clearSounds();
         tapPage("update_btn");
         EXPECT_EQ(pageText("prof_mess_txt"), c.message) << c.old << "/" << c.fresh;

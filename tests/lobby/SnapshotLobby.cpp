@@ -53,9 +53,7 @@ int main(int argc, char** argv) {
     std::filesystem::path out = argv[1];
     std::filesystem::create_directories(out);
     HeadlessApp h;
-    h.field("login_mc.uname_txt").setText("alice");
-    h.field("login_mc.pwd_txt").setText("secret");
-    h.tap("login_mc.login_btn");
+    h.submitLogin("alice", "secret");
     h.reply(kAccepted);
     h.visit<roulette::LobbyScreen>().dates.setToday([] {
         return roulette::CalendarDate{2025, 1, 5};

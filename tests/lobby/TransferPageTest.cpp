@@ -63,6 +63,8 @@ TEST_F(TransferPageTest, ChecksTheFormBeforeSending) {
         {"P-12", "000", "Transfer point shouldn't be zero"},
     };
     for (const Case& c : cases) {
+        // Set, not typed: the placeholders themselves and an emptied field are the cases, and no
+        // typing leaves them (the amount takes digits only, a blur gives the placeholder back).
         h.field(onPage("recpient_txt")).setText(c.recipient);
         h.field(onPage("chipstrans_txt")).setText(c.amount);
         tapPage("send_btn");

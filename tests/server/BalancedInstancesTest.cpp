@@ -1,5 +1,4 @@
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <atomic>
 #include <chrono>
@@ -20,9 +19,10 @@
 #include "server/support/BetForm.h"
 #include "server/support/LedgerAudit.h"
 #include "server/support/LoopbackClient.h"
-#include "server/support/ServerProcess.h"
 #include "server/support/TestStore.h"
 #include "server/support/TlsLoopbackClient.h"
+#include "support/ServerProcess.h"
+#include "support/TempDir.h"
 #include "table/SlotCatalogue.h"
 
 namespace roulette::server::test {
@@ -133,32 +133,21 @@ struct Answers {
 class BalancedInstances : public OnEveryStore {
   protected:
     void SetUp() override {
-        std::string pattern = std::filesystem::temp_directory_path() / "roulette-balanced-XXXXXX";
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        directory_ = pattern;
         sharedStore_ = std::make_unique<TestStore>(store());
         store_ = sharedStore_->location();
-        tls_ = NginxBalancer::makeCertificate(directory_ / "tls");
+        tls_ = NginxBalancer::makeCertificate(directory_.path() / "tls");
     }
     void TearDown() override {
         balancer_.reset();
         instances_.clear();
         sharedStore_.reset();
-        std::filesystem::remove_all(directory_);
     }
 
     std::unique_ptr<ServerProcess> startInstance(int port = 0) {
         // As the shipped unit does: the balancer on this machine names the players' addresses.
-        std::vector<std::string> arguments{"--listen",
-                                           "127.0.0.1:" + std::to_string(port),
-                                           "--db",
-                                           store_,
-                                           "--argon2-cost",
-                                           "minimum",
-                                           "--trusted-proxy",
-                                           "127.0.0.1"};
+        std::vector<std::string> arguments{"--trusted-proxy", "127.0.0.1"};
         arguments.insert(arguments.end(), kTiming.begin(), kTiming.end());
-        return std::make_unique<ServerProcess>(ROULETTE_SERVER_BINARY, arguments);
+        return std::make_unique<ServerProcess>(ROULETTE_SERVER_BINARY, arguments, store_, port);
     }
 
     void startBalancer() {
@@ -174,7 +163,7 @@ class BalancedInstances : public OnEveryStore {
 
     std::filesystem::path caFile() const { return tls_.certificate; }
 
-    std::filesystem::path directory_;
+    TempDir directory_;
     std::unique_ptr<TestStore> sharedStore_;
     std::string store_;
     NginxBalancer::Certificate tls_;
@@ -323,7 +312,7 @@ TEST_P(BalancedInstances, playersSpreadOverThreeInstancesLoseNothingWhenOneIsKil
     }
     balancer_.reset();
     for (std::size_t i = 0; i < instances_.size(); ++i) {
-        EXPECT_EQ(instances_[i]->terminate(), 0) << "instance " << i;
+        EXPECT_EQ(instances_[i]->stop(), 0) << "instance " << i;
         auto more = instances_[i]->settlements();
         reports.insert(reports.end(), more.begin(), more.end());
     }

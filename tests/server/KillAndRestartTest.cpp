@@ -17,8 +17,9 @@
 #include "server/support/BetForm.h"
 #include "server/support/LedgerAudit.h"
 #include "server/support/LoopbackClient.h"
-#include "server/support/ServerProcess.h"
+#include "server/support/TestServer.h"
 #include "server/support/TestStore.h"
+#include "support/ServerProcess.h"
 
 namespace roulette::server::test {
 namespace {
@@ -28,11 +29,6 @@ constexpr int kPlayers = 16;
 constexpr int kThreads = 32;
 // The kill comes once this many requests were answered OK, while the burst is still going.
 constexpr int kAcceptedBeforeKill = 1000;
-
-struct Account {
-    std::string pid;
-    std::string cookie;
-};
 
 // A transfer whose OK reply came back before the kill: sender, receiver, chips.
 using Answered = std::tuple<std::string, std::string, int>;
@@ -44,10 +40,9 @@ class KillAndRestart : public OnEveryStore {
                                          const std::string& gameSeconds = "3600") {
         return std::make_unique<ServerProcess>(
             ROULETTE_SERVER_BINARY,
-            std::vector<std::string>{"--listen", "127.0.0.1:0", "--db", store_.location(),
-                                     "--argon2-cost", "minimum", "--betting-seconds",
-                                     bettingSeconds, "--game-seconds", gameSeconds,
-                                     "--close-seconds", "1"});
+            std::vector<std::string>{"--betting-seconds", bettingSeconds, "--game-seconds",
+                                     gameSeconds, "--close-seconds", "1"},
+            store_.location());
     }
 
     static nlohmann::json post(int port, const std::string& path, const httplib::Params& fields,
@@ -61,15 +56,10 @@ class KillAndRestart : public OnEveryStore {
         return result ? nlohmann::json::parse(result->body) : nlohmann::json();
     }
 
-    static Account join(int port, const std::string& name) {
-        post(port, "roulette/registration.php",
-             {{"username", name}, {"password", "Secret1"}, {"mobile", "9876543210"}});
-        LoopbackClient client(port);
-        auto result = client.Post("/roulette/login.php",
-                                  httplib::Params{{"username", name}, {"password", "Secret1"}});
-        std::string cookie = result ? result->get_header_value("Set-Cookie") : "";
-        auto reply = result ? nlohmann::json::parse(result->body) : nlohmann::json();
-        return {reply.value("pid", ""), cookie.substr(0, cookie.find(';'))};
+    // Registers the name unless it is taken, and logs in.
+    static TestPlayer join(int port, const std::string& name) {
+        TestServer::registerOn(port, name);
+        return TestServer::logInOn(port, name);
     }
 
     TestStore store_{GetParam()};
@@ -80,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(Stores, KillAndRestart, everyStore(), NamedByStore());
 TEST_P(KillAndRestart, aKilledServerLeavesNoTornWritesAndServesAgain) {
     auto server = start();
     int port = server->port();
-    std::vector<Account> accounts;
+    std::vector<TestPlayer> accounts;
     for (int i = 0; i < kPlayers; ++i) {
         accounts.push_back(join(port, "player" + std::to_string(i)));
         ASSERT_FALSE(accounts.back().pid.empty());
@@ -98,14 +88,14 @@ TEST_P(KillAndRestart, aKilledServerLeavesNoTornWritesAndServesAgain) {
     int running = kThreads;
     auto play = [&](int t) {
         std::mt19937 random(static_cast<unsigned>(t));
-        const Account& me = accounts[static_cast<std::size_t>(t % kPlayers)];
+        const TestPlayer& me = accounts[static_cast<std::size_t>(t % kPlayers)];
         for (int i = 0; i < 400; ++i) {
             nlohmann::json reply;
             if (i == 0) {
                 reply = post(port, "roulette/flashreader/roulette_write.php",
                              BetForm::fields(me.pid, std::stoll(game), {{"red", 50}}), me.cookie);
             } else {
-                const Account& other = accounts[random() % kPlayers];
+                const TestPlayer& other = accounts[random() % kPlayers];
                 int points = 1 + static_cast<int>(random() % 50);
                 reply = post(port, "roulette/transfer_chips.php",
                              {{"sender", me.pid},
@@ -179,13 +169,13 @@ TEST_P(KillAndRestart, aKilledServerLeavesNoTornWritesAndServesAgain) {
     }
     EXPECT_FALSE(answeredBets.empty());
 
-    Account again = join(server->port(), "player0");
+    TestPlayer again = join(server->port(), "player0");
     auto balance =
         post(server->port(), "roulette/refresh_chips.php", {{"username", again.pid}}, again.cookie);
     EXPECT_EQ(balance["Status"], "OK");
     EXPECT_EQ(balance["balance"],
               audit.scalar("SELECT balance FROM players WHERE pid = '" + again.pid + "'"));
-    EXPECT_EQ(server->terminate(), 0);
+    EXPECT_EQ(server->stop(), 0);
 }
 
 // Two server processes on one file, with games of three seconds on the real clock: each game's
@@ -196,9 +186,9 @@ TEST_P(KillAndRestart, twoProcessesOnOneFileSettleEachGameOnceAndSaySo) {
     servers.push_back(start("2", "3"));
     servers.push_back(start("2", "3"));
     std::map<std::int64_t, int> betsOfGame;
-    std::map<std::int64_t, Account> bettorOfGame;
+    std::map<std::int64_t, TestPlayer> bettorOfGame;
     for (int i = 0; i < kBettors; ++i) {
-        Account me = join(servers[0]->port(), "bettor" + std::to_string(i));
+        TestPlayer me = join(servers[0]->port(), "bettor" + std::to_string(i));
         int port = servers[static_cast<std::size_t>(i % 2)]->port();
         bool placed = false;
         for (int attempt = 0; attempt < 100 && !placed; ++attempt) {
@@ -235,7 +225,7 @@ TEST_P(KillAndRestart, twoProcessesOnOneFileSettleEachGameOnceAndSaySo) {
         }
     }
     for (const auto& server : servers) {
-        EXPECT_EQ(server->terminate(), 0);
+        EXPECT_EQ(server->stop(), 0);
     }
 
     std::map<std::int64_t, int> settled;

@@ -49,14 +49,14 @@ TEST(TableArtAsset, ShowsEachNumberCellInItsColourWhereTheGeometryPutsIt) {
     for (unsigned number = 0; number <= WheelNumbers::kDoubleZero; ++number) {
         const Rect cell = geometry.cell(WheelNumbers::numberKey(number))->rect;
         const Rgb c = pixelAt(picture.get(), cell.x + 7, cell.y + 7);
-        switch (WheelNumbers::colourOf(number)) {
-            case NumberColour::Red:
+        switch (WheelNumbers::colorOf(number)) {
+            case NumberColor::Red:
                 EXPECT_TRUE(c.r > 150 && c.g < 60 && c.b < 60) << number;
                 break;
-            case NumberColour::Black:
+            case NumberColor::Black:
                 EXPECT_TRUE(c.r < 40 && c.g < 40 && c.b < 40) << number;
                 break;
-            case NumberColour::Green:
+            case NumberColor::Green:
                 EXPECT_TRUE(c.g > 100 && c.r < 60 && c.b < 100) << number;
                 break;
         }

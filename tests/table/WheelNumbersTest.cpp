@@ -43,13 +43,13 @@ TEST(WheelNumbers, ColoursFollowTheRedAndBlackSlots) {
     const std::vector<unsigned> red{1,  3,  5,  7,  9,  12, 14, 16, 18,
                                     19, 21, 23, 25, 27, 30, 32, 34, 36};
     for (unsigned number = 0; number <= 37; ++number) {
-        NumberColour expected = NumberColour::Black;
+        NumberColor expected = NumberColor::Black;
         if (number == 0 || number == 37) {
-            expected = NumberColour::Green;
+            expected = NumberColor::Green;
         } else if (std::ranges::find(red, number) != red.end()) {
-            expected = NumberColour::Red;
+            expected = NumberColor::Red;
         }
-        EXPECT_EQ(WheelNumbers::colourOf(number), expected) << number;
+        EXPECT_EQ(WheelNumbers::colorOf(number), expected) << number;
     }
 }
 
@@ -63,16 +63,15 @@ TEST(WheelNumbers, BlackNoArrListsZerosThenBlackNumbersAscending) {
 TEST(WheelNumbers, HistoryColourIsWhiteForZerosBlackForBlackAndRedOtherwise) {
     struct Case {
         const char* key;
-        HistoryColour colour;
+        HistoryColor colour;
     };
     const std::vector<Case> cases{
-        {"pt0", HistoryColour::White}, {"pt37", HistoryColour::White},
-        {"pt2", HistoryColour::Black}, {"pt35", HistoryColour::Black},
-        {"pt1", HistoryColour::Red},   {"pt36", HistoryColour::Red},
-        {"pt12", HistoryColour::Red},  {"pt11", HistoryColour::Black},
+        {"pt0", HistoryColor::White},  {"pt37", HistoryColor::White}, {"pt2", HistoryColor::Black},
+        {"pt35", HistoryColor::Black}, {"pt1", HistoryColor::Red},    {"pt36", HistoryColor::Red},
+        {"pt12", HistoryColor::Red},   {"pt11", HistoryColor::Black},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(WheelNumbers::historyColour(c.key), c.colour) << c.key;
+        EXPECT_EQ(WheelNumbers::historyColor(c.key), c.colour) << c.key;
     }
 }
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "table/TextOutliner.h"
+#include "art/TextOutliner.h"
 
 namespace roulette {
 

@@ -4,7 +4,7 @@
 #include <iostream>
 
 #include "FreeTypeOutliner.h"
-#include "table/TableArt.h"
+#include "art/TableArt.h"
 #include "table/TableGeometry.h"
 
 int main(int argc, char** argv) {

@@ -1,5 +1,6 @@
 #include "platform/media/PictureDiskCache.h"
 
+#include <SDL.h>
 #include <fcntl.h>
 #include <sodium.h>
 #include <unistd.h>

@@ -1,13 +1,13 @@
 #pragma once
 
-#include <SDL.h>
-
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <map>
 #include <string>
+
+struct SDL_Surface;
 
 namespace roulette {
 

@@ -1,5 +1,6 @@
 #include "platform/media/PictureRaster.h"
 
+#include <SDL.h>
 #include <SDL_image.h>
 
 #include <algorithm>

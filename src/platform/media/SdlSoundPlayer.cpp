@@ -1,5 +1,7 @@
 #include "platform/media/SdlSoundPlayer.h"
 
+#include <SDL.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -175,7 +177,7 @@ void SdlSoundPlayer::closeWhenSilent() {
     }
 }
 
-void SdlSoundPlayer::mix(void* player, Uint8* stream, int length) {
+void SdlSoundPlayer::mix(void* player, std::uint8_t* stream, int length) {
     auto& self = *static_cast<SdlSoundPlayer*>(player);
     std::memset(stream, 0, static_cast<std::size_t>(length));
     auto& voices = self.voices_;

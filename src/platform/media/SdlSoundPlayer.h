@@ -1,7 +1,5 @@
 #pragma once
 
-#include <SDL.h>
-
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -56,7 +54,7 @@ class SdlSoundPlayer : public SoundPlayer {
     bool openDevice();
     std::size_t sounding() const;
     void closeWhenSilent();
-    static void mix(void* player, Uint8* stream, int length);
+    static void mix(void* player, std::uint8_t* stream, int length);
 
     std::filesystem::path soundDir_;
     const std::chrono::milliseconds linger_;
@@ -69,7 +67,7 @@ class SdlSoundPlayer : public SoundPlayer {
     bool audioInitialised_ = false;
     bool deviceFailed_ = false;
     std::condition_variable wake_;
-    SDL_AudioDeviceID device_ = 0;
+    std::uint32_t device_ = 0;  // an SDL_AudioDeviceID
     Clock::time_point closeAt_;
     bool stopping_ = false;
     std::vector<Voice> voices_;

@@ -1,6 +1,7 @@
 #include "platform/storage/SecretStore.h"
 
 #include <fcntl.h>
+#include <sodium.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -68,6 +69,7 @@ std::optional<std::vector<unsigned char>> fromBase64(const std::string& text) {
 
 SecretStore::SecretStore(const std::filesystem::path& dataDir, const std::string& storeName)
     : values_(dataDir, storeName) {
+    static_assert(kKeyBytes == crypto_secretbox_KEYBYTES);
     if (sodium_init() < 0) {
         std::cerr << "roulette: libsodium could not start; secrets are not kept\n";
         return;

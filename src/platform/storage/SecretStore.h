@@ -1,8 +1,7 @@
 #pragma once
 
-#include <sodium.h>
-
 #include <array>
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -34,7 +33,9 @@ class SecretStore {
     bool loadKey(const std::filesystem::path& keyPath);
     bool createKey(const std::filesystem::path& keyPath);
 
-    std::array<unsigned char, crypto_secretbox_KEYBYTES> key_{};
+    static constexpr std::size_t kKeyBytes = 32;  // crypto_secretbox_KEYBYTES
+
+    std::array<unsigned char, kKeyBytes> key_{};
     bool hasKey_ = false;
     LocalStore values_;
 };

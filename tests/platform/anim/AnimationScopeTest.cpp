@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/anim/AnimationScope.h"
-#include "platform/anim/HeadlessLoop.h"
-#include "platform/anim/VirtualClock.h"
+#include "support/HeadlessLoop.h"
+#include "support/VirtualClock.h"
 
 namespace roulette {
 

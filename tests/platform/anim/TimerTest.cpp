@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "platform/anim/Animator.h"
-#include "platform/anim/FixedRandom.h"
-#include "platform/anim/HeadlessLoop.h"
 #include "platform/anim/SystemRandom.h"
-#include "platform/anim/VirtualClock.h"
+#include "support/FixedRandom.h"
+#include "support/HeadlessLoop.h"
+#include "support/VirtualClock.h"
 
 namespace roulette {
 namespace {

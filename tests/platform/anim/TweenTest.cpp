@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "platform/anim/Animator.h"
-#include "platform/anim/HeadlessLoop.h"
-#include "platform/anim/VirtualClock.h"
+#include "support/HeadlessLoop.h"
+#include "support/VirtualClock.h"
 
 namespace roulette {
 namespace {

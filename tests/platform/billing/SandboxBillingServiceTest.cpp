@@ -11,7 +11,7 @@
 #include "platform/core/UiQueue.h"
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
-#include "platform/storage/TempDir.h"
+#include "support/TempDir.h"
 
 namespace roulette {
 namespace {

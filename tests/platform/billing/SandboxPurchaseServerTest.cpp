@@ -7,9 +7,9 @@
 #include "platform/billing/StoreKeyFile.h"
 #include "platform/core/UiQueue.h"
 #include "platform/display/Stage.h"
-#include "platform/net/FormEncoder.h"
-#include "platform/storage/TempDir.h"
+#include "platform/text/NumberText.h"
 #include "server/support/TestServer.h"
+#include "support/TempDir.h"
 
 namespace roulette {
 namespace {

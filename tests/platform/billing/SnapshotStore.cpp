@@ -46,9 +46,7 @@ int main(int argc, char** argv) {
     StoreKeyFile key(h.dataDir() / "store.pem");
     store = std::make_unique<OwnKeyStore>(h, key);
     h.app().services().billing = store.get();
-    h.field("login_mc.uname_txt").setText("lucky_player");
-    h.field("login_mc.pwd_txt").setText("secret");
-    h.tap("login_mc.login_btn");
+    h.submitLogin("lucky_player", "secret");
     h.reply(R"({"Status":"OK","Msg":"","version_no":"1.0.9","username":"lucky_player",)"
             R"("pid":"RP100001","balance":5000})");
 

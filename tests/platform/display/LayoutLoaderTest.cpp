@@ -9,28 +9,24 @@
 #include "platform/display/LayoutLoader.h"
 #include "platform/display/TextField.h"
 #include "platform/display/TreeDump.h"
+#include "support/TempDir.h"
 
 namespace roulette {
 namespace {
 
 class LayoutFixture : public testing::Test {
   protected:
-    LayoutFixture() {
-        std::string pattern =
-            (std::filesystem::temp_directory_path() / "layout-test-XXXXXX").string();
-        dir = mkdtemp(pattern.data());
-    }
-    ~LayoutFixture() override { std::filesystem::remove_all(dir); }
 
     void write(const std::string& name, const std::string& text) {
-        std::ofstream(dir / (name + ".json")) << text;
+        std::ofstream(dir.path() / (name + ".json")) << text;
     }
 
     LayoutLoader loader() {
-        return LayoutLoader(dir.string(), [this](const std::string& m) { errors.push_back(m); });
+        return LayoutLoader(dir.path().string(),
+                            [this](const std::string& m) { errors.push_back(m); });
     }
 
-    std::filesystem::path dir;
+    TempDir dir;
     std::vector<std::string> errors;
 };
 

@@ -5,7 +5,7 @@
 
 #include "platform/media/FontLocator.h"
 #include "platform/media/RememberedFonts.h"
-#include "platform/storage/TempDir.h"
+#include "support/TempDir.h"
 
 namespace roulette {
 namespace {

@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -10,7 +11,7 @@
 
 #include "platform/media/PictureDiskCache.h"
 #include "platform/media/PictureRaster.h"
-#include "platform/storage/TempDir.h"
+#include "support/TempDir.h"
 
 namespace roulette {
 namespace {

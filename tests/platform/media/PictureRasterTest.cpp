@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "platform/media/PictureRaster.h"
-#include "platform/storage/TempDir.h"
+#include "support/TempDir.h"
 
 namespace roulette {
 namespace {

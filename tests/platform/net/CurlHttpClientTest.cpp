@@ -374,6 +374,8 @@ TEST_F(CurlHttpClientTest, DestroyingTheClientWithARequestOutRunsNoHandler) {
 
     queue.runPending();
     EXPECT_TRUE(outcomes.empty());
+    // The handler waits on this test's locals: it must end before they do.
+    server.stop();
 }
 
 }  // namespace

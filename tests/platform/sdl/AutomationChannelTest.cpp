@@ -8,9 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/anim/HeadlessLoop.h"
 #include "platform/display/TextField.h"
 #include "platform/sdl/AutomationChannel.h"
+#include "support/HeadlessLoop.h"
+#include "support/TempDir.h"
 
 namespace roulette {
 namespace {
@@ -26,10 +27,7 @@ class ChannelFixture : public testing::Test {
         deviceEvents.add(DeviceEvent::Back, [this] { events.push_back("back"); });
         deviceEvents.add(DeviceEvent::NetworkChange, [this] { events.push_back("network"); });
         deviceEvents.add(DeviceEvent::Background, [this] { events.push_back("background"); });
-        std::string pattern = (std::filesystem::temp_directory_path() / "auto-XXXXXX").string();
-        dir = mkdtemp(pattern.data());
     }
-    ~ChannelFixture() override { std::filesystem::remove_all(dir); }
 
     AutomationChannel::Hooks quitOnly() {
         AutomationChannel::Hooks hooks;
@@ -56,7 +54,7 @@ class ChannelFixture : public testing::Test {
     std::vector<std::string> events;
     bool quit = false;
     AutomationChannel channel{stage, animator, queue, deviceEvents, quitOnly(), replies};
-    std::filesystem::path dir;
+    TempDir dir;
 };
 
 TEST_F(ChannelFixture, PointerKeysAndTextActOnTheStage) {
@@ -174,7 +172,7 @@ TEST_F(RecordingChannelFixture, AwaitAnswersAtTheFirstPresentedFrameThatShowsThe
 }
 
 TEST_F(ChannelFixture, TreeDumpNamesTextsAndColours) {
-    std::string file = (dir / "tree.json").string();
+    std::string file = (dir.path() / "tree.json").string();
     channel.submit("tree " + file);
     EXPECT_EQ(replyLines(), std::vector<std::string>{"ok"});
     nlohmann::json tree = nlohmann::json::parse(std::ifstream(file));

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/ClientMain.h"
-#include "platform/storage/TempDir.h"
+#include "support/TempDir.h"
 
 namespace roulette {
 namespace {

@@ -14,6 +14,7 @@
 #include "platform/display/TextField.h"
 #include "platform/sdl/SdlPresenter.h"
 #include "platform/sdl/SdlRenderer.h"
+#include "support/TempDir.h"
 
 namespace roulette {
 namespace {
@@ -32,8 +33,6 @@ class PartialRedraw : public testing::TestWithParam<std::pair<int, int>> {
   protected:
     PartialRedraw() {
         SDL_Init(SDL_INIT_VIDEO);
-        std::string pattern = (std::filesystem::temp_directory_path() / "art-XXXXXX").string();
-        artDir = mkdtemp(pattern.data());
         writeSvg("felt.svg",
                  "<rect width='40' height='40' fill='#0b6623'/>"
                  "<circle cx='20' cy='20' r='12' fill='#f0c040'/>");
@@ -44,7 +43,7 @@ class PartialRedraw : public testing::TestWithParam<std::pair<int, int>> {
         height = h;
         surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
         sdl = SDL_CreateSoftwareRenderer(surface);
-        renderer = std::make_unique<SdlRenderer>(sdl, artDir.string());
+        renderer = std::make_unique<SdlRenderer>(sdl, artDir.path().string());
         build();
     }
     ~PartialRedraw() override {
@@ -52,12 +51,11 @@ class PartialRedraw : public testing::TestWithParam<std::pair<int, int>> {
         renderer.reset();
         SDL_DestroyRenderer(sdl);
         SDL_FreeSurface(surface);
-        std::filesystem::remove_all(artDir);
         SDL_Quit();
     }
 
     void writeSvg(const std::string& name, const std::string& body) {
-        std::ofstream(artDir / name)
+        std::ofstream(artDir.path() / name)
             << "<svg xmlns='http://www.w3.org/2000/svg' width='40' height='40'>" << body
             << "</svg>";
     }
@@ -125,7 +123,7 @@ class PartialRedraw : public testing::TestWithParam<std::pair<int, int>> {
         return rgb(surface);
     }
 
-    std::filesystem::path artDir;
+    TempDir artDir;
     int width = 0;
     int height = 0;
     SDL_Surface* surface = nullptr;

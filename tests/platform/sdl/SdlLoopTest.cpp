@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/anim/VirtualClock.h"
 #include "platform/sdl/SdlLoop.h"
+#include "support/VirtualClock.h"
 
 namespace roulette {
 namespace {

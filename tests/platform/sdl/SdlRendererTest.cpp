@@ -11,6 +11,7 @@
 #include "platform/display/Stage.h"
 #include "platform/display/TextField.h"
 #include "platform/sdl/SdlRenderer.h"
+#include "support/TempDir.h"
 
 namespace roulette {
 namespace {
@@ -32,22 +33,19 @@ class RenderFixture : public testing::Test {
   protected:
     RenderFixture() {
         SDL_Init(SDL_INIT_VIDEO);
-        std::string pattern = (std::filesystem::temp_directory_path() / "art-XXXXXX").string();
-        artDir = mkdtemp(pattern.data());
         surface = SDL_CreateRGBSurfaceWithFormat(0, 400, 300, 32, SDL_PIXELFORMAT_ARGB8888);
         sdl = SDL_CreateSoftwareRenderer(surface);
-        renderer = std::make_unique<SdlRenderer>(sdl, artDir.string());
+        renderer = std::make_unique<SdlRenderer>(sdl, artDir.path().string());
     }
     ~RenderFixture() override {
         renderer.reset();
         SDL_DestroyRenderer(sdl);
         SDL_FreeSurface(surface);
-        std::filesystem::remove_all(artDir);
         SDL_Quit();
     }
 
     void writeSvg(const std::string& name, const std::string& fill) {
-        std::ofstream(artDir / name)
+        std::ofstream(artDir.path() / name)
             << "<svg xmlns='http://www.w3.org/2000/svg' width='10' height='10'>"
                "<rect width='10' height='10' fill='"
             << fill << "'/></svg>";
@@ -78,7 +76,7 @@ class RenderFixture : public testing::Test {
         return pixels[static_cast<std::size_t>(y) * width + x] & 0xFFFFFF;
     }
 
-    std::filesystem::path artDir;
+    TempDir artDir;
     SDL_Surface* surface = nullptr;
     SDL_Renderer* sdl = nullptr;
     std::unique_ptr<SdlRenderer> renderer;

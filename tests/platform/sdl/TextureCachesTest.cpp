@@ -11,7 +11,7 @@
 #include "platform/sdl/PictureCache.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/sdl/TextCache.h"
-#include "platform/storage/TempDir.h"
+#include "support/TempDir.h"
 
 namespace roulette {
 namespace {

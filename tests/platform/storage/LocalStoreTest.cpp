@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "platform/storage/LocalStore.h"
-#include "platform/storage/TempDir.h"
+#include "support/TempDir.h"
 
 namespace roulette {
 namespace {

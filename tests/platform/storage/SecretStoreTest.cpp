@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
+#include <sodium.h>
 #include <sys/stat.h>
 
 #include <fstream>
 #include <sstream>
 
 #include "platform/storage/SecretStore.h"
-#include "platform/storage/TempDir.h"
+#include "support/TempDir.h"
 
 namespace roulette {
 namespace {

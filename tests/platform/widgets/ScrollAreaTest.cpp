@@ -6,9 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/anim/HeadlessLoop.h"
 #include "platform/display/TextField.h"
 #include "platform/widgets/ScrollArea.h"
+#include "support/HeadlessLoop.h"
+#include "support/TempDir.h"
 
 namespace roulette {
 namespace {
@@ -238,22 +239,20 @@ TEST_F(ScrollFixture, AnAreaWithNothingToScrollLeavesTheWheelToTheAreaAroundIt) 
 }
 
 TEST(ScrollAreaLayout, TheScrollTypeHoldsTheLaidOutChildrenAndClipsThem) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "scroll-XXXXXX").string();
-    std::filesystem::path dir = mkdtemp(pattern.data());
-    std::ofstream(dir / "page.json") << R"({"name": "page", "children": [
+    TempDir dir;
+    std::ofstream(dir.path() / "page.json") << R"({"name": "page", "children": [
         {"name": "scroll_mc", "type": "scroll", "w": 300, "h": 200, "children": [
           {"name": "htpcontainer_mc", "w": 300, "h": 900, "color": "FFFFFF"}]}]})";
     VirtualClock clock;
     Animator animator{clock};
     Stage stage;
-    LayoutLoader layouts(dir.string());
+    LayoutLoader layouts(dir.path().string());
     layouts.registerType("scroll", ScrollArea::layoutFactory(stage, animator));
     Node& page = stage.root().addChild(layouts.load("page"));
     auto& area = page.getAs<ScrollArea>("scroll_mc");
     EXPECT_TRUE(area.clips());
     EXPECT_NE(area.content().getChildByName("htpcontainer_mc"), nullptr);
     EXPECT_DOUBLE_EQ(area.maxScroll(), 700);
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

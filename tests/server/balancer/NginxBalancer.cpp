@@ -128,15 +128,6 @@ struct RunAs {
     }
 };
 
-std::filesystem::path makeRunDirectory() {
-    std::string pattern =
-        (std::filesystem::temp_directory_path() / "roulette-nginx-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) {
-        throw std::runtime_error("cannot make a directory for nginx");
-    }
-    return pattern;
-}
-
 }  // namespace
 
 std::filesystem::path NginxBalancer::shippedSite() {
@@ -207,34 +198,32 @@ std::string NginxBalancer::siteForRun(const std::string& site, int port, int cle
     return out.str();
 }
 
-NginxBalancer::NginxBalancer(const Setup& setup) : directory_(makeRunDirectory()) {
+NginxBalancer::NginxBalancer(const Setup& setup) {
     try {
         start(setup);
     } catch (...) {
         stop();
-        std::error_code ignored;
-        std::filesystem::remove_all(directory_, ignored);
         throw;
     }
 }
 
 void NginxBalancer::start(const Setup& setup) {
     const RunAs runAs = RunAs::forThisProcess();
-    runAs.own(directory_);
+    runAs.own(directory_.path());
     // Copies that the unprivileged nginx may read.
-    Certificate tls{directory_ / "roulette.crt", directory_ / "roulette.key"};
+    Certificate tls{directory_.path() / "roulette.crt", directory_.path() / "roulette.key"};
     std::filesystem::copy_file(setup.tls.certificate, tls.certificate);
     std::filesystem::copy_file(setup.tls.key, tls.key);
     port_ = freePort();
     cleartextPort_ = setup.cleartext ? freePort() : 0;
     std::string site =
         siteForRun(readWhole(setup.siteConfig), port_, cleartextPort_, setup.instancePorts, tls);
-    std::ofstream(directory_ / "nginx.conf") << mainConfig(setup, directory_, site);
-    for (const auto& file : {tls.certificate, tls.key, directory_ / "nginx.conf"}) {
+    std::ofstream(directory_.path() / "nginx.conf") << mainConfig(setup, directory_.path(), site);
+    for (const auto& file : {tls.certificate, tls.key, directory_.path() / "nginx.conf"}) {
         runAs.own(file);
     }
 
-    const std::string d = directory_.string();
+    const std::string d = directory_.path().string();
     std::vector<std::string> arguments{
         setup.program.string(), "-p", d, "-c", d + "/nginx.conf", "-e", d + "/error.log"};
     std::vector<char*> argv;
@@ -266,8 +255,6 @@ void NginxBalancer::start(const Setup& setup) {
 
 NginxBalancer::~NginxBalancer() {
     stop();
-    std::error_code ignored;
-    std::filesystem::remove_all(directory_, ignored);
 }
 
 void NginxBalancer::waitUntilListening() {
@@ -277,8 +264,8 @@ void NginxBalancer::waitUntilListening() {
         if (::waitpid(pid_, &status, WNOHANG) == pid_) {
             pid_ = -1;
             throw std::runtime_error(
-                "nginx ended at start: " + readWhole(directory_ / "error.log") +
-                readWhole(directory_ / "nginx-output.log"));
+                "nginx ended at start: " + readWhole(directory_.path() / "error.log") +
+                readWhole(directory_.path() / "nginx-output.log"));
         }
         if (std::chrono::steady_clock::now() > deadline) {
             throw std::runtime_error("nginx does not listen on " + std::to_string(port_));
@@ -307,7 +294,7 @@ void NginxBalancer::stop() {
 
 std::map<int, int> NginxBalancer::answersByInstance() const {
     std::map<int, int> answers;
-    std::istringstream log(readWhole(directory_ / kAccessLog));
+    std::istringstream log(readWhole(directory_.path() / kAccessLog));
     for (std::string line; std::getline(log, line);) {
         std::size_t first = line.find('|');
         std::size_t second = line.find('|', first + 1);
@@ -329,7 +316,7 @@ std::map<int, int> NginxBalancer::answersByInstance() const {
 
 int NginxBalancer::balancerFailures() const {
     int failures = 0;
-    std::istringstream log(readWhole(directory_ / kAccessLog));
+    std::istringstream log(readWhole(directory_.path() / kAccessLog));
     for (std::string line; std::getline(log, line);) {
         std::string status = line.substr(line.rfind('|') + 1);
         failures += status == "502" || status == "504" ? 1 : 0;

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "support/TempDir.h"
+
 namespace roulette::server::test {
 
 // nginx running the shipped balancer configuration (deploy/nginx-roulette.conf) in front of
@@ -63,7 +65,7 @@ class NginxBalancer {
     void waitUntilListening();
     void stop();
 
-    std::filesystem::path directory_;
+    TempDir directory_;
     int port_ = 0;
     int cleartextPort_ = 0;
     pid_t pid_ = -1;

@@ -69,15 +69,30 @@ nlohmann::json TestServer::post(const std::string& path, const httplib::Params& 
 }
 
 TestPlayer TestServer::registerAndLogin(const std::string& userName, const std::string& password) {
-    auto registered =
-        post("roulette/registration.php",
-             {{"username", userName}, {"password", password}, {"mobile", "9876543210"}});
+    auto registered = registerOn(port_, userName, password);
     EXPECT_EQ(registered["Status"], "OK") << registered.dump();
     return logIn(userName, password);
 }
 
 TestPlayer TestServer::logIn(const std::string& userName, const std::string& password) {
-    LoopbackClient client(port_);
+    return logInOn(port_, userName, password);
+}
+
+nlohmann::json TestServer::registerOn(int port, const std::string& userName,
+                                      const std::string& password) {
+    LoopbackClient client(port);
+    auto result = client.Post(
+        "/roulette/registration.php",
+        httplib::Params{{"username", userName}, {"password", password}, {"mobile", "9876543210"}});
+    if (!result) {
+        ADD_FAILURE() << "no reply to the registration of " << userName;
+        return nullptr;
+    }
+    return nlohmann::json::parse(result->body);
+}
+
+TestPlayer TestServer::logInOn(int port, const std::string& userName, const std::string& password) {
+    LoopbackClient client(port);
     auto result = client.Post("/roulette/login.php",
                               httplib::Params{{"username", userName}, {"password", password}});
     if (!result) {

@@ -50,6 +50,13 @@ class TestServer {
     // Another session of a registered player.
     TestPlayer logIn(const std::string& userName, const std::string& password = "Secret1");
 
+    // The same requests to any server on this machine's port: the registration's reply, and a
+    // login that must be accepted.
+    static nlohmann::json registerOn(int port, const std::string& userName,
+                                     const std::string& password = "Secret1");
+    static TestPlayer logInOn(int port, const std::string& userName,
+                              const std::string& password = "Secret1");
+
   private:
     TestStore store_;
     ManualClock clock_{kStartMs};

@@ -1,7 +1,5 @@
 #include "server/support/TestStore.h"
 
-#include <stdlib.h>
-
 #include <stdexcept>
 
 #include "server/support/ThrowawayPostgres.h"
@@ -13,22 +11,16 @@ TestStore::TestStore(StoreKind kind) : kind_(kind) {
         location_ = ThrowawayPostgres::createDatabase(ThrowawayPostgres::sharedUri());
         return;
     }
-    std::string pattern = (std::filesystem::temp_directory_path() / "roulette-server-XXXXXX");
-    if (mkdtemp(pattern.data()) == nullptr) {
-        throw std::runtime_error("mkdtemp failed");
-    }
-    directory_ = pattern;
-    location_ = (directory_ / "server.db").string();
+    directory_ = std::make_unique<TempDir>();
+    location_ = (directory_->path() / "server.db").string();
 }
 
 TestStore::~TestStore() {
+    if (kind_ != StoreKind::Postgres) {
+        return;
+    }
     try {
-        if (kind_ == StoreKind::Postgres) {
-            ThrowawayPostgres::dropDatabase(ThrowawayPostgres::sharedUri(), location_);
-        } else {
-            std::error_code ignored;
-            std::filesystem::remove_all(directory_, ignored);
-        }
+        ThrowawayPostgres::dropDatabase(ThrowawayPostgres::sharedUri(), location_);
     } catch (const std::exception& error) {
         ADD_FAILURE() << "the test store stays: " << error.what();
     }

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <memory>
 #include <string>
 #include <tuple>
+
+#include "support/TempDir.h"
 
 namespace roulette::server::test {
 
@@ -25,7 +27,7 @@ class TestStore {
 
   private:
     StoreKind kind_;
-    std::filesystem::path directory_;
+    std::unique_ptr<TempDir> directory_;  // the SQLite file's
     std::string location_;
 };
 

@@ -3,7 +3,7 @@
 #include <regex>
 #include <set>
 
-#include "table/TableArt.h"
+#include "art/TableArt.h"
 #include "table/WheelNumbers.h"
 
 namespace roulette {

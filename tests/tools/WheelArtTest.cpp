@@ -5,9 +5,9 @@
 #include <set>
 #include <sstream>
 
-#include "game/WheelArt.h"
-#include "game/WheelPockets.h"
+#include "art/WheelArt.h"
 #include "table/WheelNumbers.h"
+#include "table/WheelPockets.h"
 
 namespace roulette {
 namespace {
@@ -33,9 +33,9 @@ TEST(WheelPocketsTest, FollowTheAmericanOrderRoundTheWheel) {
 TEST(WheelPocketsTest, AlternateRedAndBlackBetweenTheTwoGreens) {
     const auto& pockets = WheelPockets::inWheelOrder();
     for (std::size_t i = 1; i < pockets.size(); ++i) {
-        NumberColour here = WheelNumbers::colourOf(pockets[i].number);
-        NumberColour before = WheelNumbers::colourOf(pockets[i - 1].number);
-        if (here != NumberColour::Green && before != NumberColour::Green) {
+        NumberColor here = WheelNumbers::colorOf(pockets[i].number);
+        NumberColor before = WheelNumbers::colorOf(pockets[i - 1].number);
+        if (here != NumberColor::Green && before != NumberColor::Green) {
             EXPECT_NE(here, before)
                 << "pockets " << pockets[i - 1].number << " and " << pockets[i].number;
         }

@@ -1,4 +1,4 @@
-#include "table/TableArt.h"
+#include "art/TableArt.h"
 
 #include <cstdint>
 #include <iomanip>
@@ -59,10 +59,10 @@ Rect local(const Rect& r, Point origin) {
 }
 
 const char* numberFill(unsigned number) {
-    switch (WheelNumbers::colourOf(number)) {
-        case NumberColour::Red:
+    switch (WheelNumbers::colorOf(number)) {
+        case NumberColor::Red:
             return kRed;
-        case NumberColour::Black:
+        case NumberColor::Black:
             return kBlack;
         default:
             return kZeroGreen;
@@ -156,7 +156,7 @@ std::string TableArt::svg(const TableGeometry& geometry, const TextOutliner& let
     writeLines(svg, geometry, origin);
 
     for (unsigned number = 0; number <= WheelNumbers::kDoubleZero; ++number) {
-        const bool zero = WheelNumbers::colourOf(number) == NumberColour::Green;
+        const bool zero = WheelNumbers::colorOf(number) == NumberColor::Green;
         const std::string key = WheelNumbers::numberKey(number);
         writeText(svg, letters, WheelNumbers::displayText(number), zero ? 32 : 28,
                   local(geometry.cell(key)->rect, origin));

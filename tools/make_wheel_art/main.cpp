@@ -2,7 +2,7 @@
 #include <fstream>
 #include <iostream>
 
-#include "game/WheelArt.h"
+#include "art/WheelArt.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {

@@ -1,4 +1,4 @@
-#include "game/WheelPockets.h"
+#include "table/WheelPockets.h"
 
 #include <algorithm>
 

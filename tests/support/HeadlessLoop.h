@@ -1,9 +1,9 @@
 #pragma once
 
 #include "platform/anim/Animator.h"
-#include "platform/anim/VirtualClock.h"
 #include "platform/core/UiQueue.h"
 #include "platform/display/Stage.h"
+#include "support/VirtualClock.h"
 
 namespace roulette {
 

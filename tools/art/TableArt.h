@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "art/TextOutliner.h"
 #include "table/TableGeometry.h"
-#include "table/TextOutliner.h"
 
 namespace roulette {
 

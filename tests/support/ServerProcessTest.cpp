@@ -8,7 +8,7 @@
 #include <chrono>
 #include <thread>
 
-#include "harness/ServerProcess.h"
+#include "support/ServerProcess.h"
 
 namespace roulette {
 namespace {

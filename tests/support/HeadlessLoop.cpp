@@ -1,4 +1,4 @@
-#include "platform/anim/HeadlessLoop.h"
+#include "support/HeadlessLoop.h"
 
 #include <algorithm>
 

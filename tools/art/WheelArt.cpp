@@ -1,4 +1,4 @@
-#include "game/WheelArt.h"
+#include "art/WheelArt.h"
 
 #include <array>
 #include <cmath>
@@ -7,8 +7,8 @@
 #include <sstream>
 #include <string_view>
 
-#include "game/WheelPockets.h"
 #include "table/WheelNumbers.h"
+#include "table/WheelPockets.h"
 
 namespace roulette {
 
@@ -120,18 +120,18 @@ std::string circle(double radius, std::string_view attributes) {
            std::string(attributes) + "/>";
 }
 
-struct PocketColours {
+struct PocketColors {
     std::string_view face;
     std::string_view well;
 };
 
-PocketColours coloursOf(unsigned number) {
-    switch (WheelNumbers::colourOf(number)) {
-        case NumberColour::Red:
+PocketColors colorsOf(unsigned number) {
+    switch (WheelNumbers::colorOf(number)) {
+        case NumberColor::Red:
             return {"url(#red)", "#7d0a14"};
-        case NumberColour::Black:
+        case NumberColor::Black:
             return {"url(#black)", "#0b0b0d"};
-        case NumberColour::Green:
+        case NumberColor::Green:
             break;
     }
     return {"url(#green)", "#04461f"};
@@ -159,7 +159,7 @@ void rimAndTrack(std::ostream& out) {
 void pocketSegments(std::ostream& out) {
     const auto& pockets = WheelPockets::inWheelOrder();
     for (std::size_t i = 0; i < pockets.size(); ++i) {
-        PocketColours colours = coloursOf(pockets[i].number);
+        PocketColors colours = colorsOf(pockets[i].number);
         double from = boundaryBefore(i);
         double to = boundaryAfter(i);
         out << "<path fill=\"" << colours.face << "\" d=\""

@@ -1,0 +1,78 @@
+# Fails when an app-layer source reaches a platform implementation through its includes, directly
+# or through our own headers: SDL, curl, SQLite, netlink, libsodium, OpenSSL, fontconfig, or our
+# classes over them (the SDL backend; of media, net and billing everything but their interfaces;
+# any Sdl*, Curl*, Netlink* or Sandbox* header). The app layer sees the platform through its
+# interfaces; only the programs' wiring (app/ClientMain, app/main) picks the implementations.
+#   cmake -DSOURCE_ROOT=<src> -P CheckAppIncludes.cmake
+cmake_minimum_required(VERSION 3.25)
+
+if(NOT IS_DIRECTORY "${SOURCE_ROOT}")
+  message(FATAL_ERROR "SOURCE_ROOT is not a folder: '${SOURCE_ROOT}'")
+endif()
+
+set(app_folders account lobby game visit app board net table)
+set(wiring app/ClientMain.cpp app/ClientMain.h app/main.cpp)
+set(system_implementations "^(SDL|curl/|sqlite3|linux/(rt)?netlink|sodium|openssl/|fontconfig/)")
+set(our_implementations "^platform/(sdl|media|net|billing)/|/(Sdl|Curl|Netlink|Sandbox)[A-Za-z]*\\.h$")
+set(interfaces platform/media/SoundPlayer.h platform/net/HttpClient.h
+    platform/net/ReachabilityMonitor.h platform/net/ReachabilityProbe.h
+    platform/billing/BillingService.h)
+
+# The names a file includes, each prefixed with < or ".
+function(included_names file out)
+  file(STRINGS "${file}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]")
+  set(names "")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*([<\"])([^>\"]+)[>\"].*" "\\1\\2" name "${line}")
+    list(APPEND names "${name}")
+  endforeach()
+  set(${out} "${names}" PARENT_SCOPE)
+endfunction()
+
+set(sources "")
+foreach(folder IN LISTS app_folders)
+  file(GLOB_RECURSE found RELATIVE "${SOURCE_ROOT}" "${SOURCE_ROOT}/${folder}/*.cpp"
+       "${SOURCE_ROOT}/${folder}/*.h")
+  list(APPEND sources ${found})
+endforeach()
+list(REMOVE_ITEM sources ${wiring})
+list(SORT sources)
+if(NOT sources)
+  message(FATAL_ERROR "no app sources under ${SOURCE_ROOT}")
+endif()
+
+set(faults "")
+foreach(source IN LISTS sources)
+  # Walk our own headers breadth first, remembering through which one each was reached.
+  set(pending "${source}")
+  set(seen "${source}")
+  set(via_${source} "")
+  while(pending)
+    list(POP_FRONT pending file)
+    included_names("${SOURCE_ROOT}/${file}" names)
+    foreach(entry IN LISTS names)
+      string(SUBSTRING "${entry}" 0 1 kind)
+      string(SUBSTRING "${entry}" 1 -1 name)
+      set(route "")
+      if(NOT file STREQUAL source)
+        set(route " (through ${file})")
+      endif()
+      if(kind STREQUAL "<" AND name MATCHES "${system_implementations}")
+        list(APPEND faults "${source} includes <${name}>${route}")
+      elseif(kind STREQUAL "\"" AND name MATCHES "${our_implementations}"
+             AND NOT name IN_LIST interfaces)
+        list(APPEND faults "${source} includes \"${name}\"${route}")
+      elseif(kind STREQUAL "\"" AND EXISTS "${SOURCE_ROOT}/${name}" AND NOT name IN_LIST seen)
+        list(APPEND seen "${name}")
+        list(APPEND pending "${name}")
+      endif()
+    endforeach()
+  endwhile()
+endforeach()
+
+list(LENGTH sources checked)
+if(faults)
+  list(JOIN faults "\n  " text)
+  message(FATAL_ERROR "app sources that include a platform implementation:\n  ${text}")
+endif()
+message(STATUS "${checked} app sources include platform interfaces only")

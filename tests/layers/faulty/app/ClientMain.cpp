@@ -1,0 +1,3 @@
+#include <SDL.h>
+
+#include "platform/sdl/SdlWindow.h"

@@ -1,0 +1,2 @@
+#include "platform/media/PictureRaster.h"
+#include "platform/net/CurlHttpClient.h"

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <string>
+
+#include "platform/display/Picture.h"
+#include "platform/media/SoundPlayer.h"
