@@ -22,7 +22,7 @@ set(interfaces platform/media/SoundPlayer.h platform/net/HttpClient.h
 
 set(below_table table platform/core platform/display)
 set(below_net net platform/core platform/net)
-set(below_board board table platform/core platform/display platform/anim)
+set(below_board board table platform/core platform/text platform/display platform/anim)
 
 # The folder of a path from the source root: "board", or "platform/display".
 function(folder_of path out)
