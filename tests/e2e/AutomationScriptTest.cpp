@@ -19,7 +19,6 @@ namespace {
 // Runs the real client binary under the offscreen video driver with a script on its input.
 class AutomationScript : public testing::Test {
   protected:
-
     int run(const std::vector<std::string>& commands) {
         std::ofstream script(dir.path() / "script.txt");
         for (const auto& command : commands) {

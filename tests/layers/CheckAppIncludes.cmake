@@ -3,6 +3,8 @@
 # classes over them (the SDL backend; of media, net and billing everything but their interfaces;
 # any Sdl*, Curl*, Netlink* or Sandbox* header). The app layer sees the platform through its
 # interfaces; only the programs' wiring (app/ClientMain, app/main) picks the implementations.
+# The layers under the screens also include nothing above them: the table, the network layer
+# and the board each name the folders they may include.
 #   cmake -DSOURCE_ROOT=<src> -P CheckAppIncludes.cmake
 cmake_minimum_required(VERSION 3.25)
 
@@ -17,6 +19,17 @@ set(our_implementations "^platform/(sdl|media|net|billing)/|/(Sdl|Curl|Netlink|S
 set(interfaces platform/media/SoundPlayer.h platform/net/HttpClient.h
     platform/net/ReachabilityMonitor.h platform/net/ReachabilityProbe.h
     platform/billing/BillingService.h)
+
+set(below_table table platform/core platform/display)
+set(below_net net platform/core platform/net)
+set(below_board board table platform/core platform/text platform/display platform/anim)
+
+# The folder of a path from the source root: "board", or "platform/display".
+function(folder_of path out)
+  string(REGEX MATCH "^(platform/[^/]+|[^/]+)/" folder "${path}")
+  string(REGEX REPLACE "/$" "" folder "${folder}")
+  set(${out} "${folder}" PARENT_SCOPE)
+endfunction()
 
 # The names a file includes, each prefixed with < or ".
 function(included_names file out)
@@ -43,11 +56,21 @@ endif()
 
 set(faults "")
 foreach(source IN LISTS sources)
+  folder_of("${source}" layer)
+  if(DEFINED below_${layer})
+    included_names("${SOURCE_ROOT}/${source}" names)
+    foreach(entry IN LISTS names)
+      string(SUBSTRING "${entry}" 1 -1 name)
+      folder_of("${name}" folder)
+      if(entry MATCHES "^\"" AND folder AND NOT folder IN_LIST below_${layer})
+        list(APPEND faults "${source} includes \"${name}\", above its layer")
+      endif()
+    endforeach()
+  endif()
   # Walk our own headers breadth first, remembering through which one each was reached.
   set(pending "${source}")
   set(seen "${source}")
-  set(via_${source} "")
-  while(pending)
+  while(NOT pending STREQUAL "")
     list(POP_FRONT pending file)
     included_names("${SOURCE_ROOT}/${file}" names)
     foreach(entry IN LISTS names)
@@ -73,6 +96,7 @@ endforeach()
 list(LENGTH sources checked)
 if(faults)
   list(JOIN faults "\n  " text)
-  message(FATAL_ERROR "app sources that include a platform implementation:\n  ${text}")
+  message(FATAL_ERROR
+          "app sources that include a platform implementation or a layer above:\n  ${text}")
 endif()
-message(STATUS "${checked} app sources include platform interfaces only")
+message(STATUS "${checked} app sources include platform interfaces and lower layers only")

@@ -16,7 +16,6 @@ namespace {
 
 class LayoutFixture : public testing::Test {
   protected:
-
     void write(const std::string& name, const std::string& text) {
         std::ofstream(dir.path() / (name + ".json")) << text;
     }

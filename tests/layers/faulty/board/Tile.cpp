@@ -1,0 +1,3 @@
+#include "board/Tile.h"
+#include "game/GameScreen.h"
+#include "table/BetSlot.h"
