@@ -88,21 +88,25 @@ std::int64_t BetTable::settle(Connection& connection, std::int64_t gameId, unsig
     if (connection.changes() == 0) {
         return 0;
     }
-    // One pass over the game's bets, winners and losers alike, each looking up its win among
-    // the winners' sums. SQLite reads CROSS JOIN as an order: the number's few payouts first,
-    // then their stakes; PostgreSQL would inline the sums per row unless told to materialise them.
-    const bool sqlite = connection.dialect() == Dialect::Sqlite;
+    // The winners' sums joined to their bets, then every other bet of the game lost: both
+    // linear in the game's bets. (Looking each bet up in a subquery of the sums scans the sums
+    // per bet, which a game that every bettor wins makes quadratic.) SQLite reads CROSS JOIN as
+    // an order: the number's few payouts first, then their stakes.
+    const char* join = connection.dialect() == Dialect::Sqlite ? "CROSS JOIN" : "JOIN";
     connection
-        .prepare(std::string("WITH w AS ") + (sqlite ? "" : "MATERIALIZED ") +
-                 "(SELECT s.uid, SUM(s.stake * p.multiplier) AS amount FROM payouts p " +
-                 (sqlite ? "CROSS JOIN" : "JOIN") +
+        .prepare(std::string("UPDATE bets SET win = w.amount FROM (SELECT s.uid, "
+                             "SUM(s.stake * p.multiplier) AS amount FROM payouts p ") +
+                 join +
                  " bet_stakes s ON s.game_id = ?1 AND s.slot_key = p.slot_key "
-                 "WHERE p.number = ?2 GROUP BY s.uid) "
-                 "UPDATE bets SET win = COALESCE((SELECT amount FROM w WHERE w.uid = bets.uid), 0) "
-                 "WHERE game_id = ?1 AND win IS NULL")
+                 "WHERE p.number = ?2 GROUP BY s.uid) w "
+                 "WHERE bets.game_id = ?1 AND bets.uid = w.uid AND bets.win IS NULL")
         .bind(gameId, static_cast<std::int64_t>(number))
         .run();
-    return connection.changes();
+    std::int64_t winners = connection.changes();
+    connection.prepare("UPDATE bets SET win = 0 WHERE game_id = ? AND win IS NULL")
+        .bind(gameId)
+        .run();
+    return winners + connection.changes();
 }
 
 std::optional<Bet> BetTable::oldestHeld(Connection& connection, std::int64_t uid,
