@@ -88,18 +88,45 @@ std::int64_t BetTable::settle(Connection& connection, std::int64_t gameId, unsig
     if (connection.changes() == 0) {
         return 0;
     }
-    // The winners' sums joined to their bets, then every other bet of the game lost: both
-    // linear in the game's bets. (Looking each bet up in a subquery of the sums scans the sums
-    // per bet, which a game that every bettor wins makes quadratic.) SQLite reads CROSS JOIN as
-    // an order: the number's few payouts first, then their stakes.
-    const char* join = connection.dialect() == Dialect::Sqlite ? "CROSS JOIN" : "JOIN";
+    return connection.dialect() == Dialect::Sqlite ? settleOnSqlite(connection, gameId, number)
+                                                   : settleOnPostgres(connection, gameId, number);
+}
+
+// The winners' sums into a keyed scratch table of the writer's own, then one pass over the
+// game's bets, each looking its win up there: linear, and about half the time of an UPDATE ...
+// FROM. (A lookup in a subquery of the sums instead would scan them per bet: quadratic when
+// every bettor wins.) CROSS JOIN is an order to SQLite: the number's few payouts first.
+std::int64_t BetTable::settleOnSqlite(Connection& connection, std::int64_t gameId,
+                                      unsigned number) {
+    connection.run(
+        "CREATE TEMP TABLE IF NOT EXISTS settling_wins "
+        "(uid INTEGER PRIMARY KEY, amount INTEGER NOT NULL)");
+    connection.run("DELETE FROM settling_wins");
     connection
-        .prepare(std::string("UPDATE bets SET win = w.amount FROM (SELECT s.uid, "
-                             "SUM(s.stake * p.multiplier) AS amount FROM payouts p ") +
-                 join +
-                 " bet_stakes s ON s.game_id = ?1 AND s.slot_key = p.slot_key "
-                 "WHERE p.number = ?2 GROUP BY s.uid) w "
-                 "WHERE bets.game_id = ?1 AND bets.uid = w.uid AND bets.win IS NULL")
+        .prepare(
+            "INSERT INTO settling_wins (uid, amount) SELECT s.uid, SUM(s.stake * p.multiplier) "
+            "FROM payouts p CROSS JOIN bet_stakes s ON s.game_id = ?1 AND s.slot_key = p.slot_key "
+            "WHERE p.number = ?2 GROUP BY s.uid")
+        .bind(gameId, static_cast<std::int64_t>(number))
+        .run();
+    connection
+        .prepare(
+            "UPDATE bets SET win = COALESCE((SELECT amount FROM settling_wins w "
+            "WHERE w.uid = bets.uid), 0) WHERE game_id = ? AND win IS NULL")
+        .bind(gameId)
+        .run();
+    return connection.changes();
+}
+
+// The winners' sums joined to their bets, then every other bet of the game lost.
+std::int64_t BetTable::settleOnPostgres(Connection& connection, std::int64_t gameId,
+                                        unsigned number) {
+    connection
+        .prepare(
+            "UPDATE bets SET win = w.amount FROM (SELECT s.uid, SUM(s.stake * p.multiplier) AS "
+            "amount FROM payouts p JOIN bet_stakes s ON s.game_id = ?1 AND s.slot_key = "
+            "p.slot_key WHERE p.number = ?2 GROUP BY s.uid) w "
+            "WHERE bets.game_id = ?1 AND bets.uid = w.uid AND bets.win IS NULL")
         .bind(gameId, static_cast<std::int64_t>(number))
         .run();
     std::int64_t winners = connection.changes();

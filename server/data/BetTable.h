@@ -36,6 +36,10 @@ class BetTable {
                           std::int64_t now);
 
   private:
+    static std::int64_t settleOnSqlite(Connection& connection, std::int64_t gameId,
+                                       unsigned number);
+    static std::int64_t settleOnPostgres(Connection& connection, std::int64_t gameId,
+                                         unsigned number);
     static Bet fromRow(const Statement& row);
 };
 
