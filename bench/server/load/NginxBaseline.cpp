@@ -12,37 +12,14 @@
 #include <stdexcept>
 #include <thread>
 
+#include "server/balancer/LoopbackPorts.h"
+
 namespace roulette::server::load {
 
-namespace {
+using test::acceptsOnLoopback;
+using test::freeLoopbackPort;
 
-sockaddr_in loopback(int port) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return address;
-}
-
-int freePort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address = loopback(0);
-    socklen_t length = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
-
-bool accepts(int port) {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address = loopback(port);
-    bool connected = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    ::close(fd);
-    return connected;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 std::optional<std::filesystem::path> NginxBaseline::find() {
     std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
@@ -62,7 +39,7 @@ NginxBaseline::NginxBaseline(const std::filesystem::path& program,
                              int port) {
     std::filesystem::create_directories(directory / "www");
     std::ofstream(directory / "www" / filePath(), std::ios::binary) << fileBody;
-    port_ = port > 0 ? port : freePort();
+    port_ = port > 0 ? port : freeLoopbackPort();
     const passwd* user = ::getpwuid(::geteuid());
     std::string d = directory.string();
     std::ofstream config(directory / "nginx.conf");
@@ -86,13 +63,13 @@ NginxBaseline::NginxBaseline(const std::filesystem::path& program,
         std::vector<std::string>{program.string(), "-p", d, "-c", d + "/nginx.conf", "-e",
                                  d + "/error.log"},
         directory / "stderr.log");
-    for (int i = 0; i < 100 && !accepts(port_); ++i) {
+    for (int i = 0; i < 100 && !acceptsOnLoopback(port_); ++i) {
         if (!process_->running()) {
             throw std::runtime_error("nginx did not start; see " + d + "/error.log");
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    if (!accepts(port_)) {
+    if (!acceptsOnLoopback(port_)) {
         throw std::runtime_error("nginx does not answer on port " + std::to_string(port_));
     }
 }

@@ -19,6 +19,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "server/balancer/LoopbackPorts.h"
+
 namespace roulette::server::test {
 
 namespace {
@@ -27,32 +29,6 @@ namespace {
 constexpr auto kStartLimit = std::chrono::seconds(60);
 constexpr auto kStopLimit = std::chrono::seconds(30);
 constexpr char kAccessLog[] = "access.log";
-
-sockaddr_in loopback(int port) {
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    return address;
-}
-
-int freePort() {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address = loopback(0);
-    socklen_t length = sizeof address;
-    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(fd);
-    return ntohs(address.sin_port);
-}
-
-bool accepts(int port) {
-    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address = loopback(port);
-    bool connected = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    ::close(fd);
-    return connected;
-}
 
 std::string readWhole(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
@@ -214,8 +190,8 @@ void NginxBalancer::start(const Setup& setup) {
     Certificate tls{directory_.path() / "roulette.crt", directory_.path() / "roulette.key"};
     std::filesystem::copy_file(setup.tls.certificate, tls.certificate);
     std::filesystem::copy_file(setup.tls.key, tls.key);
-    port_ = freePort();
-    cleartextPort_ = setup.cleartext ? freePort() : 0;
+    port_ = freeLoopbackPort();
+    cleartextPort_ = setup.cleartext ? freeLoopbackPort() : 0;
     std::string site =
         siteForRun(readWhole(setup.siteConfig), port_, cleartextPort_, setup.instancePorts, tls);
     std::ofstream(directory_.path() / "nginx.conf") << mainConfig(setup, directory_.path(), site);
@@ -259,7 +235,7 @@ NginxBalancer::~NginxBalancer() {
 
 void NginxBalancer::waitUntilListening() {
     auto deadline = std::chrono::steady_clock::now() + kStartLimit;
-    while (!accepts(port_)) {
+    while (!acceptsOnLoopback(port_)) {
         int status = 0;
         if (::waitpid(pid_, &status, WNOHANG) == pid_) {
             pid_ = -1;
