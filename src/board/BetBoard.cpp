@@ -40,11 +40,6 @@ constexpr const char* kRepeatButton = "prevbet_btn";
 constexpr const char* kTakeButton = "take_btn";
 constexpr const char* kBackButton = "back_btn";
 constexpr const char* kMagPicture = "magPic";
-constexpr const char* kRackHandler = "onRackPress";
-constexpr const char* kUndoHandler = "onUndoFun";
-constexpr const char* kBetHandler = "onBetFun";
-constexpr const char* kRepeatHandler = "onPrevBetFun";
-constexpr const char* kBoardHandler = "onBoardPress";
 constexpr double kHalfTransparent = 0.5;
 constexpr double kGlowFrom = 2;
 constexpr double kGlowTo = 0;
@@ -122,19 +117,6 @@ TableDimensions dimensionsOn(const Node& boardPart) {
     return dimensions;
 }
 
-std::string clickKeyOf(std::string_view button) {
-    if (button == kUndoButton) {
-        return kUndoHandler;
-    }
-    if (button == kBetButton) {
-        return kBetHandler;
-    }
-    if (button == kRepeatButton) {
-        return kRepeatHandler;
-    }
-    return BetBoard::kBackHandler;
-}
-
 bool isButton(const Node& node) {
     const std::string& name = node.name();
     if (name.ends_with("_btn")) {
@@ -188,20 +170,6 @@ BetBoard::~BetBoard() {
     for (Chip* chip : chips_) {
         chip->disableChip();
     }
-    detachHandlers();
-}
-
-// Leaves the parts without handlers that point back here, whoever keeps them.
-void BetBoard::detachHandlers() {
-    for (const char* name : {kUndoButton, kBetButton, kRepeatButton, kBackButton}) {
-        if (Node* control = part_->find(name)) {
-            control->removeListener(EventKind::Click, clickKeyOf(name));
-        }
-    }
-    for (Chip* chip : rack_) {
-        chip->removeListener(EventKind::PointerDown, kRackHandler);
-    }
-    part_->removeListener(EventKind::PointerDown, kBoardHandler);
 }
 
 void BetBoard::buildTiles() {
@@ -526,42 +494,59 @@ void BetBoard::setControl(Node* control, bool live) {
     control->setEnabled(live);
 }
 
-void BetBoard::setClickControl(const char* name, bool live, Node::Handler handler,
-                               const std::string& key) {
+void BetBoard::setClickControl(const char* name, bool live, Connection& click,
+                               std::function<void()> action) {
     Node* control = part_->find(name);
     if (control == nullptr) {
         return;
     }
     setControl(control, live);
-    if (live) {
-        control->onClick(std::move(handler), key);
-    } else {
-        control->removeListener(EventKind::Click, key);
+    answerClicks(control, click, live ? std::move(action) : nullptr);
+}
+
+// Without an action the control answers nothing; a control that answers keeps its handler.
+void BetBoard::answerClicks(Node* control, Connection& click, std::function<void()> action) {
+    if (!action) {
+        click.disconnect();
+    } else if (control != nullptr && !click.connected()) {
+        click =
+            control->connect(EventKind::Click, [action = std::move(action)](Event&) { action(); });
     }
+}
+
+void BetBoard::answerTake(bool answers) {
+    answerClicks(part_->find(kTakeButton), takeClick_,
+                 answers ? std::function<void()>([this] { host_.takeBtn_clicked(); }) : nullptr);
+}
+
+void BetBoard::answerBack(bool answers) {
+    answerClicks(part_->find(kBackButton), backClick_,
+                 answers ? std::function<void()>([this] { host_.onBackFun(); }) : nullptr);
 }
 
 void BetBoard::enable_events() {
     open_ = true;
-    setClickControl(
-        kUndoButton, true, [this](Event&) { onUndoFun(); }, kUndoHandler);
-    setClickControl(
-        kBetButton, true, [this](Event&) { onBetFun(); }, kBetHandler);
-    setClickControl(
-        kRepeatButton, true,
-        [this](Event&) {
-            if (host_.takesBets()) {
-                host_.onPrevBetFun();
-            }
-        },
-        kRepeatHandler);
-    for (Chip* chip : rack_) {
+    setClickControl(kUndoButton, true, undoClick_, [this] { onUndoFun(); });
+    setClickControl(kBetButton, true, betClick_, [this] { onBetFun(); });
+    setClickControl(kRepeatButton, true, repeatClick_, [this] {
+        if (host_.takesBets()) {
+            host_.onPrevBetFun();
+        }
+    });
+    for (std::size_t i = 0; i < rack_.size(); ++i) {
+        Chip* chip = rack_[i];
         setControl(chip, true);
-        chip->onPress([this, chip](Event& event) { onRackPress(*chip, event); }, kRackHandler);
+        if (!rackPress_[i].connected()) {
+            rackPress_[i] = chip->connect(
+                EventKind::PointerDown, [this, chip](Event& event) { onRackPress(*chip, event); });
+        }
     }
-    part_->onPress([this](Event& event) { onBoardPress(event); }, kBoardHandler);
-    setClickControl(kTakeButton, false, {}, kTakeHandler);
-    setClickControl(
-        kBackButton, true, [this](Event&) { host_.onBackFun(); }, kBackHandler);
+    if (!boardPress_.connected()) {
+        boardPress_ =
+            part_->connect(EventKind::PointerDown, [this](Event& event) { onBoardPress(event); });
+    }
+    setClickControl(kTakeButton, false, takeClick_, {});
+    setClickControl(kBackButton, true, backClick_, [this] { host_.onBackFun(); });
 }
 
 void BetBoard::disable_events() {
@@ -570,17 +555,17 @@ void BetBoard::disable_events() {
     if (heldChip_ != nullptr) {
         heldChip_->destroySelf();
     }
-    setClickControl(kUndoButton, false, {}, kUndoHandler);
-    setClickControl(kBetButton, false, {}, kBetHandler);
-    setClickControl(kRepeatButton, false, {}, kRepeatHandler);
-    for (Chip* chip : rack_) {
-        setControl(chip, false);
-        chip->removeListener(EventKind::PointerDown, kRackHandler);
+    setClickControl(kUndoButton, false, undoClick_, {});
+    setClickControl(kBetButton, false, betClick_, {});
+    setClickControl(kRepeatButton, false, repeatClick_, {});
+    for (std::size_t i = 0; i < rack_.size(); ++i) {
+        setControl(rack_[i], false);
+        rackPress_[i].disconnect();
     }
-    part_->removeListener(EventKind::PointerDown, kBoardHandler);
+    boardPress_.disconnect();
     if (host_.roulettePrevTake() != 1) {
-        setClickControl(kTakeButton, false, {}, kTakeHandler);
-        setClickControl(kBackButton, false, {}, kBackHandler);
+        setClickControl(kTakeButton, false, takeClick_, {});
+        setClickControl(kBackButton, false, backClick_, {});
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 #include "board/BoardServices.h"
 #include "board/Chip.h"
 #include "board/SquareHitObj.h"
+#include "platform/display/Connection.h"
 #include "platform/display/DamageRegion.h"
 #include "platform/display/NodeRef.h"
 #include "table/DropRule.h"
@@ -33,9 +35,6 @@ class BetBoard {
     static constexpr double kMagnification = 1.5;
     static constexpr std::uint32_t kMagOutsideRgb = 0xFFFFFF;
     static constexpr double kGlowMs = 1000;
-    // Keys of the click handlers on take_btn and back_btn, shared with whoever attaches them.
-    static constexpr const char* kTakeHandler = "takeBtn_clicked";
-    static constexpr const char* kBackHandler = "onBackFun";
 
     static constexpr const char* kAlreadyUsingText = "You are already using that chip";
     static constexpr const char* kTimeIsUpText = "Time is up.  Chips cannot be placed";
@@ -50,6 +49,13 @@ class BetBoard {
 
     void enable_events();
     void disable_events();
+    // Whether take_btn and back_btn answer a click (with the host's takeBtn_clicked and
+    // onBackFun); their looks stay as they are. Opening the board withdraws the take; closing it
+    // withdraws both unless a win waits.
+    void answerTake(bool answers);
+    void answerBack(bool answers);
+    bool takeAnswers() const { return takeClick_.connected(); }
+    bool backAnswers() const { return backClick_.connected(); }
 
     void addTile(SquareHitObj& addedTile);
     // The tile the chip would land on, or none.
@@ -121,11 +127,11 @@ class BetBoard {
     void onRackPress(Chip& rackChip, Event& event);
     void onBoardPress(Event& event);
     void refuse(const char* text);
-    void detachHandlers();
     void spawnChip(Point at);
     void setControl(Node* control, bool live);
-    void setClickControl(const char* name, bool live, Node::Handler handler,
-                         const std::string& key);
+    void setClickControl(const char* name, bool live, Connection& click,
+                         std::function<void()> action);
+    static void answerClicks(Node* control, Connection& click, std::function<void()> action);
     void endGlowPulse();
     Node* magPicture() const;
     bool bringMagBoardUpToDate(int width, int height, const Rect& shown);
@@ -156,6 +162,9 @@ class BetBoard {
     std::shared_ptr<Image> magBoard_;
     std::shared_ptr<Image> magView_;
     Rect magShown_;
+    // The board's handlers on its parts, detached when the board goes.
+    Connection undoClick_, betClick_, repeatClick_, takeClick_, backClick_, boardPress_;
+    std::array<Connection, 5> rackPress_;
 };
 
 }  // namespace roulette
