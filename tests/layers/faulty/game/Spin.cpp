@@ -1,2 +1,3 @@
 #include "platform/media/PictureRaster.h"
 #include "platform/net/CurlHttpClient.h"
+#include "account/LoginScreen.h"
