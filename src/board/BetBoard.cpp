@@ -150,6 +150,7 @@ BetBoard::BetBoard(Node& boardPart, Node* magBox, BoardHost& host, BoardServices
       geometry_(dimensionsOn(boardPart)) {
     buildTiles();
     buildRack();
+    bindControls();
     part_->setDamageTap(&magDamage_);
     hideMagBox();
     enable_events();
@@ -452,22 +453,22 @@ Chip* BetBoard::restoreStake(SquareHitObj& tile, std::uint32_t stake, double chi
 }
 
 void BetBoard::showRepeatButton(bool offered) {
-    if (Node* repeat = part_->find(kRepeatButton)) {
+    if (Node* repeat = repeat_.node.get()) {
         repeat->setVisible(offered);
     }
-    if (Node* bet = part_->find(kBetButton)) {
+    if (Node* bet = bet_.node.get()) {
         bet->setVisible(!offered);
     }
 }
 
 void BetBoard::setInfo(const std::string& text) {
-    if (auto* field = part_->findAs<TextField>(kInfoText)) {
+    if (auto* field = infoText_.getAs<TextField>()) {
         field->setText(text);
     }
 }
 
 std::string BetBoard::info() const {
-    auto* field = part_->findAs<TextField>(kInfoText);
+    auto* field = infoText_.getAs<TextField>();
     return field != nullptr ? field->text() : std::string();
 }
 
@@ -486,6 +487,20 @@ Chip* BetBoard::rackChip(std::uint32_t value) const {
     return nullptr;
 }
 
+// A board drawn without one of them leaves it out.
+void BetBoard::bindControls() {
+    auto refOf = [this](const char* name) {
+        Node* node = part_->find(name);
+        return node != nullptr ? node->ref() : NodeRef{};
+    };
+    undo_.node = refOf(kUndoButton);
+    bet_.node = refOf(kBetButton);
+    repeat_.node = refOf(kRepeatButton);
+    take_.node = refOf(kTakeButton);
+    back_.node = refOf(kBackButton);
+    infoText_ = refOf(kInfoText);
+}
+
 void BetBoard::setControl(Node* control, bool live) {
     if (control == nullptr) {
         return;
@@ -494,41 +509,39 @@ void BetBoard::setControl(Node* control, bool live) {
     control->setEnabled(live);
 }
 
-void BetBoard::setClickControl(const char* name, bool live, Connection& click,
-                               std::function<void()> action) {
-    Node* control = part_->find(name);
-    if (control == nullptr) {
+void BetBoard::setClickControl(ClickControl& control, bool live, std::function<void()> action) {
+    if (control.node.get() == nullptr) {
         return;
     }
-    setControl(control, live);
-    answerClicks(control, click, live ? std::move(action) : nullptr);
+    setControl(control.node.get(), live);
+    answerClicks(control, live ? std::move(action) : nullptr);
 }
 
 // Without an action the control answers nothing; a control that answers keeps its handler.
-void BetBoard::answerClicks(Node* control, Connection& click, std::function<void()> action) {
+void BetBoard::answerClicks(ClickControl& control, std::function<void()> action) {
+    Node* node = control.node.get();
     if (!action) {
-        click.disconnect();
-    } else if (control != nullptr && !click.connected()) {
-        click =
-            control->connect(EventKind::Click, [action = std::move(action)](Event&) { action(); });
+        control.click.disconnect();
+    } else if (node != nullptr && !control.click.connected()) {
+        control.click =
+            node->connect(EventKind::Click, [action = std::move(action)](Event&) { action(); });
     }
 }
 
 void BetBoard::answerTake(bool answers) {
-    answerClicks(part_->find(kTakeButton), takeClick_,
+    answerClicks(take_,
                  answers ? std::function<void()>([this] { host_.takeBtn_clicked(); }) : nullptr);
 }
 
 void BetBoard::answerBack(bool answers) {
-    answerClicks(part_->find(kBackButton), backClick_,
-                 answers ? std::function<void()>([this] { host_.onBackFun(); }) : nullptr);
+    answerClicks(back_, answers ? std::function<void()>([this] { host_.onBackFun(); }) : nullptr);
 }
 
 void BetBoard::enable_events() {
     open_ = true;
-    setClickControl(kUndoButton, true, undoClick_, [this] { onUndoFun(); });
-    setClickControl(kBetButton, true, betClick_, [this] { onBetFun(); });
-    setClickControl(kRepeatButton, true, repeatClick_, [this] {
+    setClickControl(undo_, true, [this] { onUndoFun(); });
+    setClickControl(bet_, true, [this] { onBetFun(); });
+    setClickControl(repeat_, true, [this] {
         if (host_.takesBets()) {
             host_.onPrevBetFun();
         }
@@ -545,8 +558,8 @@ void BetBoard::enable_events() {
         boardPress_ =
             part_->connect(EventKind::PointerDown, [this](Event& event) { onBoardPress(event); });
     }
-    setClickControl(kTakeButton, false, takeClick_, {});
-    setClickControl(kBackButton, true, backClick_, [this] { host_.onBackFun(); });
+    setClickControl(take_, false, {});
+    setClickControl(back_, true, [this] { host_.onBackFun(); });
 }
 
 void BetBoard::disable_events() {
@@ -555,17 +568,17 @@ void BetBoard::disable_events() {
     if (heldChip_ != nullptr) {
         heldChip_->destroySelf();
     }
-    setClickControl(kUndoButton, false, undoClick_, {});
-    setClickControl(kBetButton, false, betClick_, {});
-    setClickControl(kRepeatButton, false, repeatClick_, {});
+    setClickControl(undo_, false, {});
+    setClickControl(bet_, false, {});
+    setClickControl(repeat_, false, {});
     for (std::size_t i = 0; i < rack_.size(); ++i) {
         setControl(rack_[i], false);
         rackPress_[i].disconnect();
     }
     boardPress_.disconnect();
     if (host_.roulettePrevTake() != 1) {
-        setClickControl(kTakeButton, false, takeClick_, {});
-        setClickControl(kBackButton, false, backClick_, {});
+        setClickControl(take_, false, {});
+        setClickControl(back_, false, {});
     }
 }
 

@@ -54,8 +54,8 @@ class BetBoard {
     // withdraws both unless a win waits.
     void answerTake(bool answers);
     void answerBack(bool answers);
-    bool takeAnswers() const { return takeClick_.connected(); }
-    bool backAnswers() const { return backClick_.connected(); }
+    bool takeAnswers() const { return take_.click.connected(); }
+    bool backAnswers() const { return back_.click.connected(); }
 
     void addTile(SquareHitObj& addedTile);
     // The tile the chip would land on, or none.
@@ -122,16 +122,22 @@ class BetBoard {
     const std::vector<SquareHitObj*>& wireTiles() const { return wireTiles_; }
 
   private:
+    // A button of the board's part, bound once, and the board's click handler on it.
+    struct ClickControl {
+        NodeRef node;
+        Connection click;
+    };
+
     void buildTiles();
+    void bindControls();
     void buildRack();
     void onRackPress(Chip& rackChip, Event& event);
     void onBoardPress(Event& event);
     void refuse(const char* text);
     void spawnChip(Point at);
     void setControl(Node* control, bool live);
-    void setClickControl(const char* name, bool live, Connection& click,
-                         std::function<void()> action);
-    static void answerClicks(Node* control, Connection& click, std::function<void()> action);
+    void setClickControl(ClickControl& control, bool live, std::function<void()> action);
+    static void answerClicks(ClickControl& control, std::function<void()> action);
     void endGlowPulse();
     Node* magPicture() const;
     bool bringMagBoardUpToDate(int width, int height, const Rect& shown);
@@ -162,8 +168,10 @@ class BetBoard {
     std::shared_ptr<Image> magBoard_;
     std::shared_ptr<Image> magView_;
     Rect magShown_;
-    // The board's handlers on its parts, detached when the board goes.
-    Connection undoClick_, betClick_, repeatClick_, takeClick_, backClick_, boardPress_;
+    // The board's controls and message line; its handlers detach when the board goes.
+    ClickControl undo_, bet_, repeat_, take_, back_;
+    NodeRef infoText_;
+    Connection boardPress_;
     std::array<Connection, 5> rackPress_;
 };
 
