@@ -27,6 +27,7 @@ class QuietHost : public BoardHost {
     void onWriteFun() override {}
     bool takesBets() const override { return true; }
     void onBackFun() override {}
+    void takeBtn_clicked() override {}
     bool holdsPrevBet() const override { return false; }
     void saveSOPrevBet() override {}
     void onPrevBetFun() override {}

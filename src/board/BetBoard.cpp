@@ -40,11 +40,6 @@ constexpr const char* kRepeatButton = "prevbet_btn";
 constexpr const char* kTakeButton = "take_btn";
 constexpr const char* kBackButton = "back_btn";
 constexpr const char* kMagPicture = "magPic";
-constexpr const char* kRackHandler = "onRackPress";
-constexpr const char* kUndoHandler = "onUndoFun";
-constexpr const char* kBetHandler = "onBetFun";
-constexpr const char* kRepeatHandler = "onPrevBetFun";
-constexpr const char* kBoardHandler = "onBoardPress";
 constexpr double kHalfTransparent = 0.5;
 constexpr double kGlowFrom = 2;
 constexpr double kGlowTo = 0;
@@ -122,19 +117,6 @@ TableDimensions dimensionsOn(const Node& boardPart) {
     return dimensions;
 }
 
-std::string clickKeyOf(std::string_view button) {
-    if (button == kUndoButton) {
-        return kUndoHandler;
-    }
-    if (button == kBetButton) {
-        return kBetHandler;
-    }
-    if (button == kRepeatButton) {
-        return kRepeatHandler;
-    }
-    return BetBoard::kBackHandler;
-}
-
 bool isButton(const Node& node) {
     const std::string& name = node.name();
     if (name.ends_with("_btn")) {
@@ -168,6 +150,7 @@ BetBoard::BetBoard(Node& boardPart, Node* magBox, BoardHost& host, BoardServices
       geometry_(dimensionsOn(boardPart)) {
     buildTiles();
     buildRack();
+    bindControls();
     part_->setDamageTap(&magDamage_);
     hideMagBox();
     enable_events();
@@ -188,20 +171,6 @@ BetBoard::~BetBoard() {
     for (Chip* chip : chips_) {
         chip->disableChip();
     }
-    detachHandlers();
-}
-
-// Leaves the parts without handlers that point back here, whoever keeps them.
-void BetBoard::detachHandlers() {
-    for (const char* name : {kUndoButton, kBetButton, kRepeatButton, kBackButton}) {
-        if (Node* control = part_->find(name)) {
-            control->removeListener(EventKind::Click, clickKeyOf(name));
-        }
-    }
-    for (Chip* chip : rack_) {
-        chip->removeListener(EventKind::PointerDown, kRackHandler);
-    }
-    part_->removeListener(EventKind::PointerDown, kBoardHandler);
 }
 
 void BetBoard::buildTiles() {
@@ -484,22 +453,22 @@ Chip* BetBoard::restoreStake(SquareHitObj& tile, std::uint32_t stake, double chi
 }
 
 void BetBoard::showRepeatButton(bool offered) {
-    if (Node* repeat = part_->find(kRepeatButton)) {
+    if (Node* repeat = repeat_.node.get()) {
         repeat->setVisible(offered);
     }
-    if (Node* bet = part_->find(kBetButton)) {
+    if (Node* bet = bet_.node.get()) {
         bet->setVisible(!offered);
     }
 }
 
 void BetBoard::setInfo(const std::string& text) {
-    if (auto* field = part_->findAs<TextField>(kInfoText)) {
+    if (auto* field = infoText_.getAs<TextField>()) {
         field->setText(text);
     }
 }
 
 std::string BetBoard::info() const {
-    auto* field = part_->findAs<TextField>(kInfoText);
+    auto* field = infoText_.getAs<TextField>();
     return field != nullptr ? field->text() : std::string();
 }
 
@@ -518,6 +487,20 @@ Chip* BetBoard::rackChip(std::uint32_t value) const {
     return nullptr;
 }
 
+// A board drawn without one of them leaves it out.
+void BetBoard::bindControls() {
+    auto refOf = [this](const char* name) {
+        Node* node = part_->find(name);
+        return node != nullptr ? node->ref() : NodeRef{};
+    };
+    undo_.node = refOf(kUndoButton);
+    bet_.node = refOf(kBetButton);
+    repeat_.node = refOf(kRepeatButton);
+    take_.node = refOf(kTakeButton);
+    back_.node = refOf(kBackButton);
+    infoText_ = refOf(kInfoText);
+}
+
 void BetBoard::setControl(Node* control, bool live) {
     if (control == nullptr) {
         return;
@@ -526,42 +509,57 @@ void BetBoard::setControl(Node* control, bool live) {
     control->setEnabled(live);
 }
 
-void BetBoard::setClickControl(const char* name, bool live, Node::Handler handler,
-                               const std::string& key) {
-    Node* control = part_->find(name);
-    if (control == nullptr) {
+void BetBoard::setClickControl(ClickControl& control, bool live, std::function<void()> action) {
+    if (control.node.get() == nullptr) {
         return;
     }
-    setControl(control, live);
-    if (live) {
-        control->onClick(std::move(handler), key);
-    } else {
-        control->removeListener(EventKind::Click, key);
+    setControl(control.node.get(), live);
+    answerClicks(control, live ? std::move(action) : nullptr);
+}
+
+// Without an action the control answers nothing; a control that answers keeps its handler.
+void BetBoard::answerClicks(ClickControl& control, std::function<void()> action) {
+    Node* node = control.node.get();
+    if (!action) {
+        control.click.disconnect();
+    } else if (node != nullptr && !control.click.connected()) {
+        control.click =
+            node->connect(EventKind::Click, [action = std::move(action)](Event&) { action(); });
     }
+}
+
+void BetBoard::answerTake(bool answers) {
+    answerClicks(take_,
+                 answers ? std::function<void()>([this] { host_.takeBtn_clicked(); }) : nullptr);
+}
+
+void BetBoard::answerBack(bool answers) {
+    answerClicks(back_, answers ? std::function<void()>([this] { host_.onBackFun(); }) : nullptr);
 }
 
 void BetBoard::enable_events() {
     open_ = true;
-    setClickControl(
-        kUndoButton, true, [this](Event&) { onUndoFun(); }, kUndoHandler);
-    setClickControl(
-        kBetButton, true, [this](Event&) { onBetFun(); }, kBetHandler);
-    setClickControl(
-        kRepeatButton, true,
-        [this](Event&) {
-            if (host_.takesBets()) {
-                host_.onPrevBetFun();
-            }
-        },
-        kRepeatHandler);
-    for (Chip* chip : rack_) {
+    setClickControl(undo_, true, [this] { onUndoFun(); });
+    setClickControl(bet_, true, [this] { onBetFun(); });
+    setClickControl(repeat_, true, [this] {
+        if (host_.takesBets()) {
+            host_.onPrevBetFun();
+        }
+    });
+    for (std::size_t i = 0; i < rack_.size(); ++i) {
+        Chip* chip = rack_[i];
         setControl(chip, true);
-        chip->onPress([this, chip](Event& event) { onRackPress(*chip, event); }, kRackHandler);
+        if (!rackPress_[i].connected()) {
+            rackPress_[i] = chip->connect(
+                EventKind::PointerDown, [this, chip](Event& event) { onRackPress(*chip, event); });
+        }
     }
-    part_->onPress([this](Event& event) { onBoardPress(event); }, kBoardHandler);
-    setClickControl(kTakeButton, false, {}, kTakeHandler);
-    setClickControl(
-        kBackButton, true, [this](Event&) { host_.onBackFun(); }, kBackHandler);
+    if (!boardPress_.connected()) {
+        boardPress_ =
+            part_->connect(EventKind::PointerDown, [this](Event& event) { onBoardPress(event); });
+    }
+    setClickControl(take_, false, {});
+    setClickControl(back_, true, [this] { host_.onBackFun(); });
 }
 
 void BetBoard::disable_events() {
@@ -570,17 +568,17 @@ void BetBoard::disable_events() {
     if (heldChip_ != nullptr) {
         heldChip_->destroySelf();
     }
-    setClickControl(kUndoButton, false, {}, kUndoHandler);
-    setClickControl(kBetButton, false, {}, kBetHandler);
-    setClickControl(kRepeatButton, false, {}, kRepeatHandler);
-    for (Chip* chip : rack_) {
-        setControl(chip, false);
-        chip->removeListener(EventKind::PointerDown, kRackHandler);
+    setClickControl(undo_, false, {});
+    setClickControl(bet_, false, {});
+    setClickControl(repeat_, false, {});
+    for (std::size_t i = 0; i < rack_.size(); ++i) {
+        setControl(rack_[i], false);
+        rackPress_[i].disconnect();
     }
-    part_->removeListener(EventKind::PointerDown, kBoardHandler);
+    boardPress_.disconnect();
     if (host_.roulettePrevTake() != 1) {
-        setClickControl(kTakeButton, false, {}, kTakeHandler);
-        setClickControl(kBackButton, false, {}, kBackHandler);
+        setClickControl(take_, false, {});
+        setClickControl(back_, false, {});
     }
 }
 

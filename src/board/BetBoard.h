@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 #include "board/BoardServices.h"
 #include "board/Chip.h"
 #include "board/SquareHitObj.h"
+#include "platform/display/Connection.h"
 #include "platform/display/DamageRegion.h"
 #include "platform/display/NodeRef.h"
 #include "table/DropRule.h"
@@ -33,9 +35,6 @@ class BetBoard {
     static constexpr double kMagnification = 1.5;
     static constexpr std::uint32_t kMagOutsideRgb = 0xFFFFFF;
     static constexpr double kGlowMs = 1000;
-    // Keys of the click handlers on take_btn and back_btn, shared with whoever attaches them.
-    static constexpr const char* kTakeHandler = "takeBtn_clicked";
-    static constexpr const char* kBackHandler = "onBackFun";
 
     static constexpr const char* kAlreadyUsingText = "You are already using that chip";
     static constexpr const char* kTimeIsUpText = "Time is up.  Chips cannot be placed";
@@ -50,6 +49,13 @@ class BetBoard {
 
     void enable_events();
     void disable_events();
+    // Whether take_btn and back_btn answer a click (with the host's takeBtn_clicked and
+    // onBackFun); their looks stay as they are. Opening the board withdraws the take; closing it
+    // withdraws both unless a win waits.
+    void answerTake(bool answers);
+    void answerBack(bool answers);
+    bool takeAnswers() const { return take_.click.connected(); }
+    bool backAnswers() const { return back_.click.connected(); }
 
     void addTile(SquareHitObj& addedTile);
     // The tile the chip would land on, or none.
@@ -116,16 +122,22 @@ class BetBoard {
     const std::vector<SquareHitObj*>& wireTiles() const { return wireTiles_; }
 
   private:
+    // A button of the board's part, bound once, and the board's click handler on it.
+    struct ClickControl {
+        NodeRef node;
+        Connection click;
+    };
+
     void buildTiles();
+    void bindControls();
     void buildRack();
     void onRackPress(Chip& rackChip, Event& event);
     void onBoardPress(Event& event);
     void refuse(const char* text);
-    void detachHandlers();
     void spawnChip(Point at);
     void setControl(Node* control, bool live);
-    void setClickControl(const char* name, bool live, Node::Handler handler,
-                         const std::string& key);
+    void setClickControl(ClickControl& control, bool live, std::function<void()> action);
+    static void answerClicks(ClickControl& control, std::function<void()> action);
     void endGlowPulse();
     Node* magPicture() const;
     bool bringMagBoardUpToDate(int width, int height, const Rect& shown);
@@ -156,6 +168,11 @@ class BetBoard {
     std::shared_ptr<Image> magBoard_;
     std::shared_ptr<Image> magView_;
     Rect magShown_;
+    // The board's controls and message line; its handlers detach when the board goes.
+    ClickControl undo_, bet_, repeat_, take_, back_;
+    NodeRef infoText_;
+    Connection boardPress_;
+    std::array<Connection, 5> rackPress_;
 };
 
 }  // namespace roulette

@@ -5,8 +5,8 @@
 namespace roulette {
 
 // What the betting board needs of the game screen that holds it: the three counters, the
-// booking of a chip, the bet submission, the way back to the lobby, the previous bet, and the
-// values of the game that the board reads. The game screen implements it.
+// booking of a chip, the bet submission, the way back to the lobby, the take of a win, the previous
+// bet, and the values of the game that the board reads. The game screen implements it.
 class BoardHost {
   public:
     virtual ~BoardHost() = default;
@@ -32,6 +32,8 @@ class BoardHost {
     virtual bool takesBets() const = 0;
     // The back button: leaves the game for the lobby.
     virtual void onBackFun() = 0;
+    // The take button: collects the win the server holds for the player.
+    virtual void takeBtn_clicked() = 0;
 
     // The previous bet (store "roulette-sopb").
     virtual bool holdsPrevBet() const = 0;

@@ -55,11 +55,7 @@ ChipKind Chip::kindOf(std::uint32_t value) {
 }
 
 Chip::Chip(ChipKind kind, std::string name, BetBoard* board)
-    : Node(std::move(name)),
-      kind_(kind),
-      chipValue_(valueOf(kind)),
-      board_(board),
-      listenerKey_("chip#" + std::to_string(reinterpret_cast<std::uintptr_t>(this))) {
+    : Node(std::move(name)), kind_(kind), chipValue_(valueOf(kind)), board_(board) {
     const std::string art = looksOf(kind).art;
     setSize(kNaturalSize, kNaturalSize);
     setLooks({art + ".svg", art + "_active.svg", art + ".svg"});
@@ -103,10 +99,15 @@ void Chip::startChipDrag() {
     }
     following_ = true;
     Stage& stage = board_->stage();
-    stage.addEnterFrameListener([this] { dragStep(); }, listenerKey_);
-    stage.root().addListener(
-        EventKind::PointerUp, [this](Event&) { drop(); }, listenerKey_);
-    onPress([this](Event&) { startChipDrag(); }, listenerKey_);
+    if (!dragFrame_.connected()) {
+        dragFrame_ = stage.connectEnterFrame([this] { dragStep(); });
+    }
+    if (!dragRelease_.connected()) {
+        dragRelease_ = stage.root().connect(EventKind::PointerUp, [this](Event&) { drop(); });
+    }
+    if (!dragPress_.connected()) {
+        dragPress_ = connect(EventKind::PointerDown, [this](Event&) { startChipDrag(); });
+    }
     board_->showMagBox();
 }
 
@@ -115,10 +116,9 @@ void Chip::stopFollowing() {
         return;
     }
     following_ = false;
-    Stage& stage = board_->stage();
-    stage.removeEnterFrameListener(listenerKey_);
-    stage.root().removeListener(EventKind::PointerUp, listenerKey_);
-    removeListener(EventKind::PointerDown, listenerKey_);
+    dragFrame_.disconnect();
+    dragRelease_.disconnect();
+    dragPress_.disconnect();
 }
 
 void Chip::disableChip() {

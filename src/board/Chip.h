@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/display/Connection.h"
 #include "platform/display/Node.h"
 
 namespace roulette {
@@ -73,7 +74,8 @@ class Chip : public Node {
     BetBoard* board_;
     Node* valueButton_ = nullptr;
     TextField* valueTxt_ = nullptr;
-    std::string listenerKey_;
+    // While the chip follows the finger.
+    Connection dragFrame_, dragRelease_, dragPress_;
     bool following_ = false;
     bool destroyed_ = false;
     bool betPlaced_ = false;

@@ -85,13 +85,13 @@ void GameEntry::dimBackButton() {
     Node& back = game_.parts().backButton;
     back.setAlpha(kUnusableAlpha);
     back.setEnabled(false);
-    back.removeListener(EventKind::Click, BetBoard::kBackHandler);
+    game_.board().answerBack(false);
 }
 
 void GameEntry::keepBackButtonLive() {
     Node& back = game_.parts().backButton;
     ControlState::setUsable(back, true);
-    back.onClick([this](Event&) { game_.onBackFun(); }, BetBoard::kBackHandler);
+    game_.board().answerBack(true);
 }
 
 void GameEntry::startWinningNumberGlow() {

@@ -88,6 +88,7 @@ class GameScreen : public ScreenVisit, public BoardHost {
     // then changes nothing, since the new data brought the balance and stakes that count.
     bool isCurrentGame(const std::string& gameid) const;
     void onBackFun() override;
+    void takeBtn_clicked() override { take.takeBtn_clicked(); }
     bool holdsPrevBet() const override;
     void saveSOPrevBet() override;
     void onPrevBetFun() override;

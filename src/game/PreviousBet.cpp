@@ -93,13 +93,17 @@ void PreviousBet::loadSOPrevBet() {
 void PreviousBet::restoreStake(BetBoard& board, SquareHitObj& tile, const nlohmann::json& stake) {
     const std::uint32_t amount = stake.is_number() ? stake.get<std::uint32_t>() : 0;
     if (Chip* chip = board.restoreStake(tile, amount, kDisplayChipScale)) {
-        chipArr2.push_back(chip);
+        chipArr2.push_back(chip->ref());
     }
 }
 
 void PreviousBet::removeSOPrevBetChips(bool addChipValues) {
     BetBoard& board = game_.board();
-    for (Chip* chip : chipArr2) {
+    for (const NodeRef& shown : chipArr2) {
+        auto* chip = shown.getAs<Chip>();
+        if (chip == nullptr) {
+            continue;
+        }
         if (addChipValues) {
             game_.counters.addCoins(chip->chipValue());
         }

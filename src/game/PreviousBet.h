@@ -4,10 +4,11 @@
 #include <nlohmann/json_fwd.hpp>
 #include <vector>
 
+#include "platform/display/NodeRef.h"
+
 namespace roulette {
 
 class BetBoard;
-class Chip;
 class GameScreen;
 class SquareHitObj;
 
@@ -44,7 +45,8 @@ class PreviousBet {
         restoredTotal_ = 0;
     }
 
-    std::vector<Chip*> chipArr2;
+    // The display chips of the repeated bet.
+    std::vector<NodeRef> chipArr2;
 
   private:
     void restoreStake(BetBoard& board, SquareHitObj& tile, const nlohmann::json& stake);

@@ -11,18 +11,11 @@
 
 namespace roulette {
 
-namespace {
-
-constexpr const char* kTakeHandler = BetBoard::kTakeHandler;
-constexpr const char* kBackHandler = BetBoard::kBackHandler;
-
-}  // namespace
-
 void TakeWinnings::offerTake() {
     Node& take = game_.parts().takeButton;
     take.setAlpha(1);
     take.setEnabled(true);
-    take.onClick([this](Event&) { takeBtn_clicked(); }, kTakeHandler);
+    game_.board().answerTake(true);
     startPulse();
     if (game_.board().info().empty()) {
         game_.setInfo(kTakeHintText);
@@ -85,20 +78,10 @@ void TakeWinnings::onTakeFun() {
 
 // While a take is out the take and back buttons answer nothing; the take button keeps its look.
 void TakeWinnings::holdButtons(bool held) {
-    Node& take = game_.parts().takeButton;
-    take.setEnabled(!held);
-    if (held) {
-        take.removeListener(EventKind::Click, kTakeHandler);
-    } else {
-        take.onClick([this](Event&) { takeBtn_clicked(); }, kTakeHandler);
-    }
-    Node& back = game_.parts().backButton;
-    back.setEnabled(!held);
-    if (held) {
-        back.removeListener(EventKind::Click, kBackHandler);
-    } else {
-        back.onClick([this](Event&) { game_.onBackFun(); }, kBackHandler);
-    }
+    game_.parts().takeButton.setEnabled(!held);
+    game_.parts().backButton.setEnabled(!held);
+    game_.board().answerTake(!held);
+    game_.board().answerBack(!held);
 }
 
 void TakeWinnings::completed_take_fn(const std::string& body) {

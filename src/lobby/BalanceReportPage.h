@@ -21,6 +21,8 @@ class BalanceReportPage {
 
     void onReportFun(Event& event);
     void onReadReportFun();
+    // The list of the day picked on the page.
+    DayRows& rows() { return rows_; }
 
   private:
     LobbyScreen& lobby_;

@@ -58,8 +58,8 @@ void DateChoice::onDateChanged() {
     int day = picker.day();
     int year = picker.year();
     lobby_.sdate = dateText(year, month, day);
-    if (auto* shown = dynamic_cast<TextField*>(lobby_.panel.findPart("sldate_txt"))) {
-        shown->setText(lobby_.sdate);
+    for (DayRows* rows : {&lobby_.report.rows(), &lobby_.orders.rows()}) {
+        rows->showDay(lobby_.sdate);
     }
     if (lobby_.isOrderHisClick) {
         lobby_.orders.onOrderHistoryReportFun();

@@ -3,24 +3,35 @@
 #include "lobby/LobbyScreen.h"
 #include "net/EndpointCatalogue.h"
 #include "net/ServerReply.h"
+#include "platform/display/TextField.h"
 #include "platform/widgets/ScrollArea.h"
 
 namespace roulette {
 
-void DayRows::open() {
-    InfoPanel& panel = lobby_.panel;
-    panel.turnTo(kind_.page);
-    entries_ = {};
-    panel.setText(kind_.wait.message, "");
-    panel.part(kind_.wait.indicator).setVisible(false);
-    panel.attachClose(kind_.wait.close);
-    calendar_ = panel.part(kind_.calendar).connect(EventKind::Click, [this](Event& e) {
-        lobby_.dates.showDate(e);
-    });
+DayRows::Parts::Parts(Node& page, const PartNames& names)
+    : message(page.getAs<TextField>(names.message)),
+      indicator(page.get(names.indicator)),
+      close(page.get(names.close)),
+      calendar(page.get(names.calendar)),
+      rows(page.getAs<ScrollArea>(names.rows)),
+      date(page.getAs<TextField>(names.date)) {
 }
 
-ScrollArea& DayRows::area() {
-    return dynamic_cast<ScrollArea&>(lobby_.panel.part(kind_.rows));
+void DayRows::open() {
+    InfoPanel& panel = lobby_.panel;
+    parts_.emplace(panel.turnTo(kind_.page), kind_.names);
+    entries_ = {};
+    parts_->message.setText("");
+    parts_->indicator.setVisible(false);
+    panel.attachClose(parts_->close);
+    calendar_ =
+        parts_->calendar.connect(EventKind::Click, [this](Event& e) { lobby_.dates.showDate(e); });
+}
+
+void DayRows::showDay(const std::string& day) {
+    if (lobby_.panel.page() == kind_.page && parts_) {
+        parts_->date.setText(day);
+    }
 }
 
 void DayRows::request() {
@@ -34,32 +45,30 @@ void DayRows::request() {
         [this, sent](const std::string& body) { completed_fn(body, sent); },
         [this, sent] { IOErrorEvent_fn(sent); });
     show({});
-    panel.holdForReply(kind_.wait);
+    panel.holdForReply(waitParts());
 }
 
 void DayRows::completed_fn(const std::string& body, std::uint64_t request) {
     if (request != latestRequest_) {
         return;
     }
-    InfoPanel& panel = lobby_.panel;
     EntryTable entries = EntryTable::read(body, kind_.keys);
     if (entries.shape() == EntryTable::Shape::Object) {
         // An envelope: a refusal shows its message; any other object is no list.
         ServerReply reply = ServerReply::forSite(kind_.site, body);
         if (reply.refused()) {
-            panel.setText(kind_.wait.message, reply.msg());
+            parts_->message.setText(reply.msg());
             giveBack();
             return;
         }
     }
     if (entries.shape() != EntryTable::Shape::Rows) {
-        panel.setText(kind_.wait.message,
-                      std::string(endpointFor(kind_.site).onUnreadableReply.text));
+        parts_->message.setText(std::string(endpointFor(kind_.site).onUnreadableReply.text));
         giveBack();
         return;
     }
     show(std::move(entries));
-    panel.setText(kind_.wait.message, entries_.rowCount() == 0 ? kEmptyDayText : "");
+    parts_->message.setText(entries_.rowCount() == 0 ? kEmptyDayText : "");
     giveBack();
 }
 
@@ -67,15 +76,14 @@ void DayRows::IOErrorEvent_fn(std::uint64_t request) {
     if (request != latestRequest_) {
         return;
     }
-    lobby_.panel.setText(kind_.wait.message,
-                         std::string(endpointFor(kind_.site).onTransportOrSecurityFailure.text));
+    parts_->message.setText(std::string(endpointFor(kind_.site).onTransportOrSecurityFailure.text));
     giveBack();
 }
 
 void DayRows::show(EntryTable entries) {
     entries_ = std::move(entries);
     const LayoutLoader& layouts = lobby_.services().layouts;
-    area().setRows(
+    parts_->rows.setRows(
         entries_.rowCount(), kind_.rowHeight, [this, &layouts] { return kind_.makeRow(layouts); },
         [this](Node& row, std::size_t index) {
             if (index < entries_.rowCount()) {
@@ -85,7 +93,7 @@ void DayRows::show(EntryTable entries) {
 }
 
 void DayRows::giveBack() {
-    lobby_.panel.giveBack(kind_.wait);
+    lobby_.panel.giveBack(waitParts());
 }
 
 }  // namespace roulette

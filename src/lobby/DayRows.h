@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 
@@ -17,6 +18,7 @@ class LayoutLoader;
 class Node;
 class LobbyScreen;
 class ScrollArea;
+class TextField;
 
 // The list of the day picked on a page of the panel (balance report, order history): the
 // day's request and the page's wait, the reply read straight into a table of the entries'
@@ -30,16 +32,35 @@ class DayRows {
     using RowFill = void (*)(Node& row, std::size_t index, std::span<const std::string> texts);
     using RowMaker = std::unique_ptr<Node> (*)(const LayoutLoader& layouts);
 
+    // The names of the page's parts.
+    struct PartNames {
+        const char* message;
+        const char* indicator;
+        const char* close;
+        const char* calendar;
+        const char* rows;
+        const char* date;
+    };
+
     struct Kind {
         int page;
         RequestSite site;
-        PageWaitParts wait;
-        const char* calendar;
-        const char* rows;
+        PartNames names;
         double rowHeight;
         std::span<const char* const> keys;  // of an entry in the reply
         RowFill fill;
         RowMaker makeRow;
+    };
+
+    // The parts of the page, bound each time it is built.
+    struct Parts {
+        Parts(Node& page, const PartNames& names);
+        TextField& message;
+        Node& indicator;
+        Node& close;
+        Node& calendar;
+        ScrollArea& rows;
+        TextField& date;
     };
 
     DayRows(LobbyScreen& lobby, Kind kind) : lobby_(lobby), kind_(std::move(kind)) {}
@@ -51,15 +72,18 @@ class DayRows {
     void request();
     void completed_fn(const std::string& body, std::uint64_t request);
     void IOErrorEvent_fn(std::uint64_t request);
+    // The chosen day on the page's date line, while the page shows.
+    void showDay(const std::string& day);
 
     std::size_t rowCount() const { return entries_.rowCount(); }
 
   private:
     void show(EntryTable entries);
     void giveBack();
-    ScrollArea& area();
+    PageWaitParts waitParts() const { return {parts_->message, parts_->indicator, parts_->close}; }
 
     LobbyScreen& lobby_;
+    std::optional<Parts> parts_;
     Connection calendar_;
     Kind kind_;
     EntryTable entries_;

@@ -37,7 +37,15 @@ constexpr std::array<KindWords, 15> kKindWords = {{
     {SlotKind::Black, "Black", "the eighteen black numbers"},
 }};
 
+Node* betKindsOf(Node& page) {
+    auto* content = dynamic_cast<ScrollArea*>(&page.get(HowToPlayPage::kContent));
+    return content == nullptr ? nullptr : content->content().find(HowToPlayPage::kBetKinds);
+}
+
 }  // namespace
+
+HowToPlayPage::Parts::Parts(Node& page) : betKinds(betKindsOf(page)), close(page.get(kClose)) {
+}
 
 std::vector<HowToPlayPage::BetKindLine> HowToPlayPage::betKindLines() {
     std::vector<BetKindLine> lines;
@@ -60,17 +68,14 @@ std::vector<HowToPlayPage::BetKindLine> HowToPlayPage::betKindLines() {
 void HowToPlayPage::onHTPFun(Event&) {
     lobby_.playSound("Click");
     InfoPanel& panel = lobby_.panel;
-    panel.turnTo(kHowToPlayPage);
-    fillBetKinds();
-    panel.attachClose(kClose);
+    Parts parts(panel.turnTo(kHowToPlayPage));
+    if (parts.betKinds != nullptr) {
+        fillBetKinds(*parts.betKinds);
+    }
+    panel.attachClose(parts.close);
 }
 
-void HowToPlayPage::fillBetKinds() {
-    auto* content = dynamic_cast<ScrollArea*>(&lobby_.panel.part(kContent));
-    Node* table = content == nullptr ? nullptr : content->content().find(kBetKinds);
-    if (table == nullptr) {
-        return;
-    }
+void HowToPlayPage::fillBetKinds(Node& table) {
     const LayoutLoader& layouts = lobby_.services().layouts;
     double y = 0;
     for (const BetKindLine& line : betKindLines()) {
@@ -82,7 +87,7 @@ void HowToPlayPage::fillBetKinds() {
         row->getAs<TextField>("payout_txt").setText(line.payout);
         row->getAs<TextField>("return_txt")
             .setText("win = stake x " + std::to_string(line.multiplier));
-        table->addChild(std::move(row));
+        table.addChild(std::move(row));
         y += kBetRowHeight;
     }
 }

@@ -9,6 +9,7 @@
 namespace roulette {
 
 class LobbyScreen;
+class Node;
 
 // Page 3: the rules of the game as this app plays it, with every kind of bet and its payout
 // taken from the slot catalogue.
@@ -30,12 +31,20 @@ class HowToPlayPage {
     };
     static std::vector<BetKindLine> betKindLines();
 
+    // The parts of the page, bound when it is built.
+    struct Parts {
+        explicit Parts(Node& page);
+        // The table of the bet kinds inside the scrolled content, if the page has one.
+        Node* betKinds;
+        Node& close;
+    };
+
     explicit HowToPlayPage(LobbyScreen& lobby) : lobby_(lobby) {}
 
     void onHTPFun(Event& event);
 
   private:
-    void fillBetKinds();
+    void fillBetKinds(Node& table);
 
     LobbyScreen& lobby_;
 };

@@ -41,7 +41,7 @@ void InfoPanel::reset() {
     lobby_.isOrderHisClick = false;
 }
 
-void InfoPanel::turnTo(int page) {
+Node& InfoPanel::turnTo(int page) {
     Node& holder = panel();
     Stage& stage = lobby_.services().stage;
     if (TextField* focused = stage.focus(); focused != nullptr && holder.contains(*focused)) {
@@ -53,14 +53,17 @@ void InfoPanel::turnTo(int page) {
     close_.disconnect();
     backdrop_.disconnect();
     holder.destroyChildren();
+    backdropPart_ = nullptr;
     page_ = page;
     if (page == kPanelClosed) {
-        return;
+        return holder;
     }
     std::unique_ptr<Node> built = lobby_.services().layouts.load(layoutOf(page));
     while (built->childCount() > 0) {
         holder.addChild(built->removeChild(built->childAt(0)));
     }
+    backdropPart_ = &holder.get(kBackdrop);
+    return holder;
 }
 
 void InfoPanel::onCloseFun(Event&) {
@@ -69,49 +72,31 @@ void InfoPanel::onCloseFun(Event&) {
     turnTo(kPanelClosed);
 }
 
-void InfoPanel::attachClose(const char* closeControl) {
-    Node& close = part(closeControl);
+void InfoPanel::attachClose(Node& close) {
     ControlState::setUsable(close, true);
     if (!close_.connected()) {
         close_ = close.connect(EventKind::Click, [this](Event& e) { onCloseFun(e); });
     }
     if (!backdrop_.connected()) {
-        backdrop_ = part(kBackdrop).connect(EventKind::Click, [this](Event& e) { onCloseFun(e); });
+        backdrop_ = backdropPart_->connect(EventKind::Click, [this](Event& e) { onCloseFun(e); });
     }
 }
 
-void InfoPanel::detachClose(const char* closeControl) {
-    Node& close = part(closeControl);
+void InfoPanel::detachClose(Node& close) {
     ControlState::setUsable(close, false);
     close_.disconnect();
     backdrop_.disconnect();
 }
 
 void InfoPanel::holdForReply(const PageWaitParts& parts) {
-    setText(parts.message, kWaitText);
-    part(parts.indicator).setVisible(true);
+    parts.message.setText(kWaitText);
+    parts.indicator.setVisible(true);
     detachClose(parts.close);
 }
 
 void InfoPanel::giveBack(const PageWaitParts& parts) {
-    part(parts.indicator).setVisible(false);
+    parts.indicator.setVisible(false);
     attachClose(parts.close);
-}
-
-Node* InfoPanel::findPart(std::string_view path) {
-    return panel().find(path);
-}
-
-Node& InfoPanel::part(std::string_view path) {
-    return panel().get(path);
-}
-
-TextField& InfoPanel::field(std::string_view path) {
-    return panel().getAs<TextField>(path);
-}
-
-void InfoPanel::setText(std::string_view path, const std::string& text) {
-    field(path).setText(text);
 }
 
 void InfoPanel::send(RequestSite site, FormFields fields,

@@ -2,7 +2,6 @@
 
 #include <functional>
 #include <string>
-#include <string_view>
 
 #include "net/ReplyOwner.h"
 #include "net/RequestSite.h"
@@ -26,9 +25,9 @@ inline constexpr int kTransferPage = 7;
 
 // The parts a page takes out of use while it waits for the server.
 struct PageWaitParts {
-    const char* message;
-    const char* indicator;
-    const char* close;
+    TextField& message;
+    Node& indicator;
+    Node& close;
 };
 
 // The lobby's info panel allwininfo_mc: seven pages, page 1 the closed one. Each page is built
@@ -44,25 +43,20 @@ class InfoPanel {
 
     // A new visit of the lobby: the panel shows page 1.
     void reset();
-    // Builds page n and shows it; page 1 shows nothing of the panel.
-    void turnTo(int page);
+    // Builds page n and shows it, and returns the node that holds its parts for the page to
+    // bind; page 1 shows nothing of the panel. A page without the backdrop fails here.
+    Node& turnTo(int page);
     int page() const { return page_; }
 
     void onCloseFun(Event& event);
     // The close control and the backdrop get the close action; the control is enabled.
-    void attachClose(const char* closeControl);
-    void detachClose(const char* closeControl);
+    void attachClose(Node& close);
+    void detachClose(Node& close);
 
     // Message line "Please wait ...", indicator shown, close control and backdrop out of use.
     void holdForReply(const PageWaitParts& parts);
     // Indicator hidden, close control and backdrop in use again.
     void giveBack(const PageWaitParts& parts);
-
-    // Parts of the page showing, by path below allwininfo_mc.
-    Node& part(std::string_view path);
-    Node* findPart(std::string_view path);
-    TextField& field(std::string_view path);
-    void setText(std::string_view path, const std::string& text);
 
     // Sends a request of the page showing. Exactly one of the two runs, unless the page has been
     // left first.
@@ -76,6 +70,8 @@ class InfoPanel {
     LobbyScreen& lobby_;
     int page_ = kPanelClosed;
     ReplyOwner pageOwner_;
+    // The backdrop of the page showing, bound when the page is built.
+    Node* backdropPart_ = nullptr;
     // On the parts of the page showing; a page built afresh has none attached.
     Connection close_;
     Connection backdrop_;

@@ -21,6 +21,8 @@ class OrderHistoryPage {
 
     void onOrderHisFun(Event& event);
     void onOrderHistoryReportFun();
+    // The list of the day picked on the page.
+    DayRows& rows() { return rows_; }
 
   private:
     LobbyScreen& lobby_;

@@ -16,7 +16,24 @@ std::string failureText(const std::string& itemId, const std::string& reason) {
     return "Failure purchasing '" + itemId + "', reason:" + reason;
 }
 
+std::vector<Node*> buyButtonsOf(Node& page) {
+    Node& packs = page.get(PackagesPage::kPacks).childHolder();
+    std::vector<Node*> buttons;
+    for (std::size_t i = 0; i < PackageCatalogue::kCount; ++i) {
+        buttons.push_back(&packs.get(PackageCatalogue::packs()[i].button));
+    }
+    return buttons;
+}
+
 }  // namespace
+
+PackagesPage::Parts::Parts(Node& page)
+    : message(page.getAs<TextField>(kMessage)),
+      loading(page.get(kLoading)),
+      close(page.get(kClose)),
+      orderHistory(page.get(kOrderHistory)),
+      buyButtons(buyButtonsOf(page)) {
+}
 
 PackagesPage::~PackagesPage() {
     if (billing_ != nullptr) {
@@ -34,18 +51,16 @@ void PackagesPage::onBuyPackageFun(Event&) {
         return;
     }
     InfoPanel& panel = lobby->panel;
-    panel.turnTo(kPackagesPage);
-    panel.setText(kMessage, "");
-    panel.part(kLoading).setVisible(false);
-    panel.attachClose(kClose);
+    parts_.emplace(panel.turnTo(kPackagesPage));
+    parts_->message.setText("");
+    parts_->loading.setVisible(false);
+    panel.attachClose(parts_->close);
     pageButtons_.clear();
-    pageButtons_.push_back(panel.part(kOrderHistory).connect(EventKind::Click, [lobby](Event& e) {
-        lobby->orders.onOrderHisFun(e);
-    }));
-    Node& packs = panel.part(kPacks).childHolder();
-    for (std::size_t i = 0; i < PackageCatalogue::kCount; ++i) {
-        pageButtons_.push_back(packs.get(PackageCatalogue::packs()[i].button)
-                                   .connect(EventKind::Click, [this, i](Event&) { onbtn(i + 1); }));
+    pageButtons_.push_back(parts_->orderHistory.connect(
+        EventKind::Click, [lobby](Event& e) { lobby->orders.onOrderHisFun(e); }));
+    for (std::size_t i = 0; i < parts_->buyButtons.size(); ++i) {
+        pageButtons_.push_back(
+            parts_->buyButtons[i]->connect(EventKind::Click, [this, i](Event&) { onbtn(i + 1); }));
     }
 }
 
@@ -220,23 +235,23 @@ void PackagesPage::reloadInventory() {
     }
 }
 
-void PackagesPage::showBusy() {
+PackagesPage::Parts* PackagesPage::shownParts() {
     LobbyScreen* lobby = host_.lobby();
-    if (lobby == nullptr || lobby->panel.page() != kPackagesPage) {
-        return;
+    if (lobby == nullptr || lobby->panel.page() != kPackagesPage || !parts_) {
+        return nullptr;
     }
-    if (Node* indicator = lobby->panel.findPart(kLoading)) {
-        indicator->setVisible(!reporting_.empty());
+    return &*parts_;
+}
+
+void PackagesPage::showBusy() {
+    if (Parts* parts = shownParts()) {
+        parts->loading.setVisible(!reporting_.empty());
     }
 }
 
 void PackagesPage::showMessage(const std::string& text) {
-    LobbyScreen* lobby = host_.lobby();
-    if (lobby == nullptr || lobby->panel.page() != kPackagesPage) {
-        return;
-    }
-    if (auto* line = dynamic_cast<TextField*>(lobby->panel.findPart(kMessage))) {
-        line->setText(text);
+    if (Parts* parts = shownParts()) {
+        parts->message.setText(text);
     }
 }
 

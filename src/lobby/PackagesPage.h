@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -15,7 +16,9 @@
 namespace roulette {
 
 class LobbyScreen;
+class Node;
 class ServerExchange;
+class TextField;
 
 // What the store purchases ask of the rest of the app: values in, values out.
 class PackagesHost {
@@ -45,6 +48,17 @@ class PackagesPage {
     static constexpr const char* kPacks = "packagecontainer_mc";
     static constexpr const char* kWaitText = "Please wait while purchasing your item ...";
     static constexpr const char* kNoBillingReason = "In-app billing is not available";
+
+    // The parts of page 5, bound each time it is built.
+    struct Parts {
+        explicit Parts(Node& page);
+        TextField& message;
+        Node& loading;
+        Node& close;
+        Node& orderHistory;
+        // The buy buttons of pack 1 to 5.
+        std::vector<Node*> buyButtons;
+    };
 
     PackagesPage(ServerExchange& exchange, PackagesHost& host) : exchange_(exchange), host_(host) {}
     ~PackagesPage();
@@ -90,11 +104,14 @@ class PackagesPage {
     void showMessage(const std::string& text);
     // The indicator shows while any purchase report is out.
     void showBusy();
+    // Page 5 as it was last built, while it shows.
+    Parts* shownParts();
 
     ServerExchange& exchange_;
     PackagesHost& host_;
     BillingService* billing_ = nullptr;
     std::set<std::string> reporting_;
+    std::optional<Parts> parts_;
     // The buttons of page 5 as it was last built.
     std::vector<Connection> pageButtons_;
     // Reports are answered for the life of the app, wherever the player has gone since.

@@ -12,11 +12,6 @@ namespace roulette {
 
 namespace {
 
-constexpr PageWaitParts kWaitParts{ProfilePage::kMessage, ProfilePage::kLoading,
-                                   ProfilePage::kClose};
-constexpr std::array<const char*, 3> kPasswordFields = {
-    ProfilePage::kOldPassword, ProfilePage::kNewPassword, ProfilePage::kConfirmPassword};
-
 struct ProfileLine {
     const char* field;
     const char* label;
@@ -30,32 +25,49 @@ constexpr std::array<ProfileLine, 4> kProfileLines = {{
     {ProfilePage::kMobile, "mobile: ", "mobile"},
 }};
 
+// In the order of Parts::passwords.
 struct FormCheck {
-    const char* field;
     const char* placeholder;
     const char* message;
 };
 constexpr std::array<FormCheck, 3> kFormChecks = {{
-    {ProfilePage::kOldPassword, "old password", "Old password should not be empty."},
-    {ProfilePage::kNewPassword, "new password", "New password should not be empty."},
-    {ProfilePage::kConfirmPassword, "confirm password", "Confirm password should not be empty."},
+    {"old password", "Old password should not be empty."},
+    {"new password", "New password should not be empty."},
+    {"confirm password", "Confirm password should not be empty."},
 }};
+
+std::array<TextField*, kProfileLines.size()> linesOf(Node& page) {
+    std::array<TextField*, kProfileLines.size()> fields{};
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        fields[i] = &page.getAs<TextField>(kProfileLines[i].field);
+    }
+    return fields;
+}
 
 }  // namespace
 
+ProfilePage::Parts::Parts(Node& page)
+    : lines(linesOf(page)),
+      oldPassword(page.getAs<TextField>(kOldPassword)),
+      newPassword(page.getAs<TextField>(kNewPassword)),
+      confirmPassword(page.getAs<TextField>(kConfirmPassword)),
+      update(page.get(kUpdate)),
+      message(page.getAs<TextField>(kMessage)),
+      loading(page.get(kLoading)),
+      close(page.get(kClose)) {
+}
+
 void ProfilePage::onProfileFun(Event&) {
     lobby_.playSound("Click");
-    InfoPanel& panel = lobby_.panel;
-    panel.turnTo(kProfilePage);
+    parts_.emplace(lobby_.panel.turnTo(kProfilePage));
     update_.disconnect();
-    panel.part(kLoading).setVisible(false);
+    parts_->loading.setVisible(false);
     onReadProfile();
 }
 
 void ProfilePage::onReadProfile() {
-    InfoPanel& panel = lobby_.panel;
-    panel.setText(kMessage, "");
-    panel.send(
+    parts_->message.setText("");
+    lobby_.panel.send(
         RequestSite::Profile, {{"userid", lobby_.playerid()}},
         [this](const std::string& body) { completed_profile_fn(body); },
         [this] { IOErrorEvent_profile_fn(""); });
@@ -63,10 +75,9 @@ void ProfilePage::onReadProfile() {
 }
 
 void ProfilePage::completed_profile_fn(const std::string& body) {
-    InfoPanel& panel = lobby_.panel;
     ServerReply reply = ServerReply::forSite(RequestSite::Profile, body);
     if (reply.refused()) {
-        panel.setText(kMessage, reply.msg());
+        parts_->message.setText(reply.msg());
         giveBack();
         return;
     }
@@ -80,102 +91,94 @@ void ProfilePage::completed_profile_fn(const std::string& body) {
         }
         values[i] = *value;
     }
-    panel.setText(kMessage, "");
+    parts_->message.setText("");
     for (std::size_t i = 0; i < kProfileLines.size(); ++i) {
-        panel.setText(kProfileLines[i].field, kProfileLines[i].label + values[i]);
+        parts_->lines[i]->setText(kProfileLines[i].label + values[i]);
     }
     giveBack();
 }
 
 void ProfilePage::IOErrorEvent_profile_fn(const std::string&) {
-    lobby_.panel.setText(
-        kMessage, std::string(endpointFor(RequestSite::Profile).onTransportOrSecurityFailure.text));
+    parts_->message.setText(
+        std::string(endpointFor(RequestSite::Profile).onTransportOrSecurityFailure.text));
     giveBack();
 }
 
 std::string ProfilePage::checkForm() {
-    InfoPanel& panel = lobby_.panel;
-    for (const FormCheck& check : kFormChecks) {
-        const std::string& text = panel.field(check.field).text();
-        if (text.empty() || text == check.placeholder) {
-            return check.message;
+    for (std::size_t i = 0; i < kFormChecks.size(); ++i) {
+        const std::string& text = parts_->passwords()[i]->text();
+        if (text.empty() || text == kFormChecks[i].placeholder) {
+            return kFormChecks[i].message;
         }
     }
-    if (panel.field(kNewPassword).text() != panel.field(kConfirmPassword).text()) {
+    if (parts_->newPassword.text() != parts_->confirmPassword.text()) {
         return "New and confirm password not match.";
     }
     return "";
 }
 
 void ProfilePage::onPwdUpdateFun(Event&) {
-    InfoPanel& panel = lobby_.panel;
     if (std::string refusal = checkForm(); !refusal.empty()) {
-        panel.setText(kMessage, refusal);
+        parts_->message.setText(refusal);
         return;
     }
-    panel.setText(kMessage, "");
-    panel.send(
+    parts_->message.setText("");
+    lobby_.panel.send(
         RequestSite::PasswordUpdate,
         {{"userid", lobby_.playerid()},
-         {"opassword", panel.field(kOldPassword).text()},
-         {"npassword", panel.field(kNewPassword).text()}},
+         {"opassword", parts_->oldPassword.text()},
+         {"npassword", parts_->newPassword.text()}},
         [this](const std::string& body) { completed_pwd_fn(body); },
         [this] { IOErrorEvent_pwd_fn(""); });
     holdForReply();
 }
 
 void ProfilePage::completed_pwd_fn(const std::string& body) {
-    InfoPanel& panel = lobby_.panel;
     ServerReply reply = ServerReply::forSite(RequestSite::PasswordUpdate, body);
     if (reply.unreadable()) {
         showUnreadable(RequestSite::PasswordUpdate);
         giveBack();
         return;
     }
-    panel.setText(kMessage, reply.msg());
+    parts_->message.setText(reply.msg());
     if (reply.passed()) {
         // The remembered password would no longer sign the player in at the next start.
-        std::string changed = panel.field(kNewPassword).text();
+        std::string changed = parts_->newPassword.text();
         lobby_.host().passwordChanged(changed);
-        for (const char* name : kPasswordFields) {
-            ControlState::showPlaceholder(panel.field(name));
+        for (TextField* field : parts_->passwords()) {
+            ControlState::showPlaceholder(*field);
         }
     }
     giveBack();
 }
 
 void ProfilePage::IOErrorEvent_pwd_fn(const std::string&) {
-    lobby_.panel.setText(
-        kMessage,
+    parts_->message.setText(
         std::string(endpointFor(RequestSite::PasswordUpdate).onTransportOrSecurityFailure.text));
     giveBack();
 }
 
 void ProfilePage::showUnreadable(RequestSite site) {
-    lobby_.panel.setText(kMessage, std::string(endpointFor(site).onUnreadableReply.text));
+    parts_->message.setText(std::string(endpointFor(site).onUnreadableReply.text));
 }
 
 void ProfilePage::holdForReply() {
-    InfoPanel& panel = lobby_.panel;
-    panel.holdForReply(kWaitParts);
-    Node& update = panel.part(kUpdate);
-    ControlState::setUsable(update, false);
+    lobby_.panel.holdForReply(waitParts());
+    ControlState::setUsable(parts_->update, false);
     update_.disconnect();
-    for (const char* name : kPasswordFields) {
-        lobby_.fields().unwatch(panel.field(name));
+    for (TextField* field : parts_->passwords()) {
+        lobby_.fields().unwatch(*field);
     }
 }
 
 void ProfilePage::giveBack() {
-    InfoPanel& panel = lobby_.panel;
-    panel.giveBack(kWaitParts);
-    Node& update = panel.part(kUpdate);
-    ControlState::setUsable(update, true);
+    lobby_.panel.giveBack(waitParts());
+    ControlState::setUsable(parts_->update, true);
     if (!update_.connected()) {
-        update_ = update.connect(EventKind::Click, [this](Event& e) { onPwdUpdateFun(e); });
+        update_ = parts_->update.connect(EventKind::Click, [this](Event& e) { onPwdUpdateFun(e); });
     }
-    for (const char* name : kPasswordFields) {
-        lobby_.fields().watch(panel.field(name));
+    for (TextField* field : parts_->passwords()) {
+        lobby_.fields().watch(*field);
     }
 }
 

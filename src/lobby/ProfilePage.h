@@ -1,7 +1,10 @@
 #pragma once
 
+#include <array>
+#include <optional>
 #include <string>
 
+#include "lobby/InfoPanel.h"
 #include "net/RequestSite.h"
 #include "platform/display/Connection.h"
 #include "platform/display/Event.h"
@@ -9,6 +12,8 @@
 namespace roulette {
 
 class LobbyScreen;
+class Node;
+class TextField;
 
 // Page 4: the profile as the server knows it, and the password change.
 class ProfilePage {
@@ -24,6 +29,23 @@ class ProfilePage {
     static constexpr const char* kMessage = "prof_mess_txt";
     static constexpr const char* kLoading = "loading2_mc";
     static constexpr const char* kClose = "close1_btn";
+
+    // The parts of the page, bound each time it is built.
+    struct Parts {
+        explicit Parts(Node& page);
+        // In the order of the lines: user id, user name, chips, mobile.
+        std::array<TextField*, 4> lines;
+        TextField& oldPassword;
+        TextField& newPassword;
+        TextField& confirmPassword;
+        std::array<TextField*, 3> passwords() const {
+            return {&oldPassword, &newPassword, &confirmPassword};
+        }
+        Node& update;
+        TextField& message;
+        Node& loading;
+        Node& close;
+    };
 
     explicit ProfilePage(LobbyScreen& lobby) : lobby_(lobby) {}
 
@@ -42,8 +64,10 @@ class ProfilePage {
     void holdForReply();
     void giveBack();
     void showUnreadable(RequestSite site);
+    PageWaitParts waitParts() const { return {parts_->message, parts_->loading, parts_->close}; }
 
     LobbyScreen& lobby_;
+    std::optional<Parts> parts_;
     Connection update_;
 };
 

@@ -10,12 +10,14 @@
 
 namespace roulette {
 
-namespace {
-
-constexpr PageWaitParts kWaitParts{TransferPage::kMessage, TransferPage::kLoading,
-                                   TransferPage::kClose};
-
-}  // namespace
+TransferPage::Parts::Parts(Node& page)
+    : recipient(page.getAs<TextField>(kRecipient)),
+      amount(page.getAs<TextField>(kAmount)),
+      send(page.get(kSend)),
+      message(page.getAs<TextField>(kMessage)),
+      loading(page.get(kLoading)),
+      close(page.get(kClose)) {
+}
 
 std::optional<std::string> TransferPage::amountOf(const std::string& typed) {
     if (!std::all_of(typed.begin(), typed.end(), [](char c) { return c >= '0' && c <= '9'; })) {
@@ -28,34 +30,31 @@ std::optional<std::string> TransferPage::amountOf(const std::string& typed) {
 void TransferPage::onPointTransFun(Event&) {
     lobby_.playSound("Click");
     InfoPanel& panel = lobby_.panel;
-    panel.turnTo(kTransferPage);
+    parts_.emplace(panel.turnTo(kTransferPage));
     send_.disconnect();
-    panel.setText(kMessage, "");
-    TextField& recipient = panel.field(kRecipient);
-    TextField& amount = panel.field(kAmount);
-    amount.setRestrict("0-9");
-    panel.part(kLoading).setVisible(false);
-    lobby_.fields().attachUpperCase(recipient);
-    lobby_.fields().watch(recipient);
-    lobby_.fields().watch(amount);
-    panel.attachClose(kClose);
+    parts_->message.setText("");
+    parts_->amount.setRestrict("0-9");
+    parts_->loading.setVisible(false);
+    lobby_.fields().attachUpperCase(parts_->recipient);
+    lobby_.fields().watch(parts_->recipient);
+    lobby_.fields().watch(parts_->amount);
+    panel.attachClose(parts_->close);
     attachSend();
 }
 
 void TransferPage::onTransChipsFun(Event&) {
-    InfoPanel& panel = lobby_.panel;
-    const std::string& recipient = panel.field(kRecipient).text();
+    const std::string& recipient = parts_->recipient.text();
     if (recipient.empty() || recipient == "player id") {
-        panel.setText(kMessage, "Please enter valid player id.");
+        parts_->message.setText("Please enter valid player id.");
         return;
     }
-    std::optional<std::string> points = amountOf(panel.field(kAmount).text());
+    std::optional<std::string> points = amountOf(parts_->amount.text());
     if (!points || *points == "0") {
-        panel.setText(kMessage, "Transfer point shouldn't be zero");
+        parts_->message.setText("Transfer point shouldn't be zero");
         return;
     }
-    panel.setText(kMessage, "");
-    panel.send(
+    parts_->message.setText("");
+    lobby_.panel.send(
         RequestSite::TransferChips,
         {{"sender", lobby_.playerid()}, {"receiver", recipient}, {"points", *points}},
         [this](const std::string& body) { completed_transfer_fn(body); },
@@ -64,50 +63,45 @@ void TransferPage::onTransChipsFun(Event&) {
 }
 
 void TransferPage::completed_transfer_fn(const std::string& body) {
-    InfoPanel& panel = lobby_.panel;
     ServerReply reply = ServerReply::forSite(RequestSite::TransferChips, body);
     std::optional<double> balance = reply.number("balance");
     // A success without the new balance cannot be shown as one: the chips may have moved.
     if (reply.unreadable() || (reply.passed() && !balance)) {
-        panel.setText(kMessage,
-                      std::string(endpointFor(RequestSite::TransferChips).onUnreadableReply.text));
+        parts_->message.setText(
+            std::string(endpointFor(RequestSite::TransferChips).onUnreadableReply.text));
         giveBack();
         return;
     }
-    panel.setText(kMessage, reply.msg());
+    parts_->message.setText(reply.msg());
     if (reply.passed()) {
         lobby_.setChips(*balance);
-        ControlState::showPlaceholder(panel.field(kRecipient));
-        ControlState::showPlaceholder(panel.field(kAmount));
+        ControlState::showPlaceholder(parts_->recipient);
+        ControlState::showPlaceholder(parts_->amount);
     }
     giveBack();
 }
 
 void TransferPage::IOErrorEvent_transfer_fn(const std::string&) {
-    lobby_.panel.setText(
-        kMessage,
+    parts_->message.setText(
         std::string(endpointFor(RequestSite::TransferChips).onTransportOrSecurityFailure.text));
     giveBack();
 }
 
 void TransferPage::holdForReply() {
-    InfoPanel& panel = lobby_.panel;
-    panel.holdForReply(kWaitParts);
-    Node& send = panel.part(kSend);
-    ControlState::setUsable(send, false);
+    lobby_.panel.holdForReply(waitParts());
+    ControlState::setUsable(parts_->send, false);
     send_.disconnect();
 }
 
 void TransferPage::giveBack() {
-    lobby_.panel.giveBack(kWaitParts);
+    lobby_.panel.giveBack(waitParts());
     attachSend();
 }
 
 void TransferPage::attachSend() {
-    Node& send = lobby_.panel.part(kSend);
-    ControlState::setUsable(send, true);
+    ControlState::setUsable(parts_->send, true);
     if (!send_.connected()) {
-        send_ = send.connect(EventKind::Click, [this](Event& e) { onTransChipsFun(e); });
+        send_ = parts_->send.connect(EventKind::Click, [this](Event& e) { onTransChipsFun(e); });
     }
 }
 

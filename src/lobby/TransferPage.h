@@ -3,12 +3,15 @@
 #include <optional>
 #include <string>
 
+#include "lobby/InfoPanel.h"
 #include "platform/display/Connection.h"
 #include "platform/display/Event.h"
 
 namespace roulette {
 
 class LobbyScreen;
+class Node;
+class TextField;
 
 // Page 7: chips sent from the player's balance to another player, named by player id.
 class TransferPage {
@@ -19,6 +22,17 @@ class TransferPage {
     static constexpr const char* kMessage = "chipstrans_mess_txt";
     static constexpr const char* kLoading = "loading1_mc";
     static constexpr const char* kClose = "close2_btn";
+
+    // The parts of the page, bound each time it is built.
+    struct Parts {
+        explicit Parts(Node& page);
+        TextField& recipient;
+        TextField& amount;
+        Node& send;
+        TextField& message;
+        Node& loading;
+        Node& close;
+    };
 
     explicit TransferPage(LobbyScreen& lobby) : lobby_(lobby) {}
 
@@ -35,8 +49,10 @@ class TransferPage {
     void holdForReply();
     void giveBack();
     void attachSend();
+    PageWaitParts waitParts() const { return {parts_->message, parts_->loading, parts_->close}; }
 
     LobbyScreen& lobby_;
+    std::optional<Parts> parts_;
     Connection send_;
 };
 

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <stdexcept>
 #include <string>
 
@@ -11,6 +14,8 @@
 #include "harness/HeadlessApp.h"
 #include "lobby/LobbyScreen.h"
 #include "net/ServerExchange.h"
+#include "platform/widgets/ScrollArea.h"
+#include "support/TempDir.h"
 
 namespace roulette {
 namespace {
@@ -94,6 +99,73 @@ TEST(VisitParts, AMissingPartFailsTheVisitAsItIsBuilt) {
             }
         }
         EXPECT_EQ(holder.childCount(), 0u) << c.path;
+    }
+}
+
+// Drops the node of that name, wherever it lies in the layout.
+bool dropNode(nlohmann::json& node, const std::string& name) {
+    auto children = node.find("children");
+    if (children == node.end()) {
+        return false;
+    }
+    for (auto child = children->begin(); child != children->end(); ++child) {
+        if (child->value("name", "") == name) {
+            children->erase(child);
+            return true;
+        }
+        if (dropNode(*child, name)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+struct MissingPagePart {
+    const char* layout;
+    const char* name;
+    std::function<void(LobbyScreen&, Event&)> open;
+};
+
+// A lobby page binds its parts as the panel builds it: one its layout lacks fails the opening,
+// naming the part, rather than a later tap or reply.
+TEST(VisitParts, AMissingPartFailsALobbyPageAsItIsBuilt) {
+    const MissingPagePart cases[] = {
+        {"lobby_transfer", "chipstrans_mess_txt",
+         [](LobbyScreen& lobby, Event& e) { lobby.transfer.onPointTransFun(e); }},
+        {"lobby_transfer", "stg_mc",
+         [](LobbyScreen& lobby, Event& e) { lobby.transfer.onPointTransFun(e); }},
+        {"lobby_profile", "uid_txt",
+         [](LobbyScreen& lobby, Event& e) { lobby.profile.onProfileFun(e); }},
+        {"lobby_howtoplay", "close1_btn",
+         [](LobbyScreen& lobby, Event& e) { lobby.howToPlay.onHTPFun(e); }},
+        {"lobby_report", "sldate_txt",
+         [](LobbyScreen& lobby, Event& e) { lobby.report.onReportFun(e); }},
+        {"lobby_orders", "cal1_btn",
+         [](LobbyScreen& lobby, Event& e) { lobby.orders.onOrderHisFun(e); }},
+    };
+    HeadlessApp h;
+    ServerExchange exchange(h.http, "http://127.0.0.1:8765/");
+    NullHost host;
+    for (const MissingPagePart& c : cases) {
+        TempDir dir;
+        std::filesystem::copy(h.layouts.layoutDir(), dir.path(),
+                              std::filesystem::copy_options::recursive);
+        const std::filesystem::path file = dir.path() / (std::string(c.layout) + ".json");
+        nlohmann::json page = nlohmann::json::parse(std::ifstream(file));
+        ASSERT_TRUE(dropNode(page, c.name)) << c.layout << " has no " << c.name;
+        std::ofstream(file) << page.dump();
+        LayoutLoader layouts(dir.path().string());
+        layouts.registerType("scroll", ScrollArea::layoutFactory(h.stage, h.animator));
+        Node holder("screens");
+        LobbyScreen lobby(holder, layouts.load("lobby"),
+                          VisitServices{h.stage, h.animator, layouts, exchange}, host);
+        Event tap;
+        try {
+            c.open(lobby, tap);
+            ADD_FAILURE() << c.layout << " without " << c.name << " opened";
+        } catch (const std::out_of_range& error) {
+            EXPECT_NE(std::string(error.what()).find(c.name), std::string::npos) << error.what();
+        }
     }
 }
 

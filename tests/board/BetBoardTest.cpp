@@ -35,7 +35,7 @@ TEST_F(BetBoardTest, ANewBoardIsOpenWithTheFiveSelectedAndNoTakeOnOffer) {
         EXPECT_EQ(board().rackChip(value)->scaleX(), 1.0) << "rack chips show at natural size";
     }
     EXPECT_TRUE(halfTransparentAndDead("betBoard.take_btn"));
-    EXPECT_FALSE(part("betBoard.take_btn").hasListener(EventKind::Click, BetBoard::kTakeHandler));
+    EXPECT_FALSE(board().takeAnswers());
     EXPECT_TRUE(live("betBoard.back_btn"));
     EXPECT_TRUE(part("betBoard.bet_btn").visible());
     EXPECT_FALSE(part("betBoard.prevbet_btn").visible());
@@ -443,7 +443,7 @@ TEST_F(BetBoardTest, ClosingLeavesTakeAndBackAloneOnlyWhileAWinWaits) {
         if (c.takeOffered) {
             take.setAlpha(1);
             take.setEnabled(true);
-            take.onClick([](Event&) {}, BetBoard::kTakeHandler);
+            board().answerTake(true);
         }
         board().disable_events();
         for (const char* name : {"betBoard.undo_btn", "betBoard.bet_btn", "betBoard.prevbet_btn",
@@ -451,11 +451,9 @@ TEST_F(BetBoardTest, ClosingLeavesTakeAndBackAloneOnlyWhileAWinWaits) {
             EXPECT_TRUE(halfTransparentAndDead(name)) << name;
         }
         EXPECT_EQ(live("betBoard.take_btn"), c.takeLiveAfterClosing) << c.prevTake;
-        EXPECT_EQ(take.hasListener(EventKind::Click, BetBoard::kTakeHandler),
-                  c.takeLiveAfterClosing);
+        EXPECT_EQ(board().takeAnswers(), c.takeLiveAfterClosing);
         EXPECT_EQ(live("betBoard.back_btn"), c.backLiveAfterClosing) << c.prevTake;
-        EXPECT_EQ(part("betBoard.back_btn").hasListener(EventKind::Click, BetBoard::kBackHandler),
-                  c.backLiveAfterClosing);
+        EXPECT_EQ(board().backAnswers(), c.backLiveAfterClosing);
         board().enable_events();
         EXPECT_TRUE(halfTransparentAndDead("betBoard.take_btn"));
         EXPECT_TRUE(live("betBoard.back_btn"));

@@ -23,6 +23,7 @@ class FakeBoardHost : public BoardHost {
     void onWriteFun() override;
     bool takesBets() const override { return true; }
     void onBackFun() override { ++backs; }
+    void takeBtn_clicked() override { ++takes; }
     bool holdsPrevBet() const override { return prevBetStored; }
     void saveSOPrevBet() override { ++prevBetSaves; }
     void onPrevBetFun() override { ++repeats; }
@@ -45,6 +46,7 @@ class FakeBoardHost : public BoardHost {
     std::uint32_t betAtWrite = 0;
     int prevBetSaves = 0;
     int backs = 0;
+    int takes = 0;
     int repeats = 0;
 
   private:

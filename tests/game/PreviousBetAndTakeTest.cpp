@@ -124,9 +124,9 @@ TEST_F(PreviousBetTest, TheRepeatButtonOffersTheSameBetOnAtMostTwoGamesInARow) {
     h.tap("betBoard.prevbet_btn");
     EXPECT_DOUBLE_EQ(h.gameRecord().soCounter, 1);
     ASSERT_EQ(h.visit<GameScreen>().previousBet.chipArr2.size(), 2u);
-    EXPECT_EQ(h.visit<GameScreen>().previousBet.chipArr2[0]->valueTxt().text(), "5");
-    EXPECT_EQ(h.visit<GameScreen>().previousBet.chipArr2[1]->valueTxt().text(), "10");
-    const Chip& repeated = *h.visit<GameScreen>().previousBet.chipArr2[0];
+    EXPECT_EQ(h.visit<GameScreen>().previousBet.chipArr2[0].getAs<Chip>()->valueTxt().text(), "5");
+    EXPECT_EQ(h.visit<GameScreen>().previousBet.chipArr2[1].getAs<Chip>()->valueTxt().text(), "10");
+    const Chip& repeated = *h.visit<GameScreen>().previousBet.chipArr2[0].getAs<Chip>();
     const Point anchor = board().part().localToStage(board().wireTiles()[kPt17]->anchor());
     const Rect shown = repeated.stageBounds();
     EXPECT_DOUBLE_EQ(shown.x + shown.w / 2, anchor.x) << "centred on the straight";

@@ -3,8 +3,9 @@
 # classes over them (the SDL backend; of media, net and billing everything but their interfaces;
 # any Sdl*, Curl*, Netlink* or Sandbox* header). The app layer sees the platform through its
 # interfaces; only the programs' wiring (app/ClientMain, app/main) picks the implementations.
-# The layers under the screens also include nothing above them: the table, the network layer
-# and the board each name the folders they may include.
+# The layers also keep to their own rules (layer_rules): a screen's subsystem never includes a
+# sibling it must not know, nor the app object (the screens meet only there), and the table, the
+# network layer and the board name the only folders they may include.
 #   cmake -DSOURCE_ROOT=<src> -P CheckAppIncludes.cmake
 cmake_minimum_required(VERSION 3.25)
 
@@ -20,9 +21,20 @@ set(interfaces platform/media/SoundPlayer.h platform/net/HttpClient.h
     platform/net/ReachabilityMonitor.h platform/net/ReachabilityProbe.h
     platform/billing/BillingService.h)
 
-set(below_table table platform/core platform/display)
-set(below_net net platform/core platform/net)
-set(below_board board table platform/core platform/text platform/display platform/anim)
+# Each rule: a layer, "never" or "only", and the folders it names.
+set(layer_rules
+    "visit never account lobby game app board"
+    "account never lobby game app board"
+    "game never lobby account app"
+    "lobby never account app"
+    "board only board table platform/core platform/text platform/display platform/anim"
+    "net only net platform/core platform/net"
+    "table only table platform/core platform/display")
+foreach(rule IN LISTS layer_rules)
+  string(REPLACE " " ";" words "${rule}")
+  list(POP_FRONT words layer kind)
+  set(${kind}_${layer} ${words})
+endforeach()
 
 # The folder of a path from the source root: "board", or "platform/display".
 function(folder_of path out)
@@ -57,16 +69,19 @@ endif()
 set(faults "")
 foreach(source IN LISTS sources)
   folder_of("${source}" layer)
-  if(DEFINED below_${layer})
-    included_names("${SOURCE_ROOT}/${source}" names)
-    foreach(entry IN LISTS names)
-      string(SUBSTRING "${entry}" 1 -1 name)
-      folder_of("${name}" folder)
-      if(entry MATCHES "^\"" AND folder AND NOT folder IN_LIST below_${layer})
-        list(APPEND faults "${source} includes \"${name}\", above its layer")
-      endif()
-    endforeach()
-  endif()
+  included_names("${SOURCE_ROOT}/${source}" names)
+  foreach(entry IN LISTS names)
+    string(SUBSTRING "${entry}" 1 -1 name)
+    folder_of("${name}" folder)
+    if(NOT entry MATCHES "^\"" OR NOT folder)
+      continue()
+    endif()
+    if(DEFINED only_${layer} AND NOT folder IN_LIST only_${layer})
+      list(APPEND faults "${source} includes \"${name}\", above its layer")
+    elseif(folder IN_LIST never_${layer})
+      list(APPEND faults "${source} includes \"${name}\", a layer it may not see")
+    endif()
+  endforeach()
   # Walk our own headers breadth first, remembering through which one each was reached.
   set(pending "${source}")
   set(seen "${source}")
@@ -97,6 +112,6 @@ list(LENGTH sources checked)
 if(faults)
   list(JOIN faults "\n  " text)
   message(FATAL_ERROR
-          "app sources that include a platform implementation or a layer above:\n  ${text}")
+          "app sources that include a platform implementation or against a layer rule:\n  ${text}")
 endif()
 message(STATUS "${checked} app sources include platform interfaces and lower layers only")

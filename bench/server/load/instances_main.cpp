@@ -12,6 +12,7 @@
 #include "server/balancer/NginxBalancer.h"
 #include "server/db/Store.h"
 #include "server/support/ThrowawayPostgres.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -122,13 +123,15 @@ int main(int argc, char** argv) {
     if (!counts.empty()) {
         setup.sizes.instanceCounts = counts;
     }
-    std::string pattern = (parent / "roulette-instances-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
+    std::optional<roulette::TempDir> run;
+    try {
+        run.emplace(parent, "roulette-instances");
+    } catch (const std::exception&) {
         std::cerr << "server_instances_bench: cannot make a directory under " << parent
                   << std::endl;
         return 2;
     }
-    setup.directory = pattern;
+    setup.directory = run->path();
     int status = 0;
     try {
         InstancesBench(setup).run().print(std::cout);
@@ -137,9 +140,8 @@ int main(int argc, char** argv) {
         status = 1;
     }
     if (keep || status != 0) {
+        run->keep();
         std::cerr << "The run's files are in " << setup.directory << std::endl;
-    } else {
-        std::filesystem::remove_all(setup.directory);
     }
     return status;
 }

@@ -6,9 +6,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <thread>
 
 #include "LoadBench.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -69,12 +71,14 @@ int main(int argc, char** argv) {
                   << std::endl;
         return 2;
     }
-    std::string pattern = (parent / "roulette-load-XXXXXX").string();
-    if (mkdtemp(pattern.data()) == nullptr) {
+    std::optional<roulette::TempDir> run;
+    try {
+        run.emplace(parent, "roulette-load");
+    } catch (const std::exception&) {
         std::cerr << "server_load_bench: cannot make a directory under " << parent << std::endl;
         return 2;
     }
-    std::filesystem::path directory = pattern;
+    const std::filesystem::path& directory = run->path();
     int status = 0;
     try {
         LoadBench bench(server, directory, sizes, threads, firstPort,
@@ -85,9 +89,8 @@ int main(int argc, char** argv) {
         status = 1;
     }
     if (keep || status != 0) {
+        run->keep();
         std::cerr << "The run's files are in " << directory << std::endl;
-    } else {
-        std::filesystem::remove_all(directory);
     }
     return status;
 }

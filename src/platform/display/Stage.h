@@ -79,6 +79,9 @@ class Stage {
 
     // Called once per display frame.
     ListenerId addEnterFrameListener(std::function<void()> handler, std::string key = {});
+    [[nodiscard]] Connection connectEnterFrame(std::function<void()> handler) {
+        return enterFrame_.connect(std::move(handler));
+    }
     bool removeEnterFrameListener(ListenerId id) { return enterFrame_.remove(id); }
     bool removeEnterFrameListener(const std::string& key) { return enterFrame_.remove(key); }
     bool hasEnterFrameListeners() const { return !enterFrame_.empty(); }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace roulette {
 
@@ -34,9 +33,6 @@ ScrollArea::ScrollArea(std::string name, Stage& stage, Animator& animator)
 }
 
 ScrollArea::~ScrollArea() {
-    stage_.root().removeListener(moveId_);
-    stage_.root().removeListener(releaseId_);
-    stage_.removeEnterFrameListener(key());
     if (fadeDelay_) {
         fadeDelay_->stop();
     }
@@ -46,12 +42,6 @@ LayoutLoader::NodeFactory ScrollArea::layoutFactory(Stage& stage, Animator& anim
     return [&stage, &animator](const std::string& name, const nlohmann::json&) {
         return std::make_unique<ScrollArea>(name, stage, animator);
     };
-}
-
-std::string ScrollArea::key() const {
-    char text[32];
-    std::snprintf(text, sizeof text, "scroll@%p", static_cast<const void*>(this));
-    return text;
 }
 
 void ScrollArea::setRows(std::size_t count, double rowHeight, RowMaker make, RowFiller fill) {
@@ -135,9 +125,12 @@ void ScrollArea::press(const Event& event) {
     lastScroll_ = scroll_;
     velocity_ = 0;
     Node& root = stage_.root();
-    moveId_ = root.addListener(
-        EventKind::PointerMove, [this](Event& e) { drag(e.stageY); }, key() + ":move");
-    releaseId_ = root.onRelease([this](Event&) { release(); }, key() + ":release");
+    if (!dragMove_.connected()) {
+        dragMove_ = root.connect(EventKind::PointerMove, [this](Event& e) { drag(e.stageY); });
+    }
+    if (!dragRelease_.connected()) {
+        dragRelease_ = root.connect(EventKind::PointerUp, [this](Event&) { release(); });
+    }
 }
 
 void ScrollArea::drag(double stageY) {
@@ -165,8 +158,8 @@ void ScrollArea::drag(double stageY) {
 
 void ScrollArea::release() {
     dragging_ = false;
-    stage_.root().removeListener(moveId_);
-    stage_.root().removeListener(releaseId_);
+    dragMove_.disconnect();
+    dragRelease_.disconnect();
     if (animator_.clock().nowMs() - lastMs_ > kHeldStillMs) {
         velocity_ = 0;
     }
@@ -203,7 +196,7 @@ void ScrollArea::startGliding() {
     }
     gliding_ = true;
     lastMs_ = animator_.clock().nowMs();
-    stage_.addEnterFrameListener([this] { glide(); }, key());
+    glideFrame_ = stage_.connectEnterFrame([this] { glide(); });
 }
 
 void ScrollArea::glide() {
@@ -222,7 +215,7 @@ void ScrollArea::glide() {
 void ScrollArea::stopGliding() {
     if (gliding_) {
         gliding_ = false;
-        stage_.removeEnterFrameListener(key());
+        glideFrame_.disconnect();
     }
 }
 

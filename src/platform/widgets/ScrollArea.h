@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/anim/Animator.h"
+#include "platform/display/Connection.h"
 #include "platform/display/LayoutLoader.h"
 #include "platform/display/Stage.h"
 
@@ -65,7 +66,6 @@ class ScrollArea : public Node {
     void showThumb();
     void restThumb();
     double unitsPerStageY() const;
-    std::string key() const;
 
     Stage& stage_;
     Animator& animator_;
@@ -85,8 +85,10 @@ class ScrollArea : public Node {
     double lastMs_ = 0;
     double lastScroll_ = 0;
     double velocity_ = 0;  // layout units per ms
-    ListenerId moveId_ = 0;
-    ListenerId releaseId_ = 0;
+    // On the stage while a drag or a glide lasts.
+    Connection dragMove_;
+    Connection dragRelease_;
+    Connection glideFrame_;
     std::shared_ptr<Tween> fade_;
     std::shared_ptr<Timer> fadeDelay_;
 };

@@ -1,2 +1,3 @@
+#include "account/LoginScreen.h"
 #include "platform/media/PictureRaster.h"
 #include "platform/net/CurlHttpClient.h"
