@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "support/ServerProcess.h"
+#include "support/TempDir.h"
 
 namespace roulette {
 namespace {
@@ -25,11 +26,13 @@ bool accepts(int port) {
 }
 
 TEST(ServerProcessTest, TheServerEndsWithATestThatDiesWithoutCleaningUp) {
+    // The dying test removes nothing, so its server's files are in a folder of this process.
+    TempDir directory;
     int portPipe[2];
     ASSERT_EQ(::pipe(portPipe), 0);
     pid_t test = ::fork();
     if (test == 0) {
-        ServerProcess server(ROULETTE_SERVER_BIN);
+        ServerProcess server(ROULETTE_SERVER_BIN, {}, (directory.path() / "server.db").string());
         int port = server.port();
         ::write(portPipe[1], &port, sizeof port);
         ::_exit(0);
