@@ -48,7 +48,6 @@ class SquareHitObj : public Node {
     void stackChip(Chip& chipToStack);
     void unstackChip(const Chip& chip);
     const std::vector<Chip*>& stackedCoins() const { return stackedCoins_; }
-    void clearStack() { stackedCoins_.clear(); }
 
     const std::vector<unsigned>& getWinningNumbers() const { return linkedNumbers_; }
     unsigned getPayout() const { return slot_->multiplier; }

@@ -13,25 +13,15 @@
 #include <thread>
 
 #include "server/balancer/LoopbackPorts.h"
+#include "server/balancer/ProgramSearch.h"
 
 namespace roulette::server::load {
 
 using test::acceptsOnLoopback;
 using test::freeLoopbackPort;
 
-namespace {}  // namespace
-
 std::optional<std::filesystem::path> NginxBaseline::find() {
-    std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
-    std::stringstream directories(path + ":/usr/sbin:/sbin");
-    std::string directory;
-    while (std::getline(directories, directory, ':')) {
-        std::filesystem::path candidate = std::filesystem::path(directory) / "nginx";
-        if (!directory.empty() && ::access(candidate.c_str(), X_OK) == 0) {
-            return candidate;
-        }
-    }
-    return std::nullopt;
+    return test::findProgram("nginx");
 }
 
 NginxBaseline::NginxBaseline(const std::filesystem::path& program,

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "ChildProcess.h"
+#include "server/balancer/ProgramSearch.h"
 
 namespace roulette::server::load {
 
@@ -21,15 +22,7 @@ double toMillis(const std::string& number, const std::string& unit) {
 }  // namespace
 
 std::optional<std::filesystem::path> WrkRun::find() {
-    std::stringstream directories(std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin");
-    std::string directory;
-    while (std::getline(directories, directory, ':')) {
-        std::filesystem::path candidate = std::filesystem::path(directory) / "wrk";
-        if (!directory.empty() && ::access(candidate.c_str(), X_OK) == 0) {
-            return candidate;
-        }
-    }
-    return std::nullopt;
+    return test::findProgram("wrk");
 }
 
 std::optional<WrkFigures> WrkRun::run(const std::filesystem::path& program,

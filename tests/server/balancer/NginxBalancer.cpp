@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "server/balancer/LoopbackPorts.h"
+#include "server/balancer/ProgramSearch.h"
 
 namespace roulette::server::test {
 
@@ -120,16 +121,7 @@ NginxBalancer::Certificate NginxBalancer::makeCertificate(const std::filesystem:
 }
 
 std::optional<std::filesystem::path> NginxBalancer::find() {
-    std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
-    std::stringstream directories(path + ":/usr/sbin:/sbin");
-    std::string directory;
-    while (std::getline(directories, directory, ':')) {
-        std::filesystem::path candidate = std::filesystem::path(directory) / "nginx";
-        if (!directory.empty() && ::access(candidate.c_str(), X_OK) == 0) {
-            return candidate;
-        }
-    }
-    return std::nullopt;
+    return findProgram("nginx");
 }
 
 std::string NginxBalancer::siteForRun(const std::string& site, int port, int cleartextPort,
