@@ -227,21 +227,26 @@ void placeBets(BenchServer& bench, const std::vector<SeededPlayer>& players,
     });
 }
 
-// How the server settled before: every unsettled bet read, its stakes parsed and its win
-// written by an UPDATE of its own, all in one transaction.
+// How the server settled before: every bet of the game read, its stakes parsed and its win
+// written by a statement of its own, all in one transaction.
 std::int64_t settleBetByBet(Database& database, std::int64_t game, unsigned number) {
     return database.write([&](Connection& connection) {
+        connection.prepare("INSERT INTO settled_games (game_id, settled_at) VALUES (?, 0)")
+            .bind(game)
+            .run();
         std::vector<std::pair<std::int64_t, std::string>> bets;
-        Statement query =
-            connection.prepare("SELECT uid, stakes FROM bets WHERE game_id = ? AND win IS NULL");
+        Statement query = connection.prepare("SELECT uid, stakes FROM bets WHERE game_id = ?");
         query.bind(game);
         while (query.step()) {
             bets.emplace_back(query.integer(0), query.text(1));
         }
         for (const auto& [uid, stakes] : bets) {
-            connection.prepare("UPDATE bets SET win = ? WHERE game_id = ? AND uid = ?")
-                .bind(Stakes::fromJson(stakes).winFor(number), game, uid)
-                .run();
+            std::int64_t win = Stakes::fromJson(stakes).winFor(number);
+            if (win > 0) {
+                connection.prepare("INSERT INTO wins (game_id, uid, amount) VALUES (?, ?, ?)")
+                    .bind(game, uid, win)
+                    .run();
+            }
         }
         return static_cast<std::int64_t>(bets.size());
     });
@@ -264,7 +269,7 @@ void BM_SettleGameOf10000Bettors(benchmark::State& state) {
     unsigned number = bench.server().draw().number(bench.game());
     auto unsettle = [&] {
         database.write([](Connection& connection) {
-            connection.run("UPDATE bets SET win = NULL");
+            connection.run("DELETE FROM wins");
             connection.run("DELETE FROM settled_games");
         });
     };

@@ -6,7 +6,8 @@ namespace roulette::server {
 
 namespace {
 
-const std::string kColumns = "SELECT game_id, uid, total, stakes, win, taken_at FROM bets ";
+// A bet with its outcome: no win before the game is settled, 0 when it lost.
+const std::string kColumns = "SELECT game_id, uid, total, stakes, win, taken_at FROM bet_results ";
 
 }  // namespace
 
@@ -88,59 +89,30 @@ std::int64_t BetTable::settle(Connection& connection, std::int64_t gameId, unsig
     if (connection.changes() == 0) {
         return 0;
     }
-    return connection.dialect() == Dialect::Sqlite ? settleOnSqlite(connection, gameId, number)
-                                                   : settleOnPostgres(connection, gameId, number);
-}
-
-// The winners' sums into a keyed scratch table of the writer's own, then one pass over the
-// game's bets, each looking its win up there: linear, and about half the time of an UPDATE ...
-// FROM. (A lookup in a subquery of the sums instead would scan them per bet: quadratic when
-// every bettor wins.) CROSS JOIN is an order to SQLite: the number's few payouts first.
-std::int64_t BetTable::settleOnSqlite(Connection& connection, std::int64_t gameId,
-                                      unsigned number) {
-    connection.run(
-        "CREATE TEMP TABLE IF NOT EXISTS settling_wins "
-        "(uid INTEGER PRIMARY KEY, amount INTEGER NOT NULL)");
-    connection.run("DELETE FROM settling_wins");
+    // The winners' sums straight into their win rows, in player order, so they are appended.
+    // CROSS JOIN is an order to SQLite: the number's few payouts first.
+    const std::string join = connection.dialect() == Dialect::Sqlite ? "CROSS JOIN" : "JOIN";
     connection
         .prepare(
-            "INSERT INTO settling_wins (uid, amount) SELECT s.uid, SUM(s.stake * p.multiplier) "
-            "FROM payouts p CROSS JOIN bet_stakes s ON s.game_id = ?1 AND s.slot_key = p.slot_key "
+            "INSERT INTO wins (game_id, uid, amount) SELECT ?1, s.uid, "
+            "SUM(s.stake * p.multiplier) FROM payouts p " +
+            join +
+            " bet_stakes s ON s.game_id = ?1 AND s.slot_key = p.slot_key "
             "WHERE p.number = ?2 GROUP BY s.uid")
         .bind(gameId, static_cast<std::int64_t>(number))
         .run();
-    connection
-        .prepare(
-            "UPDATE bets SET win = COALESCE((SELECT amount FROM settling_wins w "
-            "WHERE w.uid = bets.uid), 0) WHERE game_id = ? AND win IS NULL")
-        .bind(gameId)
-        .run();
-    return connection.changes();
-}
-
-// The winners' sums joined to their bets, then every other bet of the game lost.
-std::int64_t BetTable::settleOnPostgres(Connection& connection, std::int64_t gameId,
-                                        unsigned number) {
-    connection
-        .prepare(
-            "UPDATE bets SET win = w.amount FROM (SELECT s.uid, SUM(s.stake * p.multiplier) AS "
-            "amount FROM payouts p JOIN bet_stakes s ON s.game_id = ?1 AND s.slot_key = "
-            "p.slot_key WHERE p.number = ?2 GROUP BY s.uid) w "
-            "WHERE bets.game_id = ?1 AND bets.uid = w.uid AND bets.win IS NULL")
-        .bind(gameId, static_cast<std::int64_t>(number))
-        .run();
-    std::int64_t winners = connection.changes();
-    connection.prepare("UPDATE bets SET win = 0 WHERE game_id = ? AND win IS NULL")
-        .bind(gameId)
-        .run();
-    return winners + connection.changes();
+    Statement bets = connection.prepare("SELECT COUNT(*) FROM bets WHERE game_id = ?");
+    bets.bind(gameId);
+    bets.step();
+    return bets.integer(0);
 }
 
 std::optional<Bet> BetTable::oldestHeld(Connection& connection, std::int64_t uid,
                                         std::int64_t beforeGame) {
     Statement query = connection.prepare(
-        kColumns +
-        "WHERE uid = ? AND game_id < ? AND win > 0 AND taken_at IS NULL ORDER BY game_id LIMIT 1");
+        "SELECT b.game_id, b.uid, b.total, b.stakes, w.amount, w.taken_at FROM wins w "
+        "JOIN bets b ON b.game_id = w.game_id AND b.uid = w.uid "
+        "WHERE w.uid = ? AND w.game_id < ? AND w.taken_at IS NULL ORDER BY w.game_id LIMIT 1");
     query.bind(uid, beforeGame);
     if (!query.step()) {
         return std::nullopt;
@@ -151,7 +123,7 @@ std::optional<Bet> BetTable::oldestHeld(Connection& connection, std::int64_t uid
 bool BetTable::markTaken(Connection& connection, std::int64_t gameId, std::int64_t uid,
                          std::int64_t now) {
     connection
-        .prepare("UPDATE bets SET taken_at = ? WHERE game_id = ? AND uid = ? AND taken_at IS NULL")
+        .prepare("UPDATE wins SET taken_at = ? WHERE game_id = ? AND uid = ? AND taken_at IS NULL")
         .bind(now, gameId, uid)
         .run();
     return connection.changes() == 1;

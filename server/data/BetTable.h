@@ -9,7 +9,7 @@
 
 namespace roulette::server {
 
-// One bet per player and game; a win is held on its row until it is taken.
+// One bet per player and game. A win has a row of its own, held there until it is taken.
 class BetTable {
   public:
     // False when the player already has a bet in the game. The stakes are those of bet.stakes.
@@ -23,9 +23,9 @@ class BetTable {
     // first, so only those after the newest settled one are looked at.
     static std::optional<std::int64_t> oldestUnsettledGame(Connection& connection,
                                                            std::int64_t upTo);
-    // Marks the game settled and sets the win of each of its bets: the winning stakes from the
-    // payout table, then nothing for the rest. Returns how many bets it settled (none when the
-    // game was settled before, by this process or another).
+    // Marks the game settled and writes each winner's win: the winning stakes from the payout
+    // table. Returns how many bets it settled (none when the game was settled before, by this
+    // process or another).
     static std::int64_t settle(Connection& connection, std::int64_t gameId, unsigned number,
                                std::int64_t now);
     // The player's oldest win not yet taken from a game before beforeGame.
@@ -36,10 +36,6 @@ class BetTable {
                           std::int64_t now);
 
   private:
-    static std::int64_t settleOnSqlite(Connection& connection, std::int64_t gameId,
-                                       unsigned number);
-    static std::int64_t settleOnPostgres(Connection& connection, std::int64_t gameId,
-                                         unsigned number);
     static Bet fromRow(const Statement& row);
 };
 

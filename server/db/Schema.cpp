@@ -150,6 +150,33 @@ CREATE TABLE login_failures (
 ) WITHOUT ROWID;
 CREATE INDEX login_failures_by_time ON login_failures (last_at);
 )sql"},
+    // Wins apart from the bets: a settlement writes a narrow row for each winner only, instead
+    // of rewriting every bet of the game. A settled game's bet without a win row lost;
+    // bet_results reads the bets as they were, win and taken_at included.
+    {nullptr,
+     R"sql(
+CREATE TABLE wins (
+    game_id INTEGER NOT NULL,
+    uid INTEGER NOT NULL,
+    amount INTEGER NOT NULL CHECK (amount > 0),
+    taken_at INTEGER,
+    PRIMARY KEY (game_id, uid)
+) WITHOUT ROWID;
+CREATE INDEX wins_held ON wins (uid, game_id) WHERE taken_at IS NULL;
+INSERT INTO wins (game_id, uid, amount, taken_at)
+    SELECT game_id, uid, win, taken_at FROM bets WHERE win > 0;
+DROP INDEX bets_held;
+ALTER TABLE bets DROP COLUMN win;
+ALTER TABLE bets DROP COLUMN taken_at;
+CREATE VIEW bet_results AS
+    SELECT b.game_id, b.uid, b.total, b.stakes, b.placed_at,
+           CASE WHEN w.amount IS NOT NULL THEN w.amount WHEN g.game_id IS NOT NULL THEN 0 END
+               AS win,
+           w.taken_at
+    FROM bets b
+    LEFT JOIN wins w ON w.game_id = b.game_id AND w.uid = b.uid
+    LEFT JOIN settled_games g ON g.game_id = b.game_id;
+)sql"},
 };
 
 // The same versions for PostgreSQL: the same tables, keys and checks in its types. Foreign keys
@@ -262,6 +289,29 @@ CREATE TABLE login_failures (
     last_at BIGINT NOT NULL
 );
 CREATE INDEX login_failures_by_time ON login_failures (last_at);
+)sql"},
+    {nullptr,
+     R"sql(
+CREATE TABLE wins (
+    game_id BIGINT NOT NULL,
+    uid BIGINT NOT NULL,
+    amount BIGINT NOT NULL CHECK (amount > 0),
+    taken_at BIGINT,
+    PRIMARY KEY (game_id, uid)
+);
+CREATE INDEX wins_held ON wins (uid, game_id) WHERE taken_at IS NULL;
+INSERT INTO wins (game_id, uid, amount, taken_at)
+    SELECT game_id, uid, win, taken_at FROM bets WHERE win > 0;
+DROP INDEX bets_held;
+ALTER TABLE bets DROP COLUMN win, DROP COLUMN taken_at;
+CREATE VIEW bet_results AS
+    SELECT b.game_id, b.uid, b.total, b.stakes, b.placed_at,
+           CASE WHEN w.amount IS NOT NULL THEN w.amount WHEN g.game_id IS NOT NULL THEN 0 END
+               AS win,
+           w.taken_at
+    FROM bets b
+    LEFT JOIN wins w ON w.game_id = b.game_id AND w.uid = b.uid
+    LEFT JOIN settled_games g ON g.game_id = b.game_id;
 )sql"},
 };
 

@@ -326,8 +326,9 @@ TEST_P(BalancedInstances, playersSpreadOverThreeInstancesLoseNothingWhenOneIsKil
     for (const std::string& problem : audit.problems()) {
         ADD_FAILURE() << problem;
     }
-    EXPECT_EQ(audit.scalar("SELECT COUNT(*) FROM bets WHERE win IS NULL"), 0);
-    EXPECT_EQ(audit.scalar("SELECT COUNT(*) FROM bets WHERE win > 0 AND taken_at IS NULL"), 0);
+    EXPECT_EQ(audit.scalar("SELECT COUNT(*) FROM bet_results WHERE win IS NULL"), 0);
+    EXPECT_EQ(audit.scalar("SELECT COUNT(*) FROM bet_results WHERE win > 0 AND taken_at IS NULL"),
+              0);
     EXPECT_GT(audit.scalar("SELECT COUNT(*) FROM ledger WHERE kind = 'win'"), 0);
 
     // Each game that held bets was settled once, by one instance, whole. The killed instance

@@ -138,7 +138,7 @@ TEST_P(Conservation, manyPlayersBettingTransferringAndTakingAtOnceNeitherMakeNor
     EXPECT_GT(audit.scalar("SELECT COUNT(*) FROM bets"), 10);
     EXPECT_GT(audit.scalar("SELECT COUNT(*) FROM ledger WHERE kind = 'transfer'"), 100);
     EXPECT_GT(audit.scalar("SELECT COUNT(*) FROM ledger WHERE kind = 'win'"), 0);
-    EXPECT_EQ(audit.scalar("SELECT COUNT(*) FROM bets WHERE win IS NULL"), 0);
+    EXPECT_EQ(audit.scalar("SELECT COUNT(*) FROM bet_results WHERE win IS NULL"), 0);
     for (const std::string& problem : audit.problems()) {
         ADD_FAILURE() << problem;
     }

@@ -236,7 +236,7 @@ TEST_P(KillAndRestart, twoProcessesOnOneFileSettleEachGameOnceAndSaySo) {
     }
     EXPECT_EQ(settled, betsOfGame);
     LedgerAudit audit(store_.location());
-    EXPECT_EQ(audit.scalar("SELECT COUNT(*) FROM bets WHERE win IS NULL"), 0);
+    EXPECT_EQ(audit.scalar("SELECT COUNT(*) FROM bet_results WHERE win IS NULL"), 0);
     for (const std::string& problem : audit.problems()) {
         ADD_FAILURE() << problem;
     }

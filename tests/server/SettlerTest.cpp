@@ -86,7 +86,7 @@ TEST_P(Settler, tenThousandBetsOnEveryNumberWinExactlyWhatEachPaysWorkedOutByIts
 
     auto wins = server.server().database().read([](Connection& connection) {
         std::map<std::pair<std::int64_t, std::int64_t>, std::optional<std::int64_t>> all;
-        Statement query = connection.prepare("SELECT game_id, uid, win FROM bets");
+        Statement query = connection.prepare("SELECT game_id, uid, win FROM bet_results");
         while (query.step()) {
             all[{query.integer(0), query.integer(1)}] =
                 query.isNull(2) ? std::nullopt : std::optional(query.integer(2));
@@ -115,6 +115,8 @@ TEST_P(Settler, aStoreOfTheFormerSchemaKeepsItsSettledGamesAndSettlesTheRestOnce
     GameSchedule schedule(config.timing);
     const std::int64_t settledGame = schedule.currentGame(TestServer::kStartMs) - 3;
     const std::int64_t openGame = settledGame + 1;
+    const std::int64_t heldGame = settledGame - 1;
+    const std::int64_t lostGame = settledGame - 2;
     const Stakes stakes = Stakes::fromJson(R"({"red":10,"pt3":5,"split_2_37":5})");
     {
         auto connection = Store::at(path)->connect(Connection::Role::Write);
@@ -129,6 +131,12 @@ TEST_P(Settler, aStoreOfTheFormerSchemaKeepsItsSettledGamesAndSettlesTheRestOnce
         former.prepare("INSERT INTO bets VALUES (?, 1, 20, ?, 0, NULL, NULL)")
             .bind(openGame, stakes.toJson())
             .run();
+        former.prepare("INSERT INTO bets VALUES (?, 1, 20, ?, 0, 35, NULL)")
+            .bind(heldGame, stakes.toJson())
+            .run();
+        former.prepare("INSERT INTO bets VALUES (?, 1, 20, ?, 0, 0, NULL)")
+            .bind(lostGame, stakes.toJson())
+            .run();
     }
 
     std::promise<SettledGame> settled;
@@ -142,13 +150,18 @@ TEST_P(Settler, aStoreOfTheFormerSchemaKeepsItsSettledGamesAndSettlesTheRestOnce
         std::int64_t expected = stakes.winFor(server.draw().number(openGame));
         LedgerAudit audit(path);
         EXPECT_EQ(audit.schemaVersion(), Schema::latestVersion());
-        EXPECT_EQ(
-            audit.scalar("SELECT win FROM bets WHERE game_id = " + std::to_string(settledGame)),
-            70);
-        EXPECT_EQ(audit.scalar("SELECT win FROM bets WHERE game_id = " + std::to_string(openGame)),
-                  expected);
-        EXPECT_EQ(audit.scalar("SELECT COUNT(*) FROM bet_stakes"), 6);
-        EXPECT_EQ(audit.scalar("SELECT COUNT(*) FROM settled_games"), 2);
+        // Each bet's win, and whether it was taken.
+        auto outcome = [&](std::int64_t game) {
+            std::string where = " FROM bet_results WHERE game_id = " + std::to_string(game);
+            return std::pair{audit.scalar("SELECT win" + where),
+                             audit.scalar("SELECT COUNT(taken_at)" + where)};
+        };
+        EXPECT_EQ(outcome(settledGame), std::pair(std::int64_t{70}, std::int64_t{1}));
+        EXPECT_EQ(outcome(heldGame), std::pair(std::int64_t{35}, std::int64_t{0}));
+        EXPECT_EQ(outcome(lostGame), std::pair(std::int64_t{0}, std::int64_t{0}));
+        EXPECT_EQ(outcome(openGame), std::pair(expected, std::int64_t{0}));
+        EXPECT_EQ(audit.scalar("SELECT COUNT(*) FROM bet_stakes"), 12);
+        EXPECT_EQ(audit.scalar("SELECT COUNT(*) FROM settled_games"), 4);
     }
 }
 
@@ -170,7 +183,8 @@ class SettledOnce : public OnEveryStore {
         }
     }
     static std::int64_t unsettled(TestServer& server) {
-        return LedgerAudit(server.location()).scalar("SELECT COUNT(*) FROM bets WHERE win IS NULL");
+        return LedgerAudit(server.location())
+            .scalar("SELECT COUNT(*) FROM bet_results WHERE win IS NULL");
     }
 
     std::int64_t game_ = 0;

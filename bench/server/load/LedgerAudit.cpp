@@ -174,19 +174,20 @@ std::vector<LedgerAudit::Finding> LedgerAudit::check(const BetBook& book) const 
 
     auto secret = fromHex(db.text("SELECT value FROM meta WHERE key = 'draw_secret'"));
     std::int64_t wrongWins = 0, settled = 0, allWins = 0;
-    db.each("SELECT game_id, stakes, win FROM bets WHERE win IS NOT NULL", [&](const Statement& s) {
-        ++settled;
-        std::int64_t win = s.integer(2);
-        allWins += win;
-        wrongWins += winOf(s.text(1), drawnNumber(secret, s.integer(0))) != win;
-    });
+    db.each("SELECT game_id, stakes, win FROM bet_results WHERE win IS NOT NULL",
+            [&](const Statement& s) {
+                ++settled;
+                std::int64_t win = s.integer(2);
+                allWins += win;
+                wrongWins += winOf(s.text(1), drawnNumber(secret, s.integer(0))) != win;
+            });
     add("every settled win is what the drawn number pays", wrongWins,
         std::to_string(settled) + " settled, " + std::to_string(bets - settled) +
             " not settled yet");
 
     std::int64_t balances = db.number("SELECT coalesce(sum(balance), 0) FROM players");
-    std::int64_t held =
-        db.number("SELECT coalesce(sum(win), 0) FROM bets WHERE win > 0 AND taken_at IS NULL");
+    std::int64_t held = db.number(
+        "SELECT coalesce(sum(win), 0) FROM bet_results WHERE win > 0 AND taken_at IS NULL");
     std::int64_t staked = db.number("SELECT coalesce(sum(total), 0) FROM bets");
     std::int64_t chipsIn = players * signupGrant_ - staked + allWins;
     add("no chip made or lost: balances + held wins = grants - stakes + wins",

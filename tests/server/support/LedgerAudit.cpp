@@ -69,8 +69,9 @@ std::vector<std::string> LedgerAudit::problems() const {
     expect(one("SELECT COUNT(*) FROM ledger WHERE kind = 'bet'"), one("SELECT COUNT(*) FROM bets"),
            "bet rows");
     expect(one("SELECT COALESCE(SUM(amount), 0) FROM ledger WHERE kind = 'win'"),
-           one("SELECT COALESCE(SUM(win), 0) FROM bets WHERE taken_at IS NOT NULL"), "wins taken");
-    expect(one("SELECT COUNT(*) FROM bets WHERE taken_at IS NOT NULL AND NOT win > 0"), 0,
+           one("SELECT COALESCE(SUM(win), 0) FROM bet_results WHERE taken_at IS NOT NULL"),
+           "wins taken");
+    expect(one("SELECT COUNT(*) FROM bet_results WHERE taken_at IS NOT NULL AND NOT win > 0"), 0,
            "takes without a win");
     expect(one("SELECT COALESCE(SUM(amount), 0) FROM ledger WHERE kind = 'transfer'"), 0,
            "chips made by transfers");
@@ -78,11 +79,11 @@ std::vector<std::string> LedgerAudit::problems() const {
            one("SELECT COALESCE(SUM(chips), 0) FROM purchases"), "chips bought");
 
     std::int64_t held =
-        one("SELECT COALESCE(SUM(win), 0) FROM bets WHERE win > 0 AND taken_at IS NULL");
+        one("SELECT COALESCE(SUM(win), 0) FROM bet_results WHERE win > 0 AND taken_at IS NULL");
     expect(one("SELECT SUM(balance) FROM players") + held,
            one("SELECT COALESCE(SUM(amount), 0) FROM ledger WHERE kind IN ('signup', 'purchase')") -
                one("SELECT COALESCE(SUM(total), 0) FROM bets") +
-               one("SELECT COALESCE(SUM(win), 0) FROM bets"),
+               one("SELECT COALESCE(SUM(win), 0) FROM bet_results"),
            "balances plus held wins");
     return problems;
 }
