@@ -1,6 +1,8 @@
 #include "server/http/HttpFrontEnd.h"
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <boost/asio/executor_work_guard.hpp>
@@ -21,6 +23,8 @@ constexpr int kReservedFiles = 64;
 constexpr auto kAcceptPause = std::chrono::milliseconds(50);
 // Connections taken in one turn of the loop, so that the sockets it serves are not kept waiting.
 constexpr int kAcceptBatch = 512;
+// Room made at start in the table of open files: 10,000 idle players and a thousand active ones.
+constexpr int kFileTableReserve = 1 << 14;
 
 // Raises the soft open-file limit to the hard one; returns the soft limit then in force.
 int raisedFileLimit() {
@@ -36,6 +40,21 @@ int raisedFileLimit() {
         }
     }
     return static_cast<int>(std::min<rlim_t>(limit.rlim_cur, 1 << 30));
+}
+
+// The kernel grows a process's table of open files by doubling it, and in a process of many
+// threads each growth waits inside accept() for an RCU grace period: tens of milliseconds in
+// which a burst of new players is not taken. Grown once here, at start, it never shrinks.
+void reserveFileTable(int files) {
+    int probe = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    if (probe < 0) {
+        return;
+    }
+    int highest = ::fcntl(probe, F_DUPFD_CLOEXEC, files - 1);
+    if (highest >= 0) {
+        ::close(highest);
+    }
+    ::close(probe);
 }
 
 // One connection's failure (out of memory, say) ends that connection, not the thread serving
@@ -70,6 +89,7 @@ HttpFrontEnd::HttpFrontEnd(const Endpoints& endpoints, const ServerConfig& confi
     int room = std::max(1, raisedFileLimit() - kReservedFiles);
     int total = config.http.maxConnections > 0 ? std::min(config.http.maxConnections, room) : room;
     caps_ = std::make_unique<ConnectionCaps>(total, config.http.maxConnectionsPerAddress);
+    reserveFileTable(std::min(total + kReservedFiles, kFileTableReserve));
 }
 
 HttpFrontEnd::~HttpFrontEnd() {
