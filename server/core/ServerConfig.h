@@ -24,9 +24,10 @@ struct ServerConfig {
     std::string storeKeyBase64;  // empty: purchases are refused
     GameTiming timing;
     PasswordCost passwordCost = PasswordCost::interactive();
-    // Endpoint workers; a request holds one only while its endpoint runs. More of them only
-    // thrash: at 64, game reads at 1,000 connections had a p99 twenty times that at 16.
-    int threads = 16;
+    // Endpoint workers; a request holds one only while its endpoint runs. A bet holds its worker
+    // until the writer commits, so the workers bound the writer's batch: 32 let 50 connections'
+    // bets commit together (16 took a third fewer bets a second). Game reads need none.
+    int threads = 32;
     std::int64_t sessionLifetimeMs = 24LL * 3600 * 1000;
     std::size_t maxBodyBytes = 64 * 1024;
     SettlementObserver onSettled;  // told of each settled game that held bets
