@@ -91,13 +91,17 @@ void GroupCommitWriter::commit(const std::vector<WriteJob*>& batch) {
     }
 }
 
-// Changed only between transactions; a batch whose change fails fails as a whole.
+// Changed only between transactions; a batch whose change fails fails as a whole. A deferred
+// batch (a settlement, which a game's first readers wait for) also leaves the log's checkpoint to
+// the next synced commit.
 void GroupCommitWriter::useDeferredSync(bool deferred) {
     if (deferred == syncDeferred_) {
         return;
     }
     if (connection_->dialect() == Dialect::Sqlite) {
         connection_->run(deferred ? "PRAGMA synchronous=NORMAL" : "PRAGMA synchronous=FULL");
+        connection_->run(deferred ? "PRAGMA wal_autocheckpoint=0"
+                                  : "PRAGMA wal_autocheckpoint=1000");
     } else {
         connection_->run(deferred ? "SET synchronous_commit = off" : "SET synchronous_commit = on");
     }
