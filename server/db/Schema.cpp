@@ -42,6 +42,19 @@ void stageNameKeys(Connection& connection) {
     }
 }
 
+// Each bet with its outcome, alike in both dialects: no win before its game is settled, 0 when it
+// lost.
+const std::string kBetResultsView = R"sql(
+CREATE VIEW bet_results AS
+    SELECT b.game_id, b.uid, b.total, b.stakes, b.placed_at,
+           CASE WHEN w.amount IS NOT NULL THEN w.amount WHEN g.game_id IS NOT NULL THEN 0 END
+               AS win,
+           w.taken_at
+    FROM bets b
+    LEFT JOIN wins w ON w.game_id = b.game_id AND w.uid = b.uid
+    LEFT JOIN settled_games g ON g.game_id = b.game_id;
+)sql";
+
 // Times are milliseconds since the Unix epoch; amounts are whole chips.
 const std::vector<Migration> kSqliteMigrations{
     {nullptr,
@@ -168,15 +181,7 @@ INSERT INTO wins (game_id, uid, amount, taken_at)
 DROP INDEX bets_held;
 ALTER TABLE bets DROP COLUMN win;
 ALTER TABLE bets DROP COLUMN taken_at;
-CREATE VIEW bet_results AS
-    SELECT b.game_id, b.uid, b.total, b.stakes, b.placed_at,
-           CASE WHEN w.amount IS NOT NULL THEN w.amount WHEN g.game_id IS NOT NULL THEN 0 END
-               AS win,
-           w.taken_at
-    FROM bets b
-    LEFT JOIN wins w ON w.game_id = b.game_id AND w.uid = b.uid
-    LEFT JOIN settled_games g ON g.game_id = b.game_id;
-)sql"},
+)sql" + kBetResultsView},
 };
 
 // The same versions for PostgreSQL: the same tables, keys and checks in its types. Foreign keys
@@ -304,15 +309,7 @@ INSERT INTO wins (game_id, uid, amount, taken_at)
     SELECT game_id, uid, win, taken_at FROM bets WHERE win > 0;
 DROP INDEX bets_held;
 ALTER TABLE bets DROP COLUMN win, DROP COLUMN taken_at;
-CREATE VIEW bet_results AS
-    SELECT b.game_id, b.uid, b.total, b.stakes, b.placed_at,
-           CASE WHEN w.amount IS NOT NULL THEN w.amount WHEN g.game_id IS NOT NULL THEN 0 END
-               AS win,
-           w.taken_at
-    FROM bets b
-    LEFT JOIN wins w ON w.game_id = b.game_id AND w.uid = b.uid
-    LEFT JOIN settled_games g ON g.game_id = b.game_id;
-)sql"},
+)sql" + kBetResultsView},
 };
 
 const std::vector<Migration>& migrationsFor(Dialect dialect) {

@@ -125,18 +125,16 @@ TEST_P(Settler, aStoreOfTheFormerSchemaKeepsItsSettledGamesAndSettlesTheRestOnce
         former.exec(
             "INSERT INTO players (uid, pid, user_name, password_hash, mobile, balance, "
             "created_at) VALUES (1, 'RP100001', 'former', '-', '9876543210', 100, 0)");
-        former.prepare("INSERT INTO bets VALUES (?, 1, 20, ?, 0, 70, 5)")
-            .bind(settledGame, stakes.toJson())
-            .run();
-        former.prepare("INSERT INTO bets VALUES (?, 1, 20, ?, 0, NULL, NULL)")
-            .bind(openGame, stakes.toJson())
-            .run();
-        former.prepare("INSERT INTO bets VALUES (?, 1, 20, ?, 0, 35, NULL)")
-            .bind(heldGame, stakes.toJson())
-            .run();
-        former.prepare("INSERT INTO bets VALUES (?, 1, 20, ?, 0, 0, NULL)")
-            .bind(lostGame, stakes.toJson())
-            .run();
+        // Each bet's win and taken_at as the former schema kept them on the bet.
+        const std::pair<std::int64_t, std::string> formerBets[] = {{settledGame, "70, 5"},
+                                                                   {openGame, "NULL, NULL"},
+                                                                   {heldGame, "35, NULL"},
+                                                                   {lostGame, "0, NULL"}};
+        for (const auto& [game, outcome] : formerBets) {
+            former.prepare("INSERT INTO bets VALUES (?, 1, 20, ?, 0, " + outcome + ")")
+                .bind(game, stakes.toJson())
+                .run();
+        }
     }
 
     std::promise<SettledGame> settled;
