@@ -47,8 +47,7 @@ void stageNameKeys(Connection& connection) {
 const std::string kBetResultsView = R"sql(
 CREATE VIEW bet_results AS
     SELECT b.game_id, b.uid, b.total, b.stakes, b.placed_at,
-           CASE WHEN w.amount IS NOT NULL THEN w.amount WHEN g.game_id IS NOT NULL THEN 0 END
-               AS win,
+           CASE WHEN g.game_id IS NOT NULL THEN COALESCE(w.amount, 0) END AS win,
            w.taken_at
     FROM bets b
     LEFT JOIN wins w ON w.game_id = b.game_id AND w.uid = b.uid
