@@ -181,6 +181,28 @@ DROP INDEX bets_held;
 ALTER TABLE bets DROP COLUMN win;
 ALTER TABLE bets DROP COLUMN taken_at;
 )sql" + kBetResultsView},
+    // Sign-ups counted by the address (or IPv6 /64) they came from, so that every server on the
+    // file sees the same counts; and the first answer to each request that a player's client
+    // numbered, so that a retried transfer or purchase report is answered alike, not applied
+    // again.
+    {nullptr,
+     R"sql(
+CREATE TABLE signups (
+    address TEXT NOT NULL,
+    created_at INTEGER NOT NULL
+);
+CREATE INDEX signups_by_address_time ON signups (address, created_at);
+CREATE INDEX signups_by_time ON signups (created_at);
+CREATE TABLE request_replies (
+    uid INTEGER NOT NULL,
+    request_id TEXT NOT NULL,
+    endpoint TEXT NOT NULL,
+    reply TEXT NOT NULL,
+    created_at INTEGER NOT NULL,
+    PRIMARY KEY (uid, request_id)
+) WITHOUT ROWID;
+CREATE INDEX request_replies_by_time ON request_replies (created_at);
+)sql"},
 };
 
 // The same versions for PostgreSQL: the same tables, keys and checks in its types. Foreign keys
@@ -309,6 +331,24 @@ INSERT INTO wins (game_id, uid, amount, taken_at)
 DROP INDEX bets_held;
 ALTER TABLE bets DROP COLUMN win, DROP COLUMN taken_at;
 )sql" + kBetResultsView},
+    {nullptr,
+     R"sql(
+CREATE TABLE signups (
+    address TEXT COLLATE "C" NOT NULL,
+    created_at BIGINT NOT NULL
+);
+CREATE INDEX signups_by_address_time ON signups (address, created_at);
+CREATE INDEX signups_by_time ON signups (created_at);
+CREATE TABLE request_replies (
+    uid BIGINT NOT NULL,
+    request_id TEXT COLLATE "C" NOT NULL,
+    endpoint TEXT COLLATE "C" NOT NULL,
+    reply TEXT NOT NULL,
+    created_at BIGINT NOT NULL,
+    PRIMARY KEY (uid, request_id)
+);
+CREATE INDEX request_replies_by_time ON request_replies (created_at);
+)sql"},
 };
 
 const std::vector<Migration>& migrationsFor(Dialect dialect) {
