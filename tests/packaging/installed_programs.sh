@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Installs the build into a fresh prefix (install: cmake --install; deb: the two Debian packages
 # from cpack, unpacked) and starts both programs from there: the client must find its assets
-# under the prefix, not in the source tree.
+# under the prefix, not in the source tree. With "hardened", the installed programs must still
+# carry the build's hardening.
 set -uo pipefail
-how="$1" build_dir="$2" man_pages="${3:-}"
+how="$1" build_dir="$2" man_pages="${3:-}" hardened="${4:-}"
 dir="$(mktemp -d)"
 server=""
 trap '[ -n "$server" ] && kill "$server" 2>/dev/null; rm -rf "$dir"' EXIT
@@ -39,6 +40,10 @@ for file in bin/roulette bin/roulette-server share/roulette/layout/login.json \
   [ -s "$prefix/$file" ] || fail "not installed: $file"
 done
 grep -q "^Exec=roulette$" "$prefix/share/applications/roulette.desktop" || fail "desktop file"
+if [ "$hardened" = "hardened" ]; then
+  "$(dirname "$0")/hardened_programs.sh" "$prefix/bin/roulette" "$prefix/bin/roulette-server" ||
+    fail "the $how programs lost their hardening"
+fi
 if [ "$man_pages" = "man" ]; then
   for page in "roulette.1.gz --asset-dir" "roulette-server.1.gz --listen"; do
     set -- $page
