@@ -3,6 +3,8 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
@@ -10,6 +12,8 @@
 
 #include "server/core/RouletteServer.h"
 #include "server/core/SystemClock.h"
+#include "server/db/PostgresLocation.h"
+#include "server/db/Store.h"
 
 namespace {
 
@@ -26,6 +30,56 @@ void splitListen(const std::string& listen, roulette::server::ServerConfig& conf
     }
     if (config.port < 0 || config.port > 65535) {
         throw CLI::ValidationError("--listen", "port out of range");
+    }
+}
+
+// The file's first line, as systemd credentials and secret files hold a password.
+std::string passwordIn(const std::string& path) {
+    std::ifstream file(path);
+    std::string password;
+    if (!file || !std::getline(file, password)) {
+        throw CLI::ValidationError("--db-password-file", "cannot read " + path);
+    }
+    if (!password.empty() && password.back() == '\r') {
+        password.pop_back();
+    }
+    if (password.empty()) {
+        throw CLI::ValidationError("--db-password-file", path + " holds no password");
+    }
+    return password;
+}
+
+// --db-password-file, or else the credential that systemd's LoadCredential=db-password: passes.
+std::string passwordFile(const std::string& given) {
+    if (!given.empty()) {
+        return given;
+    }
+    const char* credentials = std::getenv("CREDENTIALS_DIRECTORY");
+    if (credentials == nullptr || *credentials == '\0') {
+        return "";
+    }
+    const std::filesystem::path credential = std::filesystem::path(credentials) / "db-password";
+    return std::filesystem::exists(credential) ? credential.string() : "";
+}
+
+// --db, or else ROULETTE_DB, which unlike a command line only the server's own user can read.
+void chooseStore(roulette::server::ServerConfig& config, bool& fromCommandLine,
+                 const std::string& givenPasswordFile) {
+    fromCommandLine = !config.databasePath.empty();
+    if (!fromCommandLine) {
+        const char* environment = std::getenv("ROULETTE_DB");
+        config.databasePath = environment != nullptr ? environment : "";
+    }
+    if (config.databasePath.empty()) {
+        throw CLI::RequiredError("--db (or ROULETTE_DB in the environment)");
+    }
+    const bool postgres = roulette::server::Store::isPostgres(config.databasePath);
+    if (!givenPasswordFile.empty() && !postgres) {
+        throw CLI::ValidationError("--db-password-file", "only a PostgreSQL store takes one");
+    }
+    const std::string file = postgres ? passwordFile(givenPasswordFile) : "";
+    if (!file.empty()) {
+        config.databasePassword = passwordIn(file);
     }
 }
 
@@ -67,8 +121,13 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     app.add_option("--db", config.databasePath,
                    "SQLite database file (created when missing), or a PostgreSQL database "
-                   "that several servers may share, as a libpq URI: postgresql://...")
-        ->required();
+                   "that several servers may share, as a libpq URI: postgresql://...; "
+                   "when left out, the environment's ROULETTE_DB");
+    std::string givenPasswordFile;
+    app.add_option("--db-password-file", givenPasswordFile,
+                   "file whose first line is the PostgreSQL password; when left out, "
+                   "$CREDENTIALS_DIRECTORY/db-password if it exists, else libpq's PGPASSWORD "
+                   "or PGPASSFILE");
     app.add_option("--base-path", config.basePath, "path under which the endpoints live")
         ->capture_default_str();
     app.add_option("--app-version", config.appVersion, "app version that logins must report")
@@ -122,6 +181,7 @@ int main(int argc, char** argv) {
         ->capture_default_str()
         ->check(CLI::PositiveNumber);
 
+    bool storeOnCommandLine = false;
     std::vector<std::string> trustedProxies;
     app.add_option("--trusted-proxy", trustedProxies,
                    "a balancer's address or network (10.0.0.0/8), repeated or a comma list: "
@@ -131,6 +191,7 @@ int main(int argc, char** argv) {
     try {
         app.parse(argc, argv);
         splitListen(listen, config);
+        chooseStore(config, storeOnCommandLine, givenPasswordFile);
         try {
             config.trustedProxies = roulette::server::TrustedProxies(trustedProxies);
         } catch (const std::invalid_argument& error) {
@@ -155,6 +216,13 @@ int main(int argc, char** argv) {
     const bool underJournal = std::getenv("JOURNAL_STREAM") != nullptr;
     auto log = std::make_shared<const roulette::server::ServerLog>(std::cerr, underJournal);
     config.log = log;
+    if (storeOnCommandLine && roulette::server::Store::isPostgres(config.databasePath) &&
+        roulette::server::PostgresLocation(config.databasePath).uriHoldsPassword()) {
+        log->warning(
+            "the --db URI holds a password, which any local user can read in the process list: "
+            "give it with --db-password-file, a db-password credential or PGPASSFILE, or the URI "
+            "in ROULETTE_DB");
+    }
 
     // A client that hangs up mid-reply must not end the server.
     std::signal(SIGPIPE, SIG_IGN);

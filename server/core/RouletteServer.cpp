@@ -52,7 +52,8 @@ RouletteServer::RouletteServer(ServerConfig config, const Clock& clock)
     : config_(normalised(std::move(config))),
       clock_(clock),
       schedule_(config_.timing),
-      database_(std::make_unique<Database>(config_.databasePath, readConnections(config_))),
+      database_(std::make_unique<Database>(
+          Store::at(config_.databasePath, config_.databasePassword), readConnections(config_))),
       draw_(sharedDraw(*database_, config_.timing)),
       draws_(std::make_unique<DrawCache>(*draw_)),
       verifier_(config_.storeKeyBase64) {

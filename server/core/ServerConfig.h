@@ -16,8 +16,9 @@ namespace roulette::server {
 
 struct ServerConfig {
     std::string host = "127.0.0.1";
-    int port = 8765;           // 0 picks a free port
-    std::string databasePath;  // an SQLite file, or a PostgreSQL URI: see Store::at
+    int port = 8765;               // 0 picks a free port
+    std::string databasePath;      // an SQLite file, or a PostgreSQL URI: see Store::at
+    std::string databasePassword;  // PostgreSQL's, given apart from the URI; never logged
     std::string basePath = "/";
     std::string appVersion = "1.0.9";
     std::int64_t signupGrant = 5000;

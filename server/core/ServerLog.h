@@ -17,6 +17,7 @@ class ServerLog {
 
     void write(Priority priority, std::string_view text) const;
     void error(std::string_view text) const { write(Priority::Error, text); }
+    void warning(std::string_view text) const { write(Priority::Warning, text); }
     void notice(std::string_view text) const { write(Priority::Notice, text); }
     void info(std::string_view text) const { write(Priority::Info, text); }
 

@@ -18,7 +18,11 @@ std::unique_ptr<Connection> migratedWriter(const Store& store) {
 }  // namespace
 
 Database::Database(const std::string& location, std::size_t readConnections)
-    : store_(Store::at(location)),
+    : Database(Store::at(location), readConnections) {
+}
+
+Database::Database(std::unique_ptr<Store> store, std::size_t readConnections)
+    : store_(std::move(store)),
       reads_(*store_, readConnections),
       writer_(std::make_unique<GroupCommitWriter>(migratedWriter(*store_))) {
 }

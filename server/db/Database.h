@@ -27,6 +27,7 @@ class Database {
     // location: as Store::at reads it.
     explicit Database(const std::string& location,
                       std::size_t readConnections = kDefaultReadConnections);
+    Database(std::unique_ptr<Store> store, std::size_t readConnections);
     ~Database();
 
     const Store& store() const { return *store_; }

@@ -29,8 +29,8 @@ bool isRetryable(const char* sqlState) {
 
 }  // namespace
 
-PostgresConnection::PostgresConnection(std::string conninfo, Role role)
-    : conninfo_(std::move(conninfo)), role_(role) {
+PostgresConnection::PostgresConnection(PostgresLocation location, Role role)
+    : location_(std::move(location)), role_(role) {
     open();
 }
 
@@ -42,9 +42,16 @@ PostgresConnection::~PostgresConnection() {
 void PostgresConnection::open() {
     cache_.clear();
     PQfinish(conn_);
-    conn_ = PQconnectdb(conninfo_.c_str());
+    // The URI read as libpq's own parameters; a password given apart overrides the URI's, and
+    // without one libpq still reads PGPASSWORD and PGPASSFILE.
+    const char* keywords[] = {"dbname", "password", nullptr};
+    const char* values[] = {location_.conninfo().c_str(), location_.password().c_str(), nullptr};
+    if (location_.password().empty()) {
+        keywords[1] = nullptr;
+    }
+    conn_ = PQconnectdbParams(keywords, values, 1);
     if (PQstatus(conn_) != CONNECTION_OK) {
-        std::string message = trimmed(PQerrorMessage(conn_));
+        std::string message = errorText(PQerrorMessage(conn_));
         PQfinish(conn_);
         conn_ = nullptr;
         throw DatabaseError("cannot connect to PostgreSQL: " + message);
@@ -52,7 +59,7 @@ void PostgresConnection::open() {
     PQsetNoticeProcessor(
         conn_, [](void*, const char*) {}, nullptr);
     if (PQsetClientEncoding(conn_, "UTF8") != 0) {
-        throw DatabaseError("PostgreSQL: " + trimmed(PQerrorMessage(conn_)));
+        throw DatabaseError("PostgreSQL: " + errorText(PQerrorMessage(conn_)));
     }
     exec("SET client_min_messages = warning");
     if (role_ == Role::Read) {
@@ -116,14 +123,18 @@ void PostgresConnection::check(const PGresult* result, const std::string& sql) c
     if (status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK) {
         return;
     }
-    std::string message = trimmed(result ? PQresultErrorMessage(result) : PQerrorMessage(conn_));
+    std::string message = errorText(result ? PQresultErrorMessage(result) : PQerrorMessage(conn_));
     if (message.empty()) {
-        message = trimmed(PQerrorMessage(conn_));
+        message = errorText(PQerrorMessage(conn_));
     }
     const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
     throw DatabaseError(
         "PostgreSQL: " + message + " in " + sql,
         isRetryable(state) ? DatabaseError::Kind::Retryable : DatabaseError::Kind::Permanent);
+}
+
+std::string PostgresConnection::errorText(const char* message) const {
+    return location_.redacted(trimmed(message ? message : ""));
 }
 
 void PostgresConnection::setChanges(const char* count) {

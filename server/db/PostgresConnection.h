@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "server/db/Connection.h"
+#include "server/db/PostgresLocation.h"
 #include "server/db/PostgresStatement.h"
 
 struct pg_conn;
@@ -18,7 +19,7 @@ namespace roulette::server {
 // is opened again at the start of the next transaction.
 class PostgresConnection : public Connection {
   public:
-    PostgresConnection(std::string conninfo, Role role);
+    PostgresConnection(PostgresLocation location, Role role);
     ~PostgresConnection() override;
     PostgresConnection(const PostgresConnection&) = delete;
     PostgresConnection& operator=(const PostgresConnection&) = delete;
@@ -41,8 +42,10 @@ class PostgresConnection : public Connection {
   private:
     void open();
     void reopenIfLost();
+    // libpq's message, trimmed and with the connection string's secrets hidden.
+    std::string errorText(const char* message) const;
 
-    std::string conninfo_;
+    PostgresLocation location_;
     Role role_;
     pg_conn* conn_ = nullptr;
     std::unordered_map<std::string, std::unique_ptr<PostgresStatement>> cache_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "server/db/PostgresLocation.h"
 #include "server/db/Store.h"
 
 namespace roulette::server {
@@ -7,13 +8,13 @@ namespace roulette::server {
 // A PostgreSQL database reached through libpq, which any number of servers may share.
 class PostgresStore : public Store {
   public:
-    explicit PostgresStore(std::string conninfo) : conninfo_(std::move(conninfo)) {}
+    explicit PostgresStore(PostgresLocation location) : location_(std::move(location)) {}
 
     std::unique_ptr<Connection> connect(Connection::Role role) const override;
     std::string description() const override;
 
   private:
-    std::string conninfo_;
+    PostgresLocation location_;
 };
 
 }  // namespace roulette::server

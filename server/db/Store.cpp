@@ -9,9 +9,9 @@ bool Store::isPostgres(std::string_view location) {
     return location.starts_with("postgresql://") || location.starts_with("postgres://");
 }
 
-std::unique_ptr<Store> Store::at(const std::string& location) {
+std::unique_ptr<Store> Store::at(const std::string& location, const std::string& password) {
     if (isPostgres(location)) {
-        return std::make_unique<PostgresStore>(location);
+        return std::make_unique<PostgresStore>(PostgresLocation(location, password));
     }
     return std::make_unique<SqliteStore>(location);
 }

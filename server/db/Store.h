@@ -14,7 +14,8 @@ class Store {
   public:
     // A libpq connection URI (postgresql://... or postgres://...) names a PostgreSQL store;
     // anything else is the path of an SQLite file, created when missing.
-    static std::unique_ptr<Store> at(const std::string& location);
+    // A password given apart from the URI is handed to libpq as its own parameter.
+    static std::unique_ptr<Store> at(const std::string& location, const std::string& password = {});
     static bool isPostgres(std::string_view location);
 
     virtual ~Store() = default;

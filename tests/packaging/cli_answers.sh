@@ -14,8 +14,12 @@ for program in "$client" "$server"; do
   out="$("$program" --version 2>&1)"; status=$?
   [ "$status" -eq 0 ] && [ "$out" = "$name $version" ] ||
     fail "$name --version: status $status, '$out'"
-  for args in "--no-such-flag" "--renderer nowhere" "--listen nowhere --db $dir/x.db"; do
-    "$program" $args >"$dir/out" 2>"$dir/err"; status=$?
+  # The server also refuses to start without a store, with an unreadable password file, and with
+  # a password file for an SQLite store.
+  for args in "--no-such-flag" "--renderer nowhere" "--listen nowhere --db $dir/x.db" \
+    "--listen 127.0.0.1:0" "--db postgresql://r@127.0.0.1:1/r --db-password-file $dir/none" \
+    "--db $dir/x.db --db-password-file $dir/out"; do
+    env -u ROULETTE_DB -u CREDENTIALS_DIRECTORY "$program" $args >"$dir/out" 2>"$dir/err"; status=$?
     # Each program refuses what it does not know; only the status and the one line matter.
     [ "$status" -eq 2 ] || fail "$name $args: status $status"
     [ "$(wc -l <"$dir/err")" -eq 1 ] && grep -q "^$name: " "$dir/err" ||
