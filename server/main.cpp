@@ -89,7 +89,8 @@ std::string settingsLine(const roulette::server::ServerConfig& config, int port,
     std::ostringstream line;
     line << "settings: listen " << config.host << ":" << port << ", db " << store << ", base path "
          << config.basePath << ", app version " << config.appVersion << ", signup grant "
-         << config.signupGrant << ", store key "
+         << config.signupGrant << ", signups per hour/day " << config.signupsPerHour << "/"
+         << config.signupsPerDay << ", store key "
          << (config.storeKeyBase64.empty() ? "not set (purchases refused)" : "set")
          << ", betting/game/close seconds " << config.timing.bettingSeconds << "/"
          << config.timing.gameSeconds << "/" << config.timing.closeSeconds << ", argon2 cost "
@@ -133,6 +134,14 @@ int main(int argc, char** argv) {
     app.add_option("--app-version", config.appVersion, "app version that logins must report")
         ->capture_default_str();
     app.add_option("--signup-grant", config.signupGrant, "chips given to a new account")
+        ->capture_default_str()
+        ->check(CLI::NonNegativeNumber);
+    app.add_option("--signups-per-hour", config.signupsPerHour,
+                   "new accounts from one address (an IPv6 /64) in any hour; 0: no limit")
+        ->capture_default_str()
+        ->check(CLI::NonNegativeNumber);
+    app.add_option("--signups-per-day", config.signupsPerDay,
+                   "new accounts from one address (an IPv6 /64) in any day; 0: no limit")
         ->capture_default_str()
         ->check(CLI::NonNegativeNumber);
     app.add_option("--store-key", config.storeKeyBase64,

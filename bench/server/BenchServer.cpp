@@ -25,6 +25,9 @@ BenchServer::BenchServer(const std::string& location) : clock_(kStartMs) {
     config.databasePath = location.empty() ? (directory_.path() / "bench.db").string() : location;
     config.passwordCost = PasswordCost::minimum();
     config.threads = 64;
+    // Every player of the benchmark signs up from 127.0.0.1.
+    config.signupsPerHour = 0;
+    config.signupsPerDay = 0;
     server_ = std::make_unique<RouletteServer>(config, clock_);
     port_ = server_->start();
     game_ = server_->schedule().currentGame(kStartMs) + 1;

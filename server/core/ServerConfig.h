@@ -22,6 +22,9 @@ struct ServerConfig {
     std::string basePath = "/";
     std::string appVersion = "1.0.9";
     std::int64_t signupGrant = 5000;
+    // New accounts from one address (or IPv6 /64) in any hour and any day; 0: no limit.
+    int signupsPerHour = 3;
+    int signupsPerDay = 10;
     std::string storeKeyBase64;  // empty: purchases are refused
     GameTiming timing;
     PasswordCost passwordCost = PasswordCost::interactive();

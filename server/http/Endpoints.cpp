@@ -14,7 +14,9 @@ Endpoints::Endpoints(AccountService& accounts, GameService& games, BankService& 
          [this](const Form& f, const RequestContext& c) { return accounts_.login(f, c.address); },
          nullptr},
         {"roulette/registration.php", "", false,
-         [this](const Form& f, const RequestContext&) { return accounts_.registerPlayer(f); },
+         [this](const Form& f, const RequestContext& c) {
+             return accounts_.registerPlayer(f, c.address);
+         },
          nullptr},
         {"roulette/logout.php", "", false,
          [this](const Form& f, const RequestContext& c) {

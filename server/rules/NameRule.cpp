@@ -1,8 +1,10 @@
 #include "server/rules/NameRule.h"
 
 #include <locale.h>
+#include <unicode/uchar.h>
 #include <wctype.h>
 
+#include <algorithm>
 #include <optional>
 #include <stdexcept>
 #include <vector>
@@ -20,6 +22,23 @@ bool isAsciiLetter(char32_t c) {
 bool isFollowing(char32_t c) {
     return isAsciiLetter(c) || (c >= '0' && c <= '9') || c == '.' || c == '\'' ||
            (c >= 0x5F && c <= 0x1FF);
+}
+
+// Characters that show as nothing, or as an ordinary space, beside the letters of a name, so that
+// two names would read alike: controls, format characters (soft hyphen, joiners, direction
+// marks), line and paragraph separators, and every space but U+0020.
+bool isInvisible(char32_t c) {
+    switch (u_charType(static_cast<UChar32>(c))) {
+        case U_CONTROL_CHAR:
+        case U_FORMAT_CHAR:
+        case U_LINE_SEPARATOR:
+        case U_PARAGRAPH_SEPARATOR:
+            return true;
+        case U_SPACE_SEPARATOR:
+            return c != U' ';
+        default:
+            return false;
+    }
 }
 
 // Strict UTF-8: no overlong forms, no surrogates; nullopt on any malformed byte.
@@ -117,7 +136,11 @@ bool NameRule::isValid(std::string_view utf8) {
 }
 
 bool NameRule::isValidUserName(std::string_view utf8) {
-    return isValid(utf8) && utf8.find_first_of(kRefusedInUserName) == std::string_view::npos;
+    if (!isValid(utf8) || utf8.find_first_of(kRefusedInUserName) != std::string_view::npos) {
+        return false;
+    }
+    auto chars = decode(utf8);
+    return std::none_of(chars->begin(), chars->end(), isInvisible);
 }
 
 bool NameRule::isValidMobile(std::string_view text) {

@@ -10,7 +10,8 @@ namespace roulette::server {
 class NameRule {
   public:
     static bool isValid(std::string_view utf8);
-    // The rule, less the characters that the client's user-name field refuses.
+    // The rule, less the characters that the client's user-name field refuses, and less the
+    // controls, format characters and spaces that would let two names look alike.
     static bool isValidUserName(std::string_view utf8);
     static bool isValidMobile(std::string_view text);
     // The spelling that two names share exactly when they differ only in letter case, for every

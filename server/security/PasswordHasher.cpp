@@ -2,37 +2,42 @@
 
 #include <sodium.h>
 
-#include <algorithm>
 #include <stdexcept>
-#include <thread>
 
 namespace roulette::server {
 
 namespace {
 
-std::ptrdiff_t concurrentHashes() {
-    return std::max<std::ptrdiff_t>(2, std::thread::hardware_concurrency());
-}
-
+template <typename Slots, typename Count>
 class SlotGuard {
   public:
-    explicit SlotGuard(std::counting_semaphore<>& slots) : slots_(slots) { slots_.acquire(); }
-    ~SlotGuard() { slots_.release(); }
+    SlotGuard(Slots& slots, Count& inFlight) : slots_(slots), inFlight_(inFlight) {
+        slots_.acquire();
+        inFlight_.enter();
+    }
+    ~SlotGuard() {
+        inFlight_.leave();
+        slots_.release();
+    }
+    SlotGuard(const SlotGuard&) = delete;
+    SlotGuard& operator=(const SlotGuard&) = delete;
 
   private:
-    std::counting_semaphore<>& slots_;
+    Slots& slots_;
+    Count& inFlight_;
 };
 
 }  // namespace
 
-PasswordHasher::PasswordHasher(PasswordCost cost) : cost_(cost), slots_(concurrentHashes()) {
+PasswordHasher::PasswordHasher(PasswordCost cost) : cost_(cost) {
     if (sodium_init() < 0) {
         throw std::runtime_error("libsodium failed to start");
     }
 }
 
 std::string PasswordHasher::hash(std::string_view password) {
-    SlotGuard guard(slots_);
+    SlotGuard hashGuard(hashSlots_, hashes_);
+    SlotGuard guard(slots_, all_);
     char out[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str(out, password.data(), password.size(), cost_.opsLimit, cost_.memLimit) !=
         0) {
@@ -42,8 +47,16 @@ std::string PasswordHasher::hash(std::string_view password) {
 }
 
 bool PasswordHasher::verify(const std::string& hash, std::string_view password) {
-    SlotGuard guard(slots_);
+    SlotGuard guard(slots_, all_);
     return crypto_pwhash_str_verify(hash.c_str(), password.data(), password.size()) == 0;
+}
+
+void PasswordHasher::InFlight::enter() {
+    started_.fetch_add(1);
+    int running = now_.fetch_add(1) + 1;
+    int most = most_.load();
+    while (running > most && !most_.compare_exchange_weak(most, running)) {
+    }
 }
 
 }  // namespace roulette::server

@@ -7,6 +7,7 @@
 #include "server/data/PlayerTable.h"
 #include "server/data/SessionTable.h"
 #include "server/rules/NameRule.h"
+#include "server/security/AddressGroup.h"
 #include "server/security/SessionToken.h"
 
 namespace roulette::server {
@@ -14,6 +15,19 @@ namespace roulette::server {
 namespace {
 
 const std::string kBadLogin = "Invalid username or password.";
+const std::string kTakenName = "This username is already taken.";
+
+constexpr std::int64_t kMinuteMs = 60 * 1000;
+constexpr std::int64_t kFiveMinutesMs = 5 * kMinuteMs;
+constexpr std::int64_t kHourMs = 60 * kMinuteMs;
+
+std::string waitText(std::int64_t waitMs) {
+    std::int64_t minutes = (waitMs + kMinuteMs - 1) / kMinuteMs;
+    if (minutes > 90) {
+        return std::to_string((minutes + 59) / 60) + " hours";
+    }
+    return std::to_string(minutes) + (minutes == 1 ? " minute" : " minutes");
+}
 
 std::int64_t mobileNumber(const std::string& mobile) {
     return mobile.empty() ? 0 : std::stoll(mobile);
@@ -26,12 +40,15 @@ AccountService::AccountService(Database& database, const Clock& clock, const Ser
       clock_(clock),
       config_(config),
       hasher_(config.passwordCost),
-      userThrottle_({5, 1000, 5 * 60 * 1000}),
-      addressThrottle_({20, 1000, 5 * 60 * 1000}),
+      userThrottle_({"login:", 5, 1000, kFiveMinutesMs}),
+      addressThrottle_({"address:", 20, 1000, kFiveMinutesMs}),
+      accountThrottle_({"account:", 10, 1000, kMinuteMs, kHourMs, 100}),
+      passwordThrottle_({"password:", 5, 1000, kFiveMinutesMs}),
+      signupLimit_({config.signupsPerHour, config.signupsPerDay}),
       unknownUserHash_(hasher_.hash("not a password of anyone")) {
 }
 
-Reply AccountService::registerPlayer(const Form& form) {
+Reply AccountService::registerPlayer(const Form& form, const std::string& address) {
     const std::string& userName = form.required("username");
     const std::string& password = form.required("password");
     const std::string& mobile = form.required("mobile");
@@ -44,13 +61,24 @@ Reply AccountService::registerPlayer(const Form& form) {
     if (!NameRule::isValidMobile(mobile)) {
         throw Refusal("Please enter valid mobile.");
     }
+    const std::string group = AddressGroup::of(address);
+    // The cheap refusals come before the hash, which costs 64 MiB and tens of milliseconds.
+    database_.read([&](Connection& connection) {
+        refuseSignupWhileLimited(connection, group);
+        if (PlayerTable::byName(connection, userName)) {
+            throw Refusal(kTakenName);
+        }
+    });
     std::string hash = hasher_.hash(password);
     return database_.write([&](Connection& connection) {
+        signupLimit_.holdGroup(connection, group);
+        refuseSignupWhileLimited(connection, group);
         std::int64_t now = clock_.nowMillis();
         auto player = PlayerTable::insert(connection, userName, hash, mobile, now);
         if (!player) {
-            throw Refusal("This username is already taken.");
+            throw Refusal(kTakenName);
         }
+        signupLimit_.count(connection, group, now);
         if (config_.signupGrant > 0) {
             Ledger::post(connection, player->uid, Ledger::kSignup, config_.signupGrant,
                          Ledger::kHouse, "", now);
@@ -64,10 +92,10 @@ Reply AccountService::registerPlayer(const Form& form) {
 Reply AccountService::login(const Form& form, const std::string& address) {
     const std::string& userName = form.required("username");
     const std::string& password = form.required("password");
-    // Per name and address: guesses from elsewhere never lock the player out.
-    std::string userKey = "login:" + NameRule::caseKey(userName) + " from " + address;
-    std::string addressKey = "address:" + address;
-    admitLogin(userKey, addressKey);
+    const std::string group = AddressGroup::of(address);
+    const LoginKeys keys{NameRule::caseKey(userName) + " from " + group, group,
+                         NameRule::caseKey(userName)};
+    admitLogin(keys);
 
     auto player = database_.read(
         [&](Connection& connection) { return PlayerTable::byName(connection, userName); });
@@ -79,8 +107,9 @@ Reply AccountService::login(const Form& form, const std::string& address) {
     std::string token = SessionToken::generate();
     database_.write([&](Connection& connection) {
         std::int64_t now = clock_.nowMillis();
-        userThrottle_.clear(connection, userKey);
-        addressThrottle_.takeBackTry(connection, addressKey);
+        userThrottle_.clear(connection, keys.nameAtAddress);
+        accountThrottle_.clear(connection, keys.name);
+        addressThrottle_.takeBackTry(connection, keys.address);
         SessionTable::purgeExpired(connection, now);
         SessionTable::insert(connection, SessionToken::hashOf(token), player->uid, now,
                              now + config_.sessionLifetimeMs);
@@ -128,13 +157,14 @@ Reply AccountService::profile(const SessionOwner& owner) {
 Reply AccountService::changePassword(const SessionOwner& owner, const Form& form) {
     const std::string& oldPassword = form.required("opassword");
     const std::string& newPassword = form.required("npassword");
-    std::string key = "password:" + std::to_string(owner.uid);
+    std::string key = std::to_string(owner.uid);
     database_.write([&](Connection& connection) {
         std::int64_t now = clock_.nowMillis();
-        if (userThrottle_.waitMillis(connection, key, now) > 0) {
+        if (passwordThrottle_.waitMillis(connection, key, now) > 0) {
             throw Refusal("Too many wrong passwords. Please try again later.");
         }
-        userThrottle_.countTry(connection, key, now);
+        passwordThrottle_.forgetQuiet(connection, now);
+        passwordThrottle_.countTry(connection, key, now);
     });
     auto player = database_.read(
         [&](Connection& connection) { return PlayerTable::byUid(connection, owner.uid); });
@@ -142,14 +172,14 @@ Reply AccountService::changePassword(const SessionOwner& owner, const Form& form
         throw Refusal("Old password is incorrect.");
     }
     if (!NameRule::isValid(newPassword)) {
-        database_.write([&](Connection& connection) { userThrottle_.clear(connection, key); });
+        database_.write([&](Connection& connection) { passwordThrottle_.clear(connection, key); });
         throw Refusal(
             "The new password must start with a letter and have 5 to 21 letters, digits, "
             "full stops, apostrophes or underscores.");
     }
     std::string hash = hasher_.hash(newPassword);
     database_.write([&](Connection& connection) {
-        userThrottle_.clear(connection, key);
+        passwordThrottle_.clear(connection, key);
         PlayerTable::setPasswordHash(connection, owner.uid, hash);
         // Whoever else held the old password is signed out with it.
         SessionTable::removeOthersOf(connection, owner.uid, owner.tokenHash);
@@ -177,19 +207,32 @@ std::string AccountService::sessionCookie(const std::string& token) const {
            "; HttpOnly; SameSite=Strict";
 }
 
-void AccountService::admitLogin(const std::string& userKey, const std::string& addressKey) {
+void AccountService::admitLogin(const LoginKeys& keys) {
     database_.write([&](Connection& connection) {
         std::int64_t now = clock_.nowMillis();
-        std::int64_t wait = std::max(userThrottle_.waitMillis(connection, userKey, now),
-                                     addressThrottle_.waitMillis(connection, addressKey, now));
+        std::int64_t wait = std::max({userThrottle_.waitMillis(connection, keys.nameAtAddress, now),
+                                      addressThrottle_.waitMillis(connection, keys.address, now),
+                                      accountThrottle_.waitMillis(connection, keys.name, now)});
         if (wait > 0) {
             throw Refusal("Too many failed logins. Please try again in " +
                           std::to_string((wait + 999) / 1000) + " seconds.");
         }
-        userThrottle_.forgetQuiet(connection, now);
-        userThrottle_.countTry(connection, userKey, now);
-        addressThrottle_.countTry(connection, addressKey, now);
+        for (const LoginThrottle* throttle :
+             {&userThrottle_, &addressThrottle_, &accountThrottle_}) {
+            throttle->forgetQuiet(connection, now);
+        }
+        userThrottle_.countTry(connection, keys.nameAtAddress, now);
+        addressThrottle_.countTry(connection, keys.address, now);
+        accountThrottle_.countTry(connection, keys.name, now);
     });
+}
+
+void AccountService::refuseSignupWhileLimited(Connection& connection, const std::string& group) {
+    std::int64_t wait = signupLimit_.waitMillis(connection, group, clock_.nowMillis());
+    if (wait > 0) {
+        throw Refusal("Too many new accounts from your address. Please try again in " +
+                      waitText(wait) + ".");
+    }
 }
 
 }  // namespace roulette::server

@@ -11,6 +11,7 @@
 #include "server/db/Database.h"
 #include "server/security/LoginThrottle.h"
 #include "server/security/PasswordHasher.h"
+#include "server/security/SignupLimit.h"
 
 namespace roulette::server {
 
@@ -21,7 +22,8 @@ class AccountService {
 
     AccountService(Database& database, const Clock& clock, const ServerConfig& config);
 
-    Reply registerPlayer(const Form& form);
+    // Counted against the sign-ups of the address's group.
+    Reply registerPlayer(const Form& form, const std::string& address);
     Reply login(const Form& form, const std::string& address);
     // Ends the session that the request carries when its player has the user name sent.
     Reply logout(const Form& form, const std::optional<std::string>& sessionToken);
@@ -32,11 +34,22 @@ class AccountService {
     // The player that a session token belongs to, if it is still valid.
     std::optional<SessionOwner> sessionOwner(const std::string& token);
 
+    const PasswordHasher& hasher() const { return hasher_; }
+
   private:
+    // Where a login's tries are counted: its name at its address group, the group, and the name
+    // from anywhere.
+    struct LoginKeys {
+        std::string nameAtAddress;
+        std::string address;
+        std::string name;
+    };
+
     std::string sessionCookie(const std::string& token) const;
-    // Refuses a login while its name at its address, or the address, must wait; otherwise counts
-    // the try as failed until it proves right.
-    void admitLogin(const std::string& userKey, const std::string& addressKey);
+    // Refuses a login while its name at its address, the address, or the name must wait;
+    // otherwise counts the try as failed until it proves right.
+    void admitLogin(const LoginKeys& keys);
+    void refuseSignupWhileLimited(Connection& connection, const std::string& group);
 
     Database& database_;
     const Clock& clock_;
@@ -44,6 +57,10 @@ class AccountService {
     PasswordHasher hasher_;
     LoginThrottle userThrottle_;
     LoginThrottle addressThrottle_;
+    // Guesses at one name from every address: slowed to one a minute, never locked out.
+    LoginThrottle accountThrottle_;
+    LoginThrottle passwordThrottle_;
+    SignupLimit signupLimit_;
     std::string unknownUserHash_;
 };
 

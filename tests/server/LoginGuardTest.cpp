@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "server/core/Refusal.h"
+#include "server/data/PlayerTable.h"
 #include "server/db/Connection.h"
 #include "server/db/Database.h"
 #include "server/db/Schema.h"
@@ -28,6 +29,8 @@ class LoginGuard : public OnEveryStore {
     LoginGuard() {
         config_.databasePath = store_.location();
         config_.passwordCost = PasswordCost::minimum();
+        config_.signupsPerHour = 0;
+        config_.signupsPerDay = 0;
     }
     ~LoginGuard() override { servers_.clear(); }
 
@@ -41,9 +44,26 @@ class LoginGuard : public OnEveryStore {
         return *servers_[index].accounts;
     }
 
-    void registerPlayer(const std::string& userName, const std::string& password = "Secret1") {
+    void registerPlayer(const std::string& userName, const std::string& password = "Secret1",
+                        const std::string& address = "127.0.0.1") {
         server().registerPlayer(
-            Form({{"username", userName}, {"password", password}, {"mobile", "9876543210"}}));
+            Form({{"username", userName}, {"password", password}, {"mobile", "9876543210"}}),
+            address);
+    }
+
+    // The reply's Msg, or the refusal's.
+    std::string signUp(const std::string& userName, const std::string& address) {
+        try {
+            return server()
+                .registerPlayer(Form({{"username", userName},
+                                      {"password", "Secret1"},
+                                      {"mobile", "9876543210"}}),
+                                address)
+                .body["Msg"]
+                .get<std::string>();
+        } catch (const Refusal& refusal) {
+            return refusal.what();
+        }
     }
 
     // The reply's Msg, or the refusal's.
@@ -162,6 +182,136 @@ TEST_P(LoginGuard, accountsOfTheFormerRuleThatNowShareANameKeepSigningInByTheirO
     EXPECT_EQ(login("Zo\u00EBab", "Secret1"), "Zo\u00EBab");
     EXPECT_EQ(login("Zo\u00CBab", "Secret1"), "Zo\u00CBab");
     EXPECT_THROW(registerPlayer("ZO\u00CBAB"), Refusal);
+}
+
+// The attack that found the name unguarded: 150 guesses from 30 addresses, five from each, sent at
+// once through a balancer.
+TEST_P(LoginGuard, guessesAtOneNameFromManyAddressesAreSlowedButTheOwnerStillGetsIn) {
+    registerPlayer("victim");
+    int checked = 0;
+    for (int address = 1; address <= 30; ++address) {
+        for (int guess = 0; guess < 5; ++guess) {
+            std::string answer = login("victim", "Wrong12", "10.0.0." + std::to_string(address));
+            checked += answer == kBadLogin ? 1 : 0;
+            EXPECT_TRUE(answer == kBadLogin || throttled(answer)) << answer;
+        }
+    }
+    EXPECT_EQ(checked, 10);
+    EXPECT_TRUE(throttled(login("victim", "Secret1", "10.9.9.9")));
+    clock_.advance(1000);
+    EXPECT_EQ(login("victim", "Secret1", "10.9.9.9"), "victim");
+    // The owner's login starts the name afresh.
+    for (int guess = 0; guess < 10; ++guess) {
+        EXPECT_EQ(login("victim", "Wrong12", "10.1.0." + std::to_string(guess)), kBadLogin);
+    }
+}
+
+// Each guess from an address of its own, a minute apart: the name's slowest pace, which lets every
+// one be checked. Then a day of quiet.
+TEST_P(LoginGuard, aNameWithAHundredFailuresStaysAtTheSlowestPaceUntilALoginSucceeds) {
+    struct Case {
+        int failures;
+        int checkedAfterQuiet;
+    };
+    const Case cases[] = {{20, 10}, {99, 10}, {100, 1}, {150, 1}};
+    int name = 0;
+    for (const Case& c : cases) {
+        const std::string userName = "patient" + std::to_string(++name);
+        registerPlayer(userName);
+        for (int guess = 0; guess < c.failures; ++guess) {
+            std::string address = "10." + std::to_string(name) + "." + std::to_string(guess / 200) +
+                                  "." + std::to_string(guess % 200);
+            ASSERT_EQ(login(userName, "Wrong12", address), kBadLogin) << c.failures << " " << guess;
+            clock_.advance(60 * 1000);
+        }
+        clock_.advance(24 * 3600 * 1000);
+        int checked = 0;
+        for (int guess = 0; guess < 12; ++guess) {
+            std::string address = "10.200." + std::to_string(name) + "." + std::to_string(guess);
+            checked += login(userName, "Wrong12", address) == kBadLogin ? 1 : 0;
+        }
+        EXPECT_EQ(checked, c.checkedAfterQuiet) << c.failures;
+        clock_.advance(60 * 1000);
+        EXPECT_EQ(login(userName, "Secret1", "10.201.0.1"), userName) << c.failures;
+    }
+}
+
+// A subscriber is handed a /64: its addresses are one address to the throttles.
+TEST_P(LoginGuard, theAddressesOfOneIpv6SubscriberCountAsOne) {
+    registerPlayer("erina");
+    for (int guess = 1; guess <= 5; ++guess) {
+        EXPECT_EQ(login("erina", "Wrong12", "2001:db8:7:8::" + std::to_string(guess)), kBadLogin);
+    }
+    EXPECT_TRUE(throttled(login("erina", "Secret1", "2001:db8:7:8:ffff::6")));
+    EXPECT_EQ(login("erina", "Secret1", "2001:db8:7:9::1"), "erina");
+}
+
+TEST_P(LoginGuard, signUpsFromOneAddressAreLimitedByTheHourAndByTheDay) {
+    const ServerConfig defaults;
+    config_.signupsPerHour = defaults.signupsPerHour;
+    config_.signupsPerDay = defaults.signupsPerDay;
+    ASSERT_EQ(config_.signupsPerHour, 3);
+    ASSERT_EQ(config_.signupsPerDay, 10);
+    const std::string welcome = "Registration successful. Please log in.";
+    struct Step {
+        std::int64_t advanceMs;
+        std::string address;
+        std::string answer;
+    };
+    const std::int64_t minute = 60 * 1000;
+    const std::vector<Step> steps = {
+        {0, "10.1.1.1", welcome},
+        {0, "10.1.1.1", welcome},
+        {10 * minute, "10.1.1.1", welcome},
+        {0, "10.1.1.1", "Too many new accounts from your address. Please try again in 50 minutes."},
+        {0, "10.1.1.2", welcome},
+        {0, "2001:db8:1:2::1", welcome},
+        {0, "2001:db8:1:2:aaaa::2", welcome},
+        {0, "2001:db8:1:2:bbbb::3", welcome},
+        {0, "2001:db8:1:2::4",
+         "Too many new accounts from your address. Please try again in 60 minutes."},
+        {0, "2001:db8:1:3::1", welcome},
+        {50 * minute, "10.1.1.1", welcome},
+        {0, "10.1.1.1", welcome},
+        {0, "10.1.1.1", "Too many new accounts from your address. Please try again in 10 minutes."},
+        {10 * minute, "10.1.1.1", welcome},
+        {60 * minute, "10.1.1.1", welcome},
+        {0, "10.1.1.1", welcome},
+        {0, "10.1.1.1", welcome},
+        {60 * minute, "10.1.1.1", welcome},
+        {60 * minute, "10.1.1.1",
+         "Too many new accounts from your address. Please try again in 20 hours."},
+        {20 * 60 * minute, "10.1.1.1", welcome},
+    };
+    int name = 0;
+    for (const Step& step : steps) {
+        clock_.advance(step.advanceMs);
+        EXPECT_EQ(signUp("newcomer" + std::to_string(++name), step.address), step.answer)
+            << "sign-up " << name << " from " << step.address;
+    }
+}
+
+TEST_P(LoginGuard, aTakenNameIsRefusedWithoutHashingAPassword) {
+    registerPlayer("taken");
+    const int hashes = server().hasher().hashesMade();
+    for (const char* name : {"taken", "TAKEN", "Taken"}) {
+        EXPECT_EQ(signUp(name, "127.0.0.1"), "This username is already taken.");
+    }
+    EXPECT_EQ(server().hasher().hashesMade(), hashes);
+}
+
+// Names that the registration now refuses may have been stored before.
+TEST_P(LoginGuard, storedNamesWithInvisibleCharactersStillSignIn) {
+    const std::string names[] = {"Davexwxqq\u00A0", "Dave\u00ADxwxqq", "Dave\u0085xwxqq"};
+    PasswordHasher hasher(PasswordCost::minimum());
+    for (const std::string& name : names) {
+        EXPECT_EQ(signUp(name, "127.0.0.1"), "Please enter valid username.");
+        server(0);
+        servers_[0].database->write([&](Connection& connection) {
+            PlayerTable::insert(connection, name, hasher.hash("Secret1"), "9876543210", 0);
+        });
+        EXPECT_EQ(login(name, "Secret1"), name);
+    }
 }
 
 }  // namespace

@@ -43,7 +43,18 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"ab\xC0\xAF"
                                "cd",
                                false, false},  // overlong solidus
-                      NameCase{"'; DROP TABLE players; --", false, false}));
+                      NameCase{"'; DROP TABLE players; --", false, false},
+                      // Controls, format characters and spaces other than U+0020 would let two
+                      // names look alike: password only.
+                      NameCase{"Davexwxqq\u00A0", true, false},  // no-break space (Zs)
+                      NameCase{"Dave\u00ADxwxqq", true, false},  // soft hyphen (Cf)
+                      NameCase{"Dave\x7Fxwxqq", true, false},    // DEL (Cc)
+                      NameCase{"Dave\u0080xwxqq", true, false},  // C1 controls (Cc)
+                      NameCase{"Dave\u0085xwxqq", true, false},
+                      NameCase{"Dave\u009Fxwxqq", true, false},
+                      NameCase{"Dave\u00A1xwxqq", true, true},  // printable neighbours stay
+                      NameCase{"Dave\u00B7xwxqq", true, true},
+                      NameCase{"Dave\u01FFxwxqq", true, true}));
 
 TEST(MobileRule, wantsExactlyTenDigits) {
     EXPECT_TRUE(NameRule::isValidMobile("9876543210"));

@@ -36,8 +36,11 @@ ServerProcess::ServerProcess(const std::string& serverBinary,
         database = (ownDirectory_->path() / "server.db").string();
     }
     const std::string listen = "127.0.0.1:" + std::to_string(port);
-    std::vector<std::string> arguments = {serverBinary, "--listen",      listen,   "--db",
-                                          database,     "--argon2-cost", "minimum"};
+    // Tests sign up many players from 127.0.0.1: no limit on sign-ups unless told.
+    std::vector<std::string> arguments = {
+        serverBinary, "--listen",          listen,    "--db",
+        database,     "--argon2-cost",     "minimum", "--signups-per-hour",
+        "0",          "--signups-per-day", "0"};
     arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
     std::vector<char*> argv;
     for (std::string& argument : arguments) {

@@ -16,11 +16,11 @@
 namespace roulette {
 
 // The real roulette-server program in a child process on a free loopback port or the port
-// given, with the cheapest password cost and a database of its own in a fresh folder, or the
-// store given as --db takes it, a file's path or a PostgreSQL URI (a server restarted on it
-// finds what its predecessor wrote). The constructor waits for the ready line; what the server
-// prints after it is kept. Stopped (SIGTERM) when destroyed, and killed with the test process if
-// that dies first.
+// given, with the cheapest password cost, no limit on sign-ups and a database of its own in a
+// fresh folder, or the store given as --db takes it, a file's path or a PostgreSQL URI (a server
+// restarted on it finds what its predecessor wrote). The constructor waits for the ready line; what
+// the server prints after it is kept. Stopped (SIGTERM) when destroyed, and killed with the test
+// process if that dies first.
 class ServerProcess {
   public:
     explicit ServerProcess(const std::string& serverBinary,

@@ -32,7 +32,8 @@ void ServerUnderTest::start() {
         std::vector<std::string>{
             program_.string(), "--listen", "127.0.0.1:" + std::to_string(listenPort_), "--db",
             store_, "--argon2-cost", "minimum", "--signup-grant", std::to_string(signupGrant_),
-            "--betting-seconds", std::to_string(timing_.bettingSeconds), "--game-seconds",
+            "--signups-per-hour", "0", "--signups-per-day", "0", "--betting-seconds",
+            std::to_string(timing_.bettingSeconds), "--game-seconds",
             std::to_string(timing_.gameSeconds), "--close-seconds",
             std::to_string(timing_.closeSeconds)},
         log);

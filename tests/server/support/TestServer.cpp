@@ -24,6 +24,9 @@ TestServer::TestServer(StoreKind store, const Tweak& tweak) : store_(store) {
     config.databasePath = store_.location();
     config.passwordCost = PasswordCost::minimum();
     config.threads = 16;
+    // Tests sign up many players from 127.0.0.1; those of the limit set it.
+    config.signupsPerHour = 0;
+    config.signupsPerDay = 0;
     if (tweak) {
         tweak(config);
     }
