@@ -7,6 +7,7 @@
 #include "server/data/PlayerTable.h"
 #include "server/rules/DateText.h"
 #include "server/rules/WholeNumber.h"
+#include "server/service/NumberedRequest.h"
 
 namespace roulette::server {
 
@@ -55,6 +56,7 @@ BankService::BankService(Database& database, const Clock& clock)
 }
 
 Reply BankService::transfer(const SessionOwner& owner, const Form& form) {
+    NumberedRequest numbered(owner, form, Ledger::kTransfer);
     const std::string& receiver = form.required("receiver");
     const std::string& pointsText = form.required("points");
     if (receiver.empty()) {
@@ -71,18 +73,21 @@ Reply BankService::transfer(const SessionOwner& owner, const Form& form) {
         throw Refusal("You cannot transfer chips to yourself.");
     }
     return database_.write([&](Connection& connection) {
-        auto recipient = PlayerTable::byPid(connection, receiver);
-        if (!recipient) {
-            throw Refusal("There is no player with the id " + receiver.substr(0, 24) + ".");
-        }
         std::int64_t now = clock_.nowMillis();
-        std::int64_t balance = Ledger::post(connection, owner.uid, Ledger::kTransfer, -*points,
-                                            recipient->pid, "", now);
-        Ledger::post(connection, recipient->uid, Ledger::kTransfer, *points, owner.pid, "", now);
-        Reply reply = Reply::ok(std::to_string(*points) + " chips have been transferred to " +
-                                recipient->pid + ".");
-        reply.body["balance"] = balance;
-        return reply;
+        return numbered.applyOnce(connection, now, [&] {
+            auto recipient = PlayerTable::byPid(connection, receiver);
+            if (!recipient) {
+                throw Refusal("There is no player with the id " + receiver.substr(0, 24) + ".");
+            }
+            std::int64_t balance = Ledger::post(connection, owner.uid, Ledger::kTransfer, -*points,
+                                                recipient->pid, "", now);
+            Ledger::post(connection, recipient->uid, Ledger::kTransfer, *points, owner.pid, "",
+                         now);
+            Reply reply = Reply::ok(std::to_string(*points) + " chips have been transferred to " +
+                                    recipient->pid + ".");
+            reply.body["balance"] = balance;
+            return reply;
+        });
     });
 }
 

@@ -8,6 +8,7 @@
 #include "server/rules/ChipPackage.h"
 #include "server/rules/DateText.h"
 #include "server/rules/WholeNumber.h"
+#include "server/service/NumberedRequest.h"
 
 namespace roulette::server {
 
@@ -41,6 +42,7 @@ Reply StoreService::purchase(const SessionOwner& owner, const Form& form) {
     if (!verifier_.hasKey()) {
         throw Refusal("Purchases are not available on this server.");
     }
+    NumberedRequest numbered(owner, form, Ledger::kPurchase);
     std::string text = signedText(form);
     const std::string& orderId = form.required("orderId");
     const ChipPackage* package = ChipPackage::find(form.required("itemid"));
@@ -58,24 +60,26 @@ Reply StoreService::purchase(const SessionOwner& owner, const Form& form) {
     }
     return database_.write([&](Connection& connection) {
         std::int64_t now = clock_.nowMillis();
-        Purchase record{orderId,
-                        owner.uid,
-                        package->itemId,
-                        package->title,
-                        package->price,
-                        package->chips,
-                        form.required("purchaseTime"),
-                        form.required("purchaseToken"),
-                        now};
-        if (!PurchaseTable::insert(connection, record)) {
-            throw Refusal("This order has been credited already.");
-        }
-        std::int64_t balance = Ledger::post(connection, owner.uid, Ledger::kPurchase,
-                                            package->chips, Ledger::kHouse, orderId, now);
-        Reply reply =
-            Reply::ok(std::to_string(package->chips) + " chips have been added to your balance.");
-        reply.body["balance"] = balance;
-        return reply;
+        return numbered.applyOnce(connection, now, [&] {
+            Purchase record{orderId,
+                            owner.uid,
+                            package->itemId,
+                            package->title,
+                            package->price,
+                            package->chips,
+                            form.required("purchaseTime"),
+                            form.required("purchaseToken"),
+                            now};
+            if (!PurchaseTable::insert(connection, record)) {
+                throw Refusal("This order has been credited already.");
+            }
+            std::int64_t balance = Ledger::post(connection, owner.uid, Ledger::kPurchase,
+                                                package->chips, Ledger::kHouse, orderId, now);
+            Reply reply = Reply::ok(std::to_string(package->chips) +
+                                    " chips have been added to your balance.");
+            reply.body["balance"] = balance;
+            return reply;
+        });
     });
 }
 

@@ -3,6 +3,7 @@
 #include "lobby/LobbyScreen.h"
 #include "lobby/PackageCatalogue.h"
 #include "net/EndpointCatalogue.h"
+#include "net/RequestId.h"
 #include "net/ServerExchange.h"
 #include "net/ServerReply.h"
 #include "platform/display/TextField.h"
@@ -173,7 +174,8 @@ void PackagesPage::IABOrderHistory() {
                       {"status", status},
                       {"purchaseTime", formatNumber(purchaseTime)},
                       {"purchaseToken", purchaseToken},
-                      {"signature", signature}};
+                      {"signature", signature},
+                      {RequestId::kField, reportIdOf(orderId)}};
     std::string reportedItem = itemid;
     std::string reportedOrder = orderId;
     ReplyOwner::Ticket lobbyVisit = host_.lobby()->replies().ticket();
@@ -189,7 +191,8 @@ void PackagesPage::IABOrderHistory() {
                    {[this, reportedItem, reportedOrder, lobbyVisit](const std::string& body) {
                         reporting_.erase(reportedOrder);
                         showBusy();
-                        completed_purchase_fn(body, reportedItem, lobbyVisit.isCurrent());
+                        completed_purchase_fn(body, reportedItem, reportedOrder,
+                                              lobbyVisit.isCurrent());
                     },
                     failed, failed},
                    reports_);
@@ -200,7 +203,7 @@ void PackagesPage::IABOrderHistory() {
 // Any answer of the server settles the order: credited now, or never (it was credited before,
 // or it is refused for good). Only then may the store forget the item.
 void PackagesPage::completed_purchase_fn(const std::string& body, const std::string& itemId,
-                                         bool sameLobbyVisit) {
+                                         const std::string& order, bool sameLobbyVisit) {
     ServerReply reply = ServerReply::forSite(RequestSite::OrderPurchase, body);
     std::optional<double> balance = reply.passed() ? reply.number("balance") : std::nullopt;
     if (balance) {
@@ -214,6 +217,7 @@ void PackagesPage::completed_purchase_fn(const std::string& body, const std::str
         showMessage(std::string(endpointFor(RequestSite::OrderPurchase).onUnreadableReply.text));
     }
     if (!reply.unreadable()) {
+        reportIds_.erase(order);
         consume(itemId);
     }
 }
@@ -221,6 +225,14 @@ void PackagesPage::completed_purchase_fn(const std::string& body, const std::str
 void PackagesPage::IOErrorEvent_purchase_fn(const std::string&) {
     showMessage(
         std::string(endpointFor(RequestSite::OrderPurchase).onTransportOrSecurityFailure.text));
+}
+
+const std::string& PackagesPage::reportIdOf(const std::string& order) {
+    auto [kept, fresh] = reportIds_.try_emplace(order);
+    if (fresh) {
+        kept->second = RequestId::fresh();
+    }
+    return kept->second;
 }
 
 void PackagesPage::consume(const std::string& itemId) {

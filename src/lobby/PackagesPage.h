@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -81,7 +82,7 @@ class PackagesPage {
 
     // The balance is taken only in the visit of the lobby that sent the report.
     void completed_purchase_fn(const std::string& body, const std::string& itemId,
-                               bool sameLobbyVisit);
+                               const std::string& order, bool sameLobbyVisit);
     void IOErrorEvent_purchase_fn(const std::string& reason);
 
     // Orders sent to the server whose answer has not come yet.
@@ -100,6 +101,8 @@ class PackagesPage {
     BillingListeners listeners();
     void keepPurchase(const PurchaseRecord& purchase);
     void reportOwned(const PurchaseRecord& purchase);
+    // The id kept for the order's report, or a fresh one.
+    const std::string& reportIdOf(const std::string& order);
     // On page 5's message line, when page 5 shows.
     void showMessage(const std::string& text);
     // The indicator shows while any purchase report is out.
@@ -111,6 +114,9 @@ class PackagesPage {
     PackagesHost& host_;
     BillingService* billing_ = nullptr;
     std::set<std::string> reporting_;
+    // The request id of each order's report until the server has answered it, so that a report
+    // sent again after a lost answer is answered as the first one was.
+    std::map<std::string, std::string> reportIds_;
     std::optional<Parts> parts_;
     // The buttons of page 5 as it was last built.
     std::vector<Connection> pageButtons_;

@@ -4,6 +4,7 @@
 
 #include "lobby/LobbyScreen.h"
 #include "net/EndpointCatalogue.h"
+#include "net/RequestId.h"
 #include "net/ServerReply.h"
 #include "platform/display/TextField.h"
 #include "visit/ControlState.h"
@@ -54,9 +55,13 @@ void TransferPage::onTransChipsFun(Event&) {
         return;
     }
     parts_->message.setText("");
+    const std::string& requestId = retry_.idFor(recipient + '\n' + *points);
     lobby_.panel.send(
         RequestSite::TransferChips,
-        {{"sender", lobby_.playerid()}, {"receiver", recipient}, {"points", *points}},
+        {{"sender", lobby_.playerid()},
+         {"receiver", recipient},
+         {"points", *points},
+         {RequestId::kField, requestId}},
         [this](const std::string& body) { completed_transfer_fn(body); },
         [this] { IOErrorEvent_transfer_fn(""); });
     holdForReply();
@@ -72,6 +77,7 @@ void TransferPage::completed_transfer_fn(const std::string& body) {
         giveBack();
         return;
     }
+    retry_.forget();
     parts_->message.setText(reply.msg());
     if (reply.passed()) {
         lobby_.setChips(*balance);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "lobby/InfoPanel.h"
+#include "net/RetryId.h"
 #include "platform/display/Connection.h"
 #include "platform/display/Event.h"
 
@@ -54,6 +55,8 @@ class TransferPage {
     LobbyScreen& lobby_;
     std::optional<Parts> parts_;
     Connection send_;
+    // Kept from a transfer that got no readable answer, for the same transfer sent again.
+    RetryId retry_;
 };
 
 }  // namespace roulette

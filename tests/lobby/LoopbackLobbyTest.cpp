@@ -14,14 +14,68 @@ namespace {
 
 constexpr const char* kPanel = "lobby_mc.allwininfo_mc.";
 
+// The real client, except that the first answer to a transfer is lost on its way back, as from
+// an instance that applied it after the balancer had given up waiting.
+class FirstTransferAnswerLost : public HttpClient {
+  public:
+    explicit FirstTransferAnswerLost(std::unique_ptr<HttpClient> real) : real_(std::move(real)) {}
+
+    void postForm(const std::string& url, const FormFields& fields,
+                  HttpHandlers handlers) override {
+        if (!lost_ && url.ends_with("roulette/transfer_chips.php")) {
+            lost_ = true;
+            handlers.onReply = [fail = handlers.onTransportFailure](const std::string&) {
+                fail("HTTP 504");
+            };
+        }
+        real_->postForm(url, fields, std::move(handlers));
+    }
+
+  private:
+    std::unique_ptr<HttpClient> real_;
+    bool lost_ = false;
+};
+
 // The lobby's services against the real roulette-server program over loopback HTTP.
 class LoopbackLobbyTest : public ::testing::Test {
   protected:
-    std::unique_ptr<HeadlessApp> newApp() {
+    std::unique_ptr<HeadlessApp> newApp(bool losesFirstTransferAnswer = false) {
         HeadlessApp::Options options;
         options.serverBase = server.baseAddress();
-        options.makeHttp = [](UiQueue& queue) { return std::make_unique<CurlHttpClient>(queue); };
+        options.makeHttp =
+            [losesFirstTransferAnswer](UiQueue& queue) -> std::unique_ptr<HttpClient> {
+            auto real = std::make_unique<CurlHttpClient>(queue);
+            if (losesFirstTransferAnswer) {
+                return std::make_unique<FirstTransferAnswerLost>(std::move(real));
+            }
+            return real;
+        };
         return std::make_unique<HeadlessApp>(std::move(options));
+    }
+
+    // Signs both up and in, each in its lobby.
+    static void enterBoth(HeadlessApp& giver, HeadlessApp& taker) {
+        ASSERT_TRUE(giver.signUp("Giver01", "Secret123"));
+        giver.tap("regs_mc.new_login_btn");
+        ASSERT_TRUE(taker.signUp("Taker01", "Secret123"));
+        taker.tap("regs_mc.new_login_btn");
+        ASSERT_TRUE(giver.logIn("Giver01", "Secret123"));
+        ASSERT_TRUE(taker.logIn("Taker01", "Secret123"));
+    }
+
+    static void fillInTransfer(HeadlessApp& giver, const std::string& recipient,
+                               const std::string& amount) {
+        giver.focus(std::string(kPanel) + "recpient_txt");
+        giver.type(recipient);
+        giver.focus(std::string(kPanel) + "chipstrans_txt");
+        giver.type(amount);
+        giver.blur();
+    }
+
+    static double refreshedChips(HeadlessApp& h) {
+        h.tap("lobby_mc.refchips_btn");
+        EXPECT_TRUE(h.waitUntil([&] { return !h.visible("lobby_mc.loading1_mc"); }));
+        return h.app().chips;
     }
 
     static bool waitForPage(HeadlessApp& h, const std::string& indicator) {
@@ -57,21 +111,15 @@ TEST_F(LoopbackLobbyTest, ATransferMovesTheChipsAndShowsInBothReports) {
     ASSERT_TRUE(server.running());
     auto giver = newApp();
     auto taker = newApp();
-    ASSERT_TRUE(giver->signUp("Giver01", "Secret123"));
-    giver->tap("regs_mc.new_login_btn");
-    ASSERT_TRUE(taker->signUp("Taker01", "Secret123"));
-    taker->tap("regs_mc.new_login_btn");
-    ASSERT_TRUE(giver->logIn("Giver01", "Secret123"));
-    ASSERT_TRUE(taker->logIn("Taker01", "Secret123"));
+    enterBoth(*giver, *taker);
+    if (HasFatalFailure()) {
+        return;
+    }
     double giverStart = giver->app().chips;
     double takerStart = taker->app().chips;
 
     giver->tap("lobby_mc.pointtrans_btn");
-    giver->focus(std::string(kPanel) + "recpient_txt");
-    giver->type(taker->app().playerid);
-    giver->focus(std::string(kPanel) + "chipstrans_txt");
-    giver->type("025");
-    giver->blur();
+    fillInTransfer(*giver, taker->app().playerid, "025");
     giver->tap(std::string(kPanel) + "send_btn");
     ASSERT_TRUE(waitForPage(*giver, "loading1_mc"));
     EXPECT_EQ(giver->app().chips, giverStart - 25)
@@ -80,9 +128,7 @@ TEST_F(LoopbackLobbyTest, ATransferMovesTheChipsAndShowsInBothReports) {
     EXPECT_EQ(giver->text(std::string(kPanel) + "recpient_txt"), "player id");
     giver->tap(std::string(kPanel) + "close2_btn");
 
-    taker->tap("lobby_mc.refchips_btn");
-    ASSERT_TRUE(taker->waitUntil([&] { return !taker->visible("lobby_mc.loading1_mc"); }));
-    EXPECT_EQ(taker->app().chips, takerStart + 25);
+    EXPECT_EQ(refreshedChips(*taker), takerStart + 25);
 
     std::vector<std::string> given = todaysReport(*giver);
     std::vector<std::string> taken = todaysReport(*taker);
@@ -90,6 +136,35 @@ TEST_F(LoopbackLobbyTest, ATransferMovesTheChipsAndShowsInBothReports) {
         << ::testing::PrintToString(given);
     EXPECT_NE(std::find(taken.begin(), taken.end(), "Credit 25 Transfer"), taken.end())
         << ::testing::PrintToString(taken);
+}
+
+TEST_F(LoopbackLobbyTest, ATransferWhoseAnswerWasLostIsSentAgainAndPaidOnce) {
+    ASSERT_TRUE(server.running());
+    auto giver = newApp(true);
+    auto taker = newApp();
+    enterBoth(*giver, *taker);
+    if (HasFatalFailure()) {
+        return;
+    }
+    double giverStart = giver->app().chips;
+    double takerStart = taker->app().chips;
+    const std::string message = std::string(kPanel) + "chipstrans_mess_txt";
+
+    giver->tap("lobby_mc.pointtrans_btn");
+    fillInTransfer(*giver, taker->app().playerid, "40");
+    giver->tap(std::string(kPanel) + "send_btn");
+    ASSERT_TRUE(waitForPage(*giver, "loading1_mc"));
+    EXPECT_EQ(giver->text(message), "Network error!!!");
+    EXPECT_EQ(giver->app().chips, giverStart);
+    EXPECT_EQ(refreshedChips(*taker), takerStart + 40) << "the server has applied it";
+
+    giver->tap(std::string(kPanel) + "send_btn");
+    ASSERT_TRUE(waitForPage(*giver, "loading1_mc"));
+    EXPECT_EQ(giver->text(message),
+              "40 chips have been transferred to " + taker->app().playerid + ".");
+    EXPECT_EQ(giver->app().chips, giverStart - 40);
+    EXPECT_EQ(refreshedChips(*taker), takerStart + 40) << "and not again";
+    EXPECT_EQ(refreshedChips(*giver), giverStart - 40);
 }
 
 TEST_F(LoopbackLobbyTest, APasswordChangeLetsThePlayerInWithTheNewPasswordOnly) {

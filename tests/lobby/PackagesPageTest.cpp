@@ -133,6 +133,9 @@ TEST_F(PackagesPageTest, APurchaseOfTheThirdPackIsReportedWithEveryFieldInOrderT
     ASSERT_NE(run, sent.end());
     EXPECT_EQ(run->value, "true");
     sent.erase(run);
+    ASSERT_EQ(sent.back().name, "request_id");
+    EXPECT_EQ(sent.back().value.size(), 32u);
+    sent.pop_back();
     ASSERT_EQ(sent.size(), expected.size());
     for (std::size_t i = 0; i < sent.size(); ++i) {
         EXPECT_EQ(sent[i].name, expected[i].name) << i;
@@ -208,6 +211,29 @@ TEST_F(PackagesPageTest, AnOwnedItemWhoseReportWasNotAnsweredIsReportedAgain) {
     EXPECT_EQ(requestsTo(kPurchasePath), reports + 1) << "not twice while one is out";
     h.reply(R"({"Status":"fail","Msg":"This order has been credited already."})");
     EXPECT_EQ(store.consumed, std::vector<std::string>{"gold_pack"});
+}
+
+TEST_F(PackagesPageTest, AReportSentAgainBeforeItsAnswerCarriesItsFirstRequestId) {
+    openReadyStore();
+    buyGold("GPA.7");
+    std::string first = h.lastRequest().field("request_id").value_or("");
+    ASSERT_EQ(first.size(), 32u);
+    const std::vector<std::function<void()>> lostAnswers{[&] { h.failTransport(); },
+                                                         [&] { h.reply("<html>504</html>"); }};
+    for (const auto& loseAnswer : lostAnswers) {
+        loseAnswer();
+        store.owns({FakeBillingService::record("gold_pack", "GPA.7")});
+        h.settle();
+        EXPECT_EQ(h.lastRequest().field("orderId"), "GPA.7");
+        EXPECT_EQ(h.lastRequest().field("request_id"), first);
+    }
+    h.reply(kCredited);
+    store.owns({FakeBillingService::record("gold_pack", "GPA.7")});
+    h.settle();
+    EXPECT_NE(h.lastRequest().field("request_id"), first) << "answered: a new report";
+    h.reply(R"({"Status":"fail","Msg":"This order has been credited already."})");
+    buyGold("GPA.8");
+    EXPECT_NE(h.lastRequest().field("request_id"), first);
 }
 
 TEST_F(PackagesPageTest, TheReportIsAnsweredAfterThePanelHasClosed) {

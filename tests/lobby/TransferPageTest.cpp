@@ -1,3 +1,5 @@
+#include <regex>
+
 #include "lobby/LobbyFixture.h"
 #include "lobby/LobbyScreen.h"
 #include "lobby/TransferPage.h"
@@ -38,9 +40,12 @@ TEST_F(TransferPageTest, TheRecipientIsTypedInUpperCaseAndSentSo) {
     EXPECT_EQ(pageText("recpient_txt"), "P-12AB");
     tapPage("send_btn");
     EXPECT_EQ(h.lastPath(), "roulette/transfer_chips.php");
-    EXPECT_EQ(h.lastRequest().fields,
-              (std::map<std::string, std::string>{
-                  {"sender", "P-77"}, {"receiver", "P-12AB"}, {"points", "50"}}));
+    auto fields = h.lastRequest().fields;
+    std::string requestId = fields["request_id"];
+    EXPECT_TRUE(std::regex_match(requestId, std::regex("[0-9a-f]{32}"))) << requestId;
+    fields.erase("request_id");
+    EXPECT_EQ(fields, (std::map<std::string, std::string>{
+                          {"sender", "P-77"}, {"receiver", "P-12AB"}, {"points", "50"}}));
 }
 
 TEST_F(TransferPageTest, TheAmountTakesDigitsOnly) {
@@ -166,6 +171,78 @@ TEST_F(TransferPageTest, FocusOutGivesBackThePlaceholderOfTheFirstEmptyField) {
     h.blur();
     EXPECT_EQ(pageText("chipstrans_txt"), "chips");
 }
+
+class TransferRetryTest;
+
+// What happens between two presses of SEND, and whether the second sends the first's request id.
+struct Retry {
+    std::string name;
+    std::function<void(TransferRetryTest&)> between;
+    bool sameId;
+};
+
+void PrintTo(const Retry& retry, std::ostream* out) {
+    *out << retry.name;
+}
+
+class TransferRetryTest : public TransferPageTest, public ::testing::WithParamInterface<Retry> {
+  public:
+    using TransferPageTest::fillIn;
+    using TransferPageTest::h;
+    std::string sentId() { return h.lastRequest().field("request_id").value_or(""); }
+};
+
+TEST_P(TransferRetryTest, SendsTheSameRequestIdOnlyForTheSameUnansweredTransfer) {
+    fillIn("P-12", "50");
+    tapPage("send_btn");
+    std::string first = sentId();
+    ASSERT_EQ(first.size(), 32u);
+    GetParam().between(*this);
+    tapPage("send_btn");
+    ASSERT_EQ(requestsTo("transfer_chips.php"), 2u);
+    EXPECT_EQ(sentId() == first, GetParam().sameId) << first << " then " << sentId();
+    EXPECT_EQ(sentId().size(), 32u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TransferRetryTest,
+    ::testing::Values(
+        Retry{"TransportFailure", [](TransferRetryTest& t) { t.h.failTransport(); }, true},
+        Retry{"SecurityFailure", [](TransferRetryTest& t) { t.h.failSecurity(); }, true},
+        Retry{"UnreadableReply", [](TransferRetryTest& t) { t.h.reply("Fatal error"); }, true},
+        Retry{"SuccessWithoutBalance",
+              [](TransferRetryTest& t) { t.h.reply(R"({"Status":"OK","Msg":"Done."})"); }, true},
+        Retry{"PageLeftBeforeTheAnswer",
+              [](TransferRetryTest& t) {
+                  t.h.visit<LobbyScreen>().panel.turnTo(kPanelClosed);
+                  t.h.reply(R"({"Status":"OK","Msg":"done","balance":1200})");
+                  t.h.tap("lobby_mc.pointtrans_btn");
+                  t.fillIn("P-12", "050");
+              },
+              true},
+        Retry{"Success",
+              [](TransferRetryTest& t) {
+                  t.h.reply(R"({"Status":"OK","Msg":"50 chips sent.","balance":1200})");
+                  t.fillIn("P-12", "50");
+              },
+              false},
+        Retry{
+            "Refusal",
+            [](TransferRetryTest& t) { t.h.reply(R"({"Status":"fail","Msg":"No such player."})"); },
+            false},
+        Retry{"AmountChanged",
+              [](TransferRetryTest& t) {
+                  t.h.failTransport();
+                  t.fillIn("P-12", "60");
+              },
+              false},
+        Retry{"RecipientChanged",
+              [](TransferRetryTest& t) {
+                  t.h.failTransport();
+                  t.fillIn("P-13", "50");
+              },
+              false}),
+    [](const ::testing::TestParamInfo<Retry>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace roulette

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "server/rules/DateText.h"
+#include "server/service/NumberedRequest.h"
+#include "server/support/LedgerAudit.h"
 #include "server/support/StoreKey.h"
 #include "server/support/TestServer.h"
 
@@ -11,6 +15,8 @@ const std::string kTransfer = "roulette/transfer_chips.php";
 const std::string kReport = "roulette/bal_report.php";
 const std::string kPurchase = "roulette/IAB_order_purchase.php";
 const std::string kOrders = "roulette/IAB_order_histroy.php";
+const std::string kFirstId = "0123456789abcdef0123456789abcdef";
+const std::string kSecondId = "fedcba9876543210fedcba9876543210";
 
 std::string today(TestServer& server) {
     return DateText::dateTime(server.clock().nowMillis()).substr(0, 10);
@@ -23,10 +29,21 @@ class BankFixture : public OnStores {
         alice_ = server_.registerAndLogin("alice");
         bob_ = server_.registerAndLogin("bobby");
     }
-    nlohmann::json transfer(const std::string& receiver, const std::string& points) {
-        return server_.post(kTransfer,
-                            {{"sender", alice_.pid}, {"receiver", receiver}, {"points", points}},
-                            alice_.cookie);
+    nlohmann::json transfer(const std::string& receiver, const std::string& points,
+                            const std::optional<std::string>& requestId = std::nullopt) {
+        return transferFrom(alice_, receiver, points, requestId);
+    }
+    nlohmann::json transferFrom(const TestPlayer& sender, const std::string& receiver,
+                                const std::string& points,
+                                const std::optional<std::string>& requestId) {
+        httplib::Params fields{{"sender", sender.pid}, {"receiver", receiver}, {"points", points}};
+        if (requestId) {
+            fields.emplace("request_id", *requestId);
+        }
+        return server_.post(kTransfer, fields, sender.cookie);
+    }
+    std::int64_t count(const std::string& sql) {
+        return LedgerAudit(server_.location()).scalar(sql);
     }
     std::int64_t balanceOf(const TestPlayer& player) {
         return server_.post("roulette/refresh_chips.php", {{"username", player.pid}},
@@ -97,6 +114,71 @@ INSTANTIATE_TEST_SUITE_P(
                                          BadTransfer{"<bob>", "1.5"}, BadTransfer{"<bob>", "5001"},
                                          BadTransfer{"<bob>", "1e3"},
                                          BadTransfer{"' OR 1=1 --", "10"})),
+    NamedByStore());
+
+TEST_P(Bank, aRepeatedRequestIdIsAppliedOnceAndAnsweredWithTheFirstAnswer) {
+    auto first = transfer(bob_.pid, "250", kFirstId);
+    ASSERT_EQ(first["Status"], "OK") << first.dump();
+    transferFrom(bob_, alice_.pid, "100", std::nullopt);
+    auto repeat = transfer(bob_.pid, "250", kFirstId);
+    EXPECT_EQ(repeat, first);
+    EXPECT_EQ(repeat["balance"], 4750) << "the balance of the first answer, not today's";
+    EXPECT_EQ(balanceOf(alice_), 4850);
+    EXPECT_EQ(balanceOf(bob_), 5150);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ledger WHERE kind = 'transfer' AND amount = 250"), 1);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM ledger WHERE kind = 'transfer' AND amount = -250"), 1);
+
+    EXPECT_EQ(transfer(bob_.pid, "250", kSecondId)["balance"], 4600) << "another id, another one";
+    EXPECT_EQ(transferFrom(bob_, alice_.pid, "10", kFirstId)["balance"], 5390)
+        << "each player numbers requests of his own";
+}
+
+TEST_P(Bank, withoutARequestIdTheSameTransferTwicePaysTwice) {
+    EXPECT_EQ(transfer(bob_.pid, "250")["balance"], 4750);
+    EXPECT_EQ(transfer(bob_.pid, "250")["balance"], 4500);
+    EXPECT_EQ(balanceOf(bob_), 5500);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM request_replies"), 0);
+}
+
+TEST_P(Bank, aRefusedRequestKeepsNothingSoItsRetryIsJudgedAfresh) {
+    auto refused = transfer(bob_.pid, "6000", kFirstId);
+    EXPECT_EQ(refused["Status"], "fail");
+    EXPECT_EQ(count("SELECT COUNT(*) FROM request_replies"), 0);
+    transferFrom(bob_, alice_.pid, "1000", std::nullopt);
+    auto retried = transfer(bob_.pid, "6000", kFirstId);
+    EXPECT_EQ(retried["Status"], "OK") << retried.dump();
+    EXPECT_EQ(retried["balance"], 0);
+    EXPECT_EQ(balanceOf(bob_), 10000);
+}
+
+TEST_P(Bank, answersAreForgottenADayLaterAtTheNextNumberedRequest) {
+    transfer(bob_.pid, "10", kFirstId);
+    server_.clock().advance(NumberedRequest::kKeptMs - 1);
+    EXPECT_EQ(transfer(bob_.pid, "10", kFirstId)["balance"], 4990) << "still kept";
+    server_.clock().advance(2);
+    alice_ = server_.logIn("alice");
+    EXPECT_EQ(transfer(bob_.pid, "10", kSecondId)["balance"], 4980);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM request_replies"), 1);
+    EXPECT_EQ(transfer(bob_.pid, "10", kFirstId)["balance"], 4970) << "a new request now";
+}
+
+class MalformedRequestIds : public BankFixture<OnEveryStoreWith<std::string>> {};
+
+TEST_P(MalformedRequestIds, areRefusedAndMoveNothing) {
+    auto reply = transfer(bob_.pid, "10", testCase());
+    EXPECT_EQ(reply["Status"], "fail");
+    EXPECT_EQ(reply["Msg"], "The request id must be 32 lower-case hexadecimal digits.");
+    EXPECT_EQ(balanceOf(alice_), 5000);
+    EXPECT_EQ(count("SELECT COUNT(*) FROM request_replies"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MalformedRequestIds,
+    ::testing::Combine(everyStore(),
+                       ::testing::Values("", "0123456789ABCDEF0123456789ABCDEF", kFirstId.substr(1),
+                                         kFirstId + "0", "g123456789abcdef0123456789abcdef",
+                                         " 123456789abcdef0123456789abcdef",
+                                         "0123456789abcdef-123456789abcdef")),
     NamedByStore());
 
 TEST_P(Bank, reportsOfOtherDaysAndBadDates) {
@@ -171,6 +253,36 @@ TEST_P(Store, aSignedPurchaseCreditsThePackageOnceAndShowsInTheHistory) {
     EXPECT_EQ(server_.post("roulette/refresh_chips.php", {{"username", player_.pid}},
                            player_.cookie)["balance"],
               5140);
+}
+
+TEST_P(Store, aRetriedReportWithItsRequestIdGetsTheFirstAnswer) {
+    auto report = with(purchase("GPA.5", "gold_pack"), "request_id", kFirstId);
+    auto first = send(report, player_);
+    ASSERT_EQ(first["Status"], "OK") << first.dump();
+    EXPECT_EQ(send(report, player_), first);
+    auto renumbered = send(with(report, "request_id", kSecondId), player_);
+    EXPECT_EQ(renumbered["Msg"], "This order has been credited already.");
+    EXPECT_EQ(server_.post("roulette/refresh_chips.php", {{"username", player_.pid}},
+                           player_.cookie)["balance"],
+              5140);
+}
+
+TEST_P(Store, aRequestIdSentBeforeToAnotherEndpointIsRefused) {
+    TestPlayer friendOf = server_.registerAndLogin("friend");
+    auto transferred = server_.post(kTransfer,
+                                    {{"sender", player_.pid},
+                                     {"receiver", friendOf.pid},
+                                     {"points", "5"},
+                                     {"request_id", kFirstId}},
+                                    player_.cookie);
+    ASSERT_EQ(transferred["Status"], "OK");
+    auto report = send(with(purchase("GPA.6", "gold_pack"), "request_id", kFirstId), player_);
+    EXPECT_EQ(report["Status"], "fail");
+    EXPECT_EQ(report["Msg"], "This request id was sent with another request.");
+    EXPECT_EQ(
+        server_.post(kOrders, {{"userid", player_.pid}, {"rdate", today(server_)}}, player_.cookie)
+            .size(),
+        0u);
 }
 
 TEST_P(Store, forgedPurchasesAreRefused) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <random>
 #include <thread>
 
@@ -80,13 +81,29 @@ class Gambler {
                      BetForm::fields(me_.pid, lastGame_, stakes), me_.cookie);
     }
 
+    // Half of them numbered, and some of those sent twice as a client's retry would be.
     void transfer() {
         const TestPlayer& other = players_[static_cast<std::size_t>(pick(kPlayers))];
-        server_.post("roulette/transfer_chips.php",
-                     {{"sender", me_.pid},
-                      {"receiver", other.pid},
-                      {"points", std::to_string(1 + pick(400))}},
-                     me_.cookie);
+        httplib::Params fields{{"sender", me_.pid},
+                               {"receiver", other.pid},
+                               {"points", std::to_string(1 + pick(400))}};
+        bool numbered = pick(2) == 0;
+        if (numbered) {
+            fields.emplace("request_id", requestId());
+        }
+        for (int i = 0, sends = numbered ? 1 + pick(2) : 1; i < sends; ++i) {
+            server_.post("roulette/transfer_chips.php", fields, me_.cookie);
+        }
+    }
+
+    std::string requestId() {
+        std::string id;
+        for (int i = 0; i < 4; ++i) {
+            char word[9];
+            std::snprintf(word, sizeof word, "%08x", static_cast<unsigned>(random_()));
+            id += word;
+        }
+        return id;
     }
 
     TestServer& server_;
@@ -137,6 +154,7 @@ TEST_P(Conservation, manyPlayersBettingTransferringAndTakingAtOnceNeitherMakeNor
     LedgerAudit audit(server.location());
     EXPECT_GT(audit.scalar("SELECT COUNT(*) FROM bets"), 10);
     EXPECT_GT(audit.scalar("SELECT COUNT(*) FROM ledger WHERE kind = 'transfer'"), 100);
+    EXPECT_GT(audit.scalar("SELECT COUNT(*) FROM request_replies"), 50);
     EXPECT_GT(audit.scalar("SELECT COUNT(*) FROM ledger WHERE kind = 'win'"), 0);
     EXPECT_EQ(audit.scalar("SELECT COUNT(*) FROM bet_results WHERE win IS NULL"), 0);
     for (const std::string& problem : audit.problems()) {

@@ -127,5 +127,21 @@ TEST_P(TwoServersAtOnce, letNoBalanceFallBelowZero) {
     expectLedgerAddsUp();
 }
 
+TEST_P(TwoServersAtOnce, applyARequestIdOnceAndAnswerBothAlike) {
+    TestPlayer sender = first_.registerAndLogin("sender");
+    TestPlayer receiver = first_.registerAndLogin("receiver");
+    for (int i = 0; i < 6; ++i) {
+        std::string requestId(32, static_cast<char>('a' + i));
+        httplib::Params fields{{"sender", sender.pid},
+                               {"receiver", receiver.pid},
+                               {"points", "100"},
+                               {"request_id", requestId}};
+        EXPECT_EQ(acceptedByBoth(kTransfer, fields, sender, "chips have been transferred"), 2);
+        EXPECT_EQ(balanceOf(sender), 5000 - 100 * (i + 1));
+    }
+    EXPECT_EQ(balanceOf(receiver), 5600);
+    expectLedgerAddsUp();
+}
+
 }  // namespace
 }  // namespace roulette::server::test
