@@ -31,7 +31,7 @@ namespace {
 
 constexpr int kInstances = 3;
 constexpr std::size_t kKilled = 1;
-// One thread and one keep-alive TLS connection each.
+// One thread and one keep-alive TLS connection each, from a loopback address of its own.
 constexpr int kPlayers = 24;
 // The kill comes once this many requests were answered OK; the burst goes on on the survivors
 // until as many again were and three games more began.
@@ -241,8 +241,8 @@ TEST_P(BalancedInstances, playersSpreadOverThreeInstancesLoseNothingWhenOneIsKil
     std::vector<std::unique_ptr<BalancedPlayer>> players;
     std::vector<std::string> pids;
     for (int i = 0; i < kPlayers; ++i) {
-        players.push_back(
-            std::make_unique<BalancedPlayer>(port, caFile(), "spread" + std::to_string(i)));
+        players.push_back(std::make_unique<BalancedPlayer>(
+            port, caFile(), "spread" + std::to_string(i), "127.0.3." + std::to_string(i + 1)));
         ASSERT_TRUE(players.back()->join()) << "player " << i << " could not sign in";
         pids.push_back(players.back()->pid());
     }
