@@ -28,7 +28,10 @@ else
   echo "not root: another user's refusal is not tried"
 fi
 
-port="$(python3 -c 'import socket; s = socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')"
+port=""
+for candidate in $(shuf -i 20000-60000 -n 20); do
+  [ -z "$(ss -Htln "sport = :$candidate")" ] && { port=$candidate; break; }
+done
 on_port="$("$script" start --port "$port" --uri-file "$dir/uri")" ||
   { echo "no throwaway PostgreSQL on a port: $on_port"; exit 1; }
 [ "$(stat -c %a "$dir/uri")" = 600 ] || fail "the URI file has mode $(stat -c %a "$dir/uri")"
