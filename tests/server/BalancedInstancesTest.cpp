@@ -16,6 +16,7 @@
 #include <tuple>
 
 #include "server/balancer/NginxBalancer.h"
+#include "server/balancer/ShippedUnit.h"
 #include "server/support/BetForm.h"
 #include "server/support/LedgerAudit.h"
 #include "server/support/LoopbackClient.h"
@@ -30,7 +31,7 @@ namespace {
 
 constexpr int kInstances = 3;
 constexpr std::size_t kKilled = 1;
-// One thread and one keep-alive TLS connection each.
+// One thread and one keep-alive TLS connection each, from a loopback address of its own.
 constexpr int kPlayers = 24;
 // The kill comes once this many requests were answered OK; the burst goes on on the survivors
 // until as many again were and three games more began.
@@ -143,9 +144,10 @@ class BalancedInstances : public OnEveryStore {
         sharedStore_.reset();
     }
 
-    std::unique_ptr<ServerProcess> startInstance(int port = 0) {
-        // As the shipped unit does: the balancer on this machine names the players' addresses.
-        std::vector<std::string> arguments{"--trusted-proxy", "127.0.0.1"};
+    // With the options that the shipped unit gives (the proxy to trust among them).
+    std::unique_ptr<ServerProcess> startInstance(
+        int port = 0, const std::filesystem::path& unit = ShippedUnit::templated()) {
+        std::vector<std::string> arguments = ShippedUnit::serverArguments(unit);
         arguments.insert(arguments.end(), kTiming.begin(), kTiming.end());
         return std::make_unique<ServerProcess>(ROULETTE_SERVER_BINARY, arguments, store_, port);
     }
@@ -239,8 +241,8 @@ TEST_P(BalancedInstances, playersSpreadOverThreeInstancesLoseNothingWhenOneIsKil
     std::vector<std::unique_ptr<BalancedPlayer>> players;
     std::vector<std::string> pids;
     for (int i = 0; i < kPlayers; ++i) {
-        players.push_back(
-            std::make_unique<BalancedPlayer>(port, caFile(), "spread" + std::to_string(i)));
+        players.push_back(std::make_unique<BalancedPlayer>(
+            port, caFile(), "spread" + std::to_string(i), "127.0.3." + std::to_string(i + 1)));
         ASSERT_TRUE(players.back()->join()) << "player " << i << " could not sign in";
         pids.push_back(players.back()->pid());
     }
@@ -422,6 +424,26 @@ TEST_P(BalancedInstances, throttleLoginsByThePlayersAddressNotTheBalancers) {
     for (const std::string& answer : allLogInAtOnce()) {
         EXPECT_EQ(answer, "Login successful.");
     }
+}
+
+// One server as the single unit starts it, behind the balancer: one address's wrong passwords
+// do not hold back a player from another.
+TEST_P(BalancedInstances, singleUnitBehindTheBalancerThrottlesLoginsByThePlayersAddress) {
+    instances_.push_back(startInstance(0, ShippedUnit::single()));
+    startBalancer();
+    const int port = balancer_->port();
+    BalancedPlayer player(port, caFile(), "single", "127.0.4.1");
+    ASSERT_TRUE(player.registered());
+    BalancedPlayer guesser(port, caFile(), "guesser", "127.0.4.2");
+    std::string refusal;
+    for (int guess = 0; guess < 40 && refusal.empty(); ++guess) {
+        std::string answer = guesser.logIn("single", "Wrong" + std::to_string(guess));
+        if (answer.starts_with("Too many failed logins")) {
+            refusal = answer;
+        }
+    }
+    EXPECT_FALSE(refusal.empty()) << "the guessing address was never held back";
+    EXPECT_EQ(player.logIn("single", "Secret1"), "Login successful.");
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, BalancedInstances, everyStore(), NamedByStore());

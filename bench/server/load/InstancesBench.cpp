@@ -185,7 +185,8 @@ InstancesBench::Figures InstancesBench::measureInstances(int count,
                             .workers = 4,
                             .workerConnections = 8192,
                             .accessLog = false,
-                            .cleartext = true});
+                            .cleartext = true,
+                            .clientLimits = false});
     // Enrolled on an instance directly: behind the balancer every login comes from its
     // address, and the server's throttle of logins per address would hold them back.
     PlayerLoad load(loopback(ports.front()), setup_.clientThreads, kTimeout);
@@ -252,7 +253,9 @@ ReportTable InstancesBench::run() {
         ReportTable::number(double(sizes.bettors)) +
         " new players bets once in the current hour-long game, the connections sending as fast "
         "as they are answered. nginx runs the shipped site (deploy/nginx-roulette.conf) with 4 "
-        "workers; the generator speaks cleartext HTTP to a second listener beside its TLS one.");
+        "workers and without its per-address limits, which would hold each connection to 20 "
+        "requests a second; the generator speaks cleartext HTTP to a second listener beside its "
+        "TLS one.");
     return table_;
 }
 

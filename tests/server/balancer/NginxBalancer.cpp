@@ -125,12 +125,13 @@ std::optional<std::filesystem::path> NginxBalancer::find() {
 }
 
 std::string NginxBalancer::siteForRun(const std::string& site, int port, int cleartextPort,
-                                      const std::vector<int>& instancePorts,
-                                      const Certificate& tls) {
+                                      const std::vector<int>& instancePorts, const Certificate& tls,
+                                      bool clientLimits) {
     static const std::regex listen(R"(^\s*listen\s[^;]*\bssl\b[^;]*;\s*$)");
     static const std::regex upstreamServer(R"(^\s*server\s+127\.0\.0\.1:\d+[^;]*;\s*$)");
     static const std::regex certificateLine(R"(^\s*ssl_certificate\s[^;]*;\s*$)");
     static const std::regex keyLine(R"(^\s*ssl_certificate_key\s[^;]*;\s*$)");
+    static const std::regex limitLine(R"(^\s*limit_(req|conn)\s[^;]*;\s*$)");
     std::istringstream lines(site);
     std::ostringstream out;
     int listens = 0, servers = 0, certificates = 0, keys = 0;
@@ -154,6 +155,10 @@ std::string NginxBalancer::siteForRun(const std::string& site, int port, int cle
         } else if (std::regex_match(line, keyLine)) {
             ++keys;
             out << "    ssl_certificate_key " << tls.key.string() << ";\n";
+        } else if (std::regex_match(line, limitLine)) {
+            if (clientLimits) {
+                out << line << "\n";
+            }
         } else {
             out << line << "\n";
         }
@@ -184,8 +189,8 @@ void NginxBalancer::start(const Setup& setup) {
     std::filesystem::copy_file(setup.tls.key, tls.key);
     port_ = freeLoopbackPort();
     cleartextPort_ = setup.cleartext ? freeLoopbackPort() : 0;
-    std::string site =
-        siteForRun(readWhole(setup.siteConfig), port_, cleartextPort_, setup.instancePorts, tls);
+    std::string site = siteForRun(readWhole(setup.siteConfig), port_, cleartextPort_,
+                                  setup.instancePorts, tls, setup.clientLimits);
     std::ofstream(directory_.path() / "nginx.conf") << mainConfig(setup, directory_.path(), site);
     for (const auto& file : {tls.certificate, tls.key, directory_.path() / "nginx.conf"}) {
         runAs.own(file);
@@ -290,6 +295,10 @@ int NginxBalancer::balancerFailures() const {
         failures += status == "502" || status == "504" ? 1 : 0;
     }
     return failures;
+}
+
+std::string NginxBalancer::errorLog() const {
+    return readWhole(directory_.path() / "error.log");
 }
 
 }  // namespace roulette::server::test

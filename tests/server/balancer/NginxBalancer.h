@@ -32,6 +32,9 @@ class NginxBalancer {
         bool accessLog = true;
         // A second, cleartext listener beside the TLS one, for load generators without TLS.
         bool cleartext = false;
+        // The site's per-address request and connection limits; off for a load generator whose
+        // connections send as fast as they are answered, as no player does.
+        bool clientLimits = true;
         std::filesystem::path siteConfig = shippedSite();
     };
 
@@ -44,7 +47,8 @@ class NginxBalancer {
     // when one of them is missing, so that a changed site file is noticed.
     // A cleartext port of 0 adds no cleartext listener.
     static std::string siteForRun(const std::string& site, int port, int cleartextPort,
-                                  const std::vector<int>& instancePorts, const Certificate& tls);
+                                  const std::vector<int>& instancePorts, const Certificate& tls,
+                                  bool clientLimits = true);
 
     explicit NginxBalancer(const Setup& setup);
     ~NginxBalancer();
@@ -59,6 +63,8 @@ class NginxBalancer {
     std::map<int, int> answersByInstance() const;
     // Replies that nginx made itself because no instance answered (502, 504).
     int balancerFailures() const;
+    // What nginx logged at warn and above so far: requests limited or delayed among them.
+    std::string errorLog() const;
 
   private:
     void start(const Setup& setup);
