@@ -145,7 +145,7 @@ class PasswordPostgres {
             throw std::runtime_error("no throwaway PostgreSQL: " + superuserUri);
         }
         const std::size_t at = superuserUri.find('@');
-        hostAndPort_ = superuserUri.substr(at + 1, superuserUri.rfind('/') - at - 1);
+        hostAndPort_ = superuserUri.substr(at + 1, superuserUri.find('/', at) - at - 1);
         auto admin = Store::at(superuserUri)->connect(Connection::Role::Write);
         admin->exec("CREATE ROLE roulette_player LOGIN PASSWORD '" + std::string(kSecret) + "'");
         admin->exec("CREATE DATABASE roulette_player OWNER roulette_player");
