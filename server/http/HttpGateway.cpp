@@ -43,6 +43,8 @@ std::string messageFor(unsigned status) {
             return "The request is too large.";
         case 500:
             return "The server could not complete the request. Please try again.";
+        case 501:
+            return "The request's transfer coding is not supported.";
         default:
             return "The request could not be read.";
     }
