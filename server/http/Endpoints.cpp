@@ -86,6 +86,9 @@ std::optional<Reply> Endpoints::guarded(const Endpoint& endpoint, const Form& fo
                                         const RequestContext& context, Handler&& handler) const {
     std::optional<Reply> reply;
     try {
+        if (context.hasQuery) {
+            throw Refusal(kQueryRefusal);
+        }
         if (form.repeatedField()) {
             throw Refusal("The field " + form.repeatedField()->substr(0, 40) +
                           " was sent more than once.");

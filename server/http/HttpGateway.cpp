@@ -129,14 +129,12 @@ std::optional<WireResponse> HttpGateway::reply(const HttpRequest& request,
         return std::nullopt;
     }
     FormDecoder::Fields fields;
-    if (query != std::string_view::npos) {
-        FormDecoder::appendFields(target.substr(query + 1), fields);
-    }
     if (std::string_view(request[http::field::content_type]).starts_with(kFormType)) {
         FormDecoder::appendFields(request.body(), fields);
     }
     RequestContext context;
     context.address = address;
+    context.hasQuery = query != std::string_view::npos && query + 1 < target.size();
     auto cookies = request.find(http::field::cookie);
     if (cookies != request.end()) {
         context.sessionToken =

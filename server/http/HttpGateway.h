@@ -27,7 +27,8 @@ class HttpGateway {
     // thread; nullopt for every other request, which answer() then takes.
     std::optional<WireResponse> answerAtOnce(const HttpRequest& request,
                                              const std::string& peer) const;
-    // A request the front end could not take (400, 404, 413, 431, 501), in the refusals' JSON shape.
+    // A request the front end could not take (400, 404, 413, 431, 501), in the refusals' JSON
+    // shape.
     static WireResponse failure(unsigned status, unsigned version, bool keepAlive);
     // The same, logged with the peer's address, for a request the front end refused unread.
     WireResponse refused(unsigned status, const std::string& address) const;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "server/http/Endpoints.h"
 #include "server/support/LoopbackClient.h"
 #include "server/support/TestServer.h"
 
@@ -244,6 +245,39 @@ INSTANTIATE_TEST_SUITE_P(
                           GuardedEndpoint{"roulette/flashreader/roulette_write.php", "userid"},
                           GuardedEndpoint{"roulette/flashreader/roulette_winread.php", "userid"},
                           GuardedEndpoint{"roulette/flashreader/roulette_take.php", "userid"})),
+    NamedByStore());
+
+// Every endpoint, with every field it could want in the query string and none in the body.
+class QueryStringFields : public OnEveryStoreWith<std::string> {
+  protected:
+    TestServer server_{store()};
+};
+
+TEST_P(QueryStringFields, areRefusedEvenWhenTheyWouldBeRight) {
+    TestPlayer owner = server_.registerAndLogin("owner");
+    const std::string query =
+        "username=owner&password=Secret1&mobile=9876543210&userid=" + owner.pid +
+        "&sender=" + owner.pid + "&run=true";
+    auto result = server_.rawPost(testCase() + "?" + query, "", owner.cookie);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, 200);
+    auto reply = nlohmann::json::parse(result->body);
+    EXPECT_EQ(reply.value("Status", reply.value("status", "")), "fail");
+    EXPECT_EQ(reply["Msg"], Endpoints::kQueryRefusal);
+    EXPECT_FALSE(result->has_header("Set-Cookie"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endpoints, QueryStringFields,
+    ::testing::Combine(everyStore(),
+                       ::testing::Values(kLogin, kRegister, kLogout, "roulette/refresh_chips.php",
+                                         "roulette/profile.php", "roulette/pwd_update.php",
+                                         "roulette/transfer_chips.php", "roulette/bal_report.php",
+                                         "roulette/IAB_order_histroy.php",
+                                         "roulette/IAB_order_purchase.php", kRead,
+                                         "roulette/flashreader/roulette_write.php",
+                                         "roulette/flashreader/roulette_winread.php",
+                                         "roulette/flashreader/roulette_take.php")),
     NamedByStore());
 
 TEST_P(AccountEndpoints, malformedRequestsGetAJsonRefusal) {
