@@ -11,7 +11,9 @@ Endpoints::Endpoints(AccountService& accounts, GameService& games, BankService& 
     : accounts_(accounts), games_(games), bank_(bank), store_(store), log_(log) {
     endpoints_ = {
         {"roulette/login.php", "", false,
-         [this](const Form& f, const RequestContext& c) { return accounts_.login(f, c.address); },
+         [this](const Form& f, const RequestContext& c) {
+             return accounts_.login(f, c.address, c.overTls);
+         },
          nullptr},
         {"roulette/registration.php", "", false,
          [this](const Form& f, const RequestContext&) { return accounts_.registerPlayer(f); },

@@ -22,7 +22,9 @@ class AccountService {
     AccountService(Database& database, const Clock& clock, const ServerConfig& config);
 
     Reply registerPlayer(const Form& form);
-    Reply login(const Form& form, const std::string& address);
+    // overTls: the player's connection is TLS as far as a trusted proxy, whose cookie is then
+    // sent back over TLS only.
+    Reply login(const Form& form, const std::string& address, bool overTls);
     // Ends the session that the request carries when its player has the user name sent.
     Reply logout(const Form& form, const std::optional<std::string>& sessionToken);
     Reply profile(const SessionOwner& owner);
@@ -33,7 +35,7 @@ class AccountService {
     std::optional<SessionOwner> sessionOwner(const std::string& token);
 
   private:
-    std::string sessionCookie(const std::string& token) const;
+    std::string sessionCookie(const std::string& token, bool overTls) const;
     // Refuses a login while its name at its address, or the address, must wait; otherwise counts
     // the try as failed until it proves right.
     void admitLogin(const std::string& userKey, const std::string& addressKey);
