@@ -7,6 +7,7 @@
 #include <boost/beast/core/string.hpp>
 #include <boost/beast/http/read.hpp>
 #include <cerrno>
+#include <limits>
 
 #include "server/http/RequestFraming.h"
 
@@ -73,7 +74,9 @@ void HttpConnection::readHeader() {
     stream_.expires_after(setting_.limits.requestDeadline);
     parser_.emplace();
     parser_->header_limit(static_cast<std::uint32_t>(setting_.limits.maxHeaderBytes));
-    parser_->body_limit(setting_.maxBodyBytes);
+    // The body's limit is set once the head is known, so that a declared length above it is
+    // refused with the head in hand.
+    parser_->body_limit(std::numeric_limits<std::uint64_t>::max());
     headScanned_ = 0;
     lingerBytes_ = kLingeringBytes;
     takeHead();
@@ -119,15 +122,16 @@ void HttpConnection::onHeader(const ErrorCode& error) {
         return;
     }
     const HttpRequest& request = parser_->get();
+    std::size_t bodyLimit = setting_.maxBodyBytes;
     if (std::string_view(request[http::field::content_type])
             .starts_with("application/x-www-form-urlencoded")) {
-        std::size_t formLimit = std::min(setting_.limits.maxFormBytes, setting_.maxBodyBytes);
-        if (parser_->content_length().value_or(0) > formLimit) {
-            refuse(413);
-            return;
-        }
-        parser_->body_limit(formLimit);
+        bodyLimit = std::min(setting_.limits.maxFormBytes, bodyLimit);
     }
+    if (parser_->content_length().value_or(0) > bodyLimit) {
+        refuse(413);
+        return;
+    }
+    parser_->body_limit(bodyLimit);
     if (beast::iequals(request[http::field::expect], "100-continue") && !parser_->is_done()) {
         asio::async_write(stream_, asio::buffer(kContinue.data(), kContinue.size()),
                           [self = shared_from_this()](const ErrorCode& error, std::size_t) {
@@ -261,7 +265,7 @@ void HttpConnection::refuse(const ErrorCode& error) {
 void HttpConnection::refuse(unsigned status) {
     // Only a body too large has a length to go by: a request refused for its framing has none
     // that can be trusted.
-    if (status == 413 && parser_) {
+    if (status == 413 && parser_ && parser_->is_header_done()) {
         if (auto declared = parser_->content_length_remaining()) {
             lingerBytes_ =
                 static_cast<std::size_t>(std::min<std::uint64_t>(*declared, lingerBytes_));
