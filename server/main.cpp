@@ -209,7 +209,7 @@ int main(int argc, char** argv) {
     } catch (const CLI::Success& done) {
         return app.exit(done);
     } catch (const std::exception& error) {
-        std::cerr << "roulette-server: " << error.what() << " (see --help)" << std::endl;
+        roulette::server::ServerLog(std::cerr).error(std::string(error.what()) + " (see --help)");
         return 2;
     }
     config.passwordCost = roulette::server::PasswordCost::named(passwordCost);

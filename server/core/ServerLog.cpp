@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "server/core/LogText.h"
+
 namespace roulette::server {
 
 ServerLog::ServerLog(std::ostream& out, bool priorityPrefixes)
@@ -19,9 +21,7 @@ void ServerLog::write(Priority priority, std::string_view text) const {
     line += "roulette-server: ";
     // A line break inside the text would start a line of another priority, and a request's path
     // may carry terminal escapes.
-    for (char c : text) {
-        line += static_cast<unsigned char>(c) < 0x20 || c == 0x7f ? ' ' : c;
-    }
+    LogText::appendEscaped(text, line);
     line += '\n';
     std::lock_guard lock(mutex_);
     out_.write(line.data(), static_cast<std::streamsize>(line.size()));

@@ -6,9 +6,9 @@
 
 namespace roulette::server {
 
-// The operator's lines, one write each so that threads never interleave them. With priority
-// prefixes on (under journald) each line starts with its syslog level as sd-daemon(3) reads it.
-// Callers never hand it passwords, session tokens or cookies.
+// The operator's lines, one write each so that threads never interleave them, their text escaped
+// as LogText does. With priority prefixes on (under journald) each line starts with its syslog
+// level as sd-daemon(3) reads it. Callers never hand it passwords, session tokens or cookies.
 class ServerLog {
   public:
     enum class Priority { Error = 3, Warning = 4, Notice = 5, Info = 6 };

@@ -11,7 +11,9 @@ Endpoints::Endpoints(AccountService& accounts, GameService& games, BankService& 
     : accounts_(accounts), games_(games), bank_(bank), store_(store), log_(log) {
     endpoints_ = {
         {"roulette/login.php", "", false,
-         [this](const Form& f, const RequestContext& c) { return accounts_.login(f, c.address); },
+         [this](const Form& f, const RequestContext& c) {
+             return accounts_.login(f, c.address, c.overTls);
+         },
          nullptr},
         {"roulette/registration.php", "", false,
          [this](const Form& f, const RequestContext& c) {
@@ -88,6 +90,9 @@ std::optional<Reply> Endpoints::guarded(const Endpoint& endpoint, const Form& fo
                                         const RequestContext& context, Handler&& handler) const {
     std::optional<Reply> reply;
     try {
+        if (context.hasQuery) {
+            throw Refusal(kQueryRefusal);
+        }
         if (form.repeatedField()) {
             throw Refusal("The field " + form.repeatedField()->substr(0, 40) +
                           " was sent more than once.");

@@ -22,6 +22,9 @@ namespace roulette::server {
 // every request after login must carry a session whose player is the one that field names.
 class Endpoints {
   public:
+    static constexpr const char* kQueryRefusal =
+        "Send the form in the request body: fields in the address are refused.";
+
     Endpoints(AccountService& accounts, GameService& games, BankService& bank, StoreService& store,
               const ServerLog& log);
 

@@ -7,6 +7,9 @@
 #include <boost/beast/core/string.hpp>
 #include <boost/beast/http/read.hpp>
 #include <cerrno>
+#include <limits>
+
+#include "server/http/RequestFraming.h"
 
 namespace roulette::server {
 
@@ -16,12 +19,15 @@ namespace http = beast::http;
 
 namespace {
 
-constexpr std::size_t kDrainChunk = 4096;
+constexpr std::size_t kReadChunk = 4096;
 constexpr std::string_view kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
-// After refusing a request whose body is still coming, read and drop this much at most so that
-// the client gets to read the refusal instead of a reset, then close.
-constexpr std::size_t kDrainBytes = 1 << 20;
-constexpr auto kDrainTime = std::chrono::seconds(2);
+// Before closing, what the client still sends is read and dropped (nginx's lingering close), so
+// that closing on unread bytes does not reset the connection under the reply: until the client
+// closes, is silent for the timeout, has sent the rest of a body it declared, or has sent this
+// much, and for this long at most.
+constexpr std::size_t kLingeringBytes = std::size_t{32} << 20;
+constexpr auto kLingeringTime = std::chrono::seconds(30);
+constexpr auto kLingeringTimeout = std::chrono::seconds(5);
 
 }  // namespace
 
@@ -32,7 +38,7 @@ HttpConnection::HttpConnection(asio::ip::tcp::socket socket,
       idleTimer_(stream_.get_executor()),
       admission_(std::move(admission)),
       setting_(setting),
-      buffer_(setting.limits.maxHeaderBytes + setting.maxBodyBytes + kDrainChunk),
+      buffer_(setting.limits.maxHeaderBytes + setting.maxBodyBytes + kReadChunk),
       socketHandle_(stream_.socket().native_handle()) {
 }
 
@@ -68,11 +74,46 @@ void HttpConnection::readHeader() {
     stream_.expires_after(setting_.limits.requestDeadline);
     parser_.emplace();
     parser_->header_limit(static_cast<std::uint32_t>(setting_.limits.maxHeaderBytes));
-    parser_->body_limit(setting_.maxBodyBytes);
-    http::async_read_header(stream_, buffer_, *parser_,
-                            [self = shared_from_this()](const ErrorCode& error, std::size_t) {
-                                self->onHeader(error);
+    // The body's limit is set once the head is known, so that a declared length above it is
+    // refused with the head in hand.
+    parser_->body_limit(std::numeric_limits<std::uint64_t>::max());
+    headScanned_ = 0;
+    lingerBytes_ = kLingeringBytes;
+    takeHead();
+}
+
+void HttpConnection::takeHead() {
+    std::string_view bytes(static_cast<const char*>(buffer_.data().data()), buffer_.size());
+    if (auto length = RequestFraming::headLength(bytes, headScanned_)) {
+        parseHead(bytes.substr(0, *length));
+        return;
+    }
+    if (bytes.size() >= setting_.limits.maxHeaderBytes) {
+        refuse(431);
+        return;
+    }
+    stream_.async_read_some(buffer_.prepare(kReadChunk),
+                            [self = shared_from_this()](const ErrorCode& error, std::size_t read) {
+                                if (error) {
+                                    // Timed out, or the client went away.
+                                    self->close();
+                                    return;
+                                }
+                                self->buffer_.commit(read);
+                                self->takeHead();
                             });
+}
+
+void HttpConnection::parseHead(std::string_view head) {
+    ErrorCode error;
+    parser_->put(asio::buffer(head.data(), head.size()), error);
+    unsigned framing = error ? 0 : RequestFraming::refusal(head, parser_->get().base());
+    buffer_.consume(head.size());
+    if (framing != 0) {
+        refuse(framing);
+        return;
+    }
+    onHeader(error);
 }
 
 void HttpConnection::onHeader(const ErrorCode& error) {
@@ -81,15 +122,16 @@ void HttpConnection::onHeader(const ErrorCode& error) {
         return;
     }
     const HttpRequest& request = parser_->get();
+    std::size_t bodyLimit = setting_.maxBodyBytes;
     if (std::string_view(request[http::field::content_type])
             .starts_with("application/x-www-form-urlencoded")) {
-        std::size_t formLimit = std::min(setting_.limits.maxFormBytes, setting_.maxBodyBytes);
-        if (parser_->content_length().value_or(0) > formLimit) {
-            refuse(413);
-            return;
-        }
-        parser_->body_limit(formLimit);
+        bodyLimit = std::min(setting_.limits.maxFormBytes, bodyLimit);
     }
+    if (parser_->content_length().value_or(0) > bodyLimit) {
+        refuse(413);
+        return;
+    }
+    parser_->body_limit(bodyLimit);
     if (beast::iequals(request[http::field::expect], "100-continue") && !parser_->is_done()) {
         asio::async_write(stream_, asio::buffer(kContinue.data(), kContinue.size()),
                           [self = shared_from_this()](const ErrorCode& error, std::size_t) {
@@ -197,10 +239,10 @@ void HttpConnection::onSent(const ErrorCode& error) {
     if (closeAfterReply_) {
         ErrorCode ignored;
         stream_.socket().shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
+        lingerBytes_ -= std::min(lingerBytes_, buffer_.size());
         buffer_.consume(buffer_.size());
-        stream_.expires_after(std::min<std::chrono::steady_clock::duration>(
-            kDrainTime, setting_.limits.requestDeadline));
-        drain(0);
+        lingerUntil_ = std::chrono::steady_clock::now() + kLingeringTime;
+        linger();
         return;
     }
     awaitRequest();
@@ -221,25 +263,36 @@ void HttpConnection::refuse(const ErrorCode& error) {
 }
 
 void HttpConnection::refuse(unsigned status) {
+    // Only a body too large has a length to go by: a request refused for its framing has none
+    // that can be trusted.
+    if (status == 413 && parser_ && parser_->is_header_done()) {
+        if (auto declared = parser_->content_length_remaining()) {
+            lingerBytes_ =
+                static_cast<std::size_t>(std::min<std::uint64_t>(*declared, lingerBytes_));
+        }
+    }
     parser_.reset();
-    buffer_.consume(buffer_.size());
     send(setting_.gateway.refused(status, admission_->address()));
 }
 
-void HttpConnection::drain(std::size_t drained) {
-    if (drained >= kDrainBytes) {
+void HttpConnection::linger() {
+    auto now = std::chrono::steady_clock::now();
+    if (lingerBytes_ == 0 || now >= lingerUntil_) {
         close();
         return;
     }
-    stream_.async_read_some(
-        buffer_.prepare(kDrainChunk),
-        [self = shared_from_this(), drained](const ErrorCode& error, std::size_t read) {
-            if (error) {
-                self->close();
-                return;
-            }
-            self->drain(drained + read);
-        });
+    auto silence = std::min<std::chrono::steady_clock::duration>(kLingeringTimeout,
+                                                                 setting_.limits.requestDeadline);
+    stream_.expires_at(std::min(lingerUntil_, now + silence));
+    stream_.async_read_some(buffer_.prepare(kReadChunk),
+                            [self = shared_from_this()](const ErrorCode& error, std::size_t read) {
+                                if (error) {
+                                    self->close();
+                                    return;
+                                }
+                                self->lingerBytes_ -= std::min(read, self->lingerBytes_);
+                                self->linger();
+                            });
 }
 
 void HttpConnection::close() {

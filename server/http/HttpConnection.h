@@ -41,6 +41,10 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
 
     void awaitRequest();
     void readHeader();
+    // The head is read whole before the parser takes it, so that its bytes can be checked for
+    // what the parser would quietly accept.
+    void takeHead();
+    void parseHead(std::string_view head);
     void onHeader(const ErrorCode& error);
     void readBody();
     void onBody(const ErrorCode& error);
@@ -56,7 +60,8 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     void onSent(const ErrorCode& error);
     void refuse(const ErrorCode& error);
     void refuse(unsigned status);
-    void drain(std::size_t drained);
+    // Reads and drops what the client still sends after the last reply, then closes.
+    void linger();
     void close();
 
     boost::beast::tcp_stream stream_;
@@ -69,6 +74,9 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     const int socketHandle_;
     std::string reply_;
     bool closeAfterReply_ = false;
+    std::size_t headScanned_ = 0;
+    std::size_t lingerBytes_ = 0;
+    std::chrono::steady_clock::time_point lingerUntil_;
 };
 
 }  // namespace roulette::server

@@ -43,6 +43,8 @@ std::string messageFor(unsigned status) {
             return "The request is too large.";
         case 500:
             return "The server could not complete the request. Please try again.";
+        case 501:
+            return "The request's transfer coding is not supported.";
         default:
             return "The request could not be read.";
     }
@@ -70,18 +72,31 @@ HttpGateway::HttpGateway(const Endpoints& endpoints, std::string basePath,
     : endpoints_(endpoints), basePath_(std::move(basePath)), proxies_(proxies), log_(log) {
 }
 
-std::string HttpGateway::playerAddress(const HttpRequest& request, const std::string& peer) const {
-    return proxies_.empty() ? peer
-                            : proxies_.clientAddress(peer, lastValue(request, "X-Real-IP"),
-                                                     lastValue(request, "X-Forwarded-For"));
+RequestContext HttpGateway::contextOf(const HttpRequest& request, const std::string& peer) const {
+    RequestContext context;
+    context.address = peer;
+    if (!proxies_.empty()) {
+        context.address = proxies_.clientAddress(peer, lastValue(request, "X-Real-IP"),
+                                                 lastValue(request, "X-Forwarded-For"));
+        context.overTls = proxies_.forwardedOverTls(peer, lastValue(request, "X-Forwarded-Proto"));
+    }
+    auto cookies = request.find(http::field::cookie);
+    if (cookies != request.end()) {
+        context.sessionToken =
+            CookieHeader::value(cookies->value(), AccountService::kSessionCookie);
+    }
+    std::string_view target = request.target();
+    std::size_t query = target.find('?');
+    context.hasQuery = query != std::string_view::npos && query + 1 < target.size();
+    return context;
 }
 
 WireResponse HttpGateway::answer(const HttpRequest& request, const std::string& peer) const {
-    const std::string address = playerAddress(request, peer);
+    RequestContext context = contextOf(request, peer);
     try {
-        return *reply(request, address, Wait::Allowed);
+        return *reply(request, context, Wait::Allowed);
     } catch (const std::exception& error) {
-        log_.error("error in " + pathOf(request.target()) + " from " + address + ": " +
+        log_.error("error in " + pathOf(request.target()) + " from " + context.address + ": " +
                    error.what());
         return failure(500, request.version(), request.keep_alive());
     }
@@ -90,7 +105,7 @@ WireResponse HttpGateway::answer(const HttpRequest& request, const std::string& 
 std::optional<WireResponse> HttpGateway::answerAtOnce(const HttpRequest& request,
                                                       const std::string& peer) const {
     try {
-        return reply(request, playerAddress(request, peer), Wait::Never);
+        return reply(request, contextOf(request, peer), Wait::Never);
     } catch (const std::exception&) {
         // answer() tries again, and logs what fails.
         return std::nullopt;
@@ -109,7 +124,8 @@ WireResponse HttpGateway::failure(unsigned status, unsigned version, bool keepAl
 }
 
 std::optional<WireResponse> HttpGateway::reply(const HttpRequest& request,
-                                               const std::string& address, Wait wait) const {
+                                               const RequestContext& context, Wait wait) const {
+    const std::string& address = context.address;
     std::string_view target = request.target();
     std::size_t query = target.find('?');
     std::string path = FormDecoder::decoded(target.substr(0, query), false);
@@ -127,18 +143,8 @@ std::optional<WireResponse> HttpGateway::reply(const HttpRequest& request,
         return std::nullopt;
     }
     FormDecoder::Fields fields;
-    if (query != std::string_view::npos) {
-        FormDecoder::appendFields(target.substr(query + 1), fields);
-    }
     if (std::string_view(request[http::field::content_type]).starts_with(kFormType)) {
         FormDecoder::appendFields(request.body(), fields);
-    }
-    RequestContext context;
-    context.address = address;
-    auto cookies = request.find(http::field::cookie);
-    if (cookies != request.end()) {
-        context.sessionToken =
-            CookieHeader::value(cookies->value(), AccountService::kSessionCookie);
     }
     auto endpointReply = wait == Wait::Never
                              ? endpoints_.handleAtOnce(endpoint, Form(fields), context)

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "server/http/Endpoints.h"
+#include "server/http/RequestContext.h"
 #include "server/http/TrustedProxies.h"
 #include "server/http/WireResponse.h"
 
@@ -27,7 +28,8 @@ class HttpGateway {
     // thread; nullopt for every other request, which answer() then takes.
     std::optional<WireResponse> answerAtOnce(const HttpRequest& request,
                                              const std::string& peer) const;
-    // A request the front end could not take (404, 413, 431, 400), in the refusals' JSON shape.
+    // A request the front end could not take (400, 404, 413, 431, 501), in the refusals' JSON
+    // shape.
     static WireResponse failure(unsigned status, unsigned version, bool keepAlive);
     // The same, logged with the peer's address, for a request the front end refused unread.
     WireResponse refused(unsigned status, const std::string& address) const;
@@ -35,11 +37,12 @@ class HttpGateway {
   private:
     enum class Wait { Allowed, Never };
 
-    // The peer, or the player it names when it is a trusted proxy.
-    std::string playerAddress(const HttpRequest& request, const std::string& peer) const;
+    // What the endpoints see of the request besides its form: the session, and the peer's
+    // address or, from a trusted proxy, the player's and whether it came over TLS.
+    RequestContext contextOf(const HttpRequest& request, const std::string& peer) const;
 
     // nullopt only when wait is Never and the request needs a thread that may wait.
-    std::optional<WireResponse> reply(const HttpRequest& request, const std::string& address,
+    std::optional<WireResponse> reply(const HttpRequest& request, const RequestContext& context,
                                       Wait wait) const;
 
     const Endpoints& endpoints_;

@@ -1,5 +1,6 @@
 #include "server/http/TrustedProxies.h"
 
+#include <boost/beast/core/string.hpp>
 #include <optional>
 #include <stdexcept>
 
@@ -93,6 +94,16 @@ std::string TrustedProxies::clientAddress(const std::string& peer, std::string_v
     }
     auto client = parsed(named);
     return client ? client->to_string() : peer;
+}
+
+bool TrustedProxies::forwardedOverTls(const std::string& peer,
+                                      std::string_view forwardedProto) const {
+    auto peerAddress = parsed(peer);
+    if (!peerAddress || !trusts(*peerAddress)) {
+        return false;
+    }
+    return boost::beast::iequals(trimmed(forwardedProto.substr(forwardedProto.rfind(',') + 1)),
+                                 "https");
 }
 
 }  // namespace roulette::server

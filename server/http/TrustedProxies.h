@@ -30,6 +30,9 @@ class TrustedProxies {
     // Empty header values stand for headers not sent.
     std::string clientAddress(const std::string& peer, std::string_view realIp,
                               std::string_view forwardedFor) const;
+    // Whether the player reached the proxy over TLS: the peer is trusted and the last entry of
+    // its X-Forwarded-Proto is https.
+    bool forwardedOverTls(const std::string& peer, std::string_view forwardedProto) const;
 
   private:
     std::vector<std::string> entries_;

@@ -89,7 +89,7 @@ Reply AccountService::registerPlayer(const Form& form, const std::string& addres
     });
 }
 
-Reply AccountService::login(const Form& form, const std::string& address) {
+Reply AccountService::login(const Form& form, const std::string& address, bool overTls) {
     const std::string& userName = form.required("username");
     const std::string& password = form.required("password");
     const std::string group = AddressGroup::of(address);
@@ -122,7 +122,7 @@ Reply AccountService::login(const Form& form, const std::string& address) {
     reply.body["uid"] = player->uid;
     reply.body["distID"] = "";
     reply.body["mobile"] = mobileNumber(player->mobile);
-    reply.cookies.push_back(sessionCookie(token));
+    reply.cookies.push_back(sessionCookie(token, overTls));
     return reply;
 }
 
@@ -202,9 +202,12 @@ std::optional<SessionOwner> AccountService::sessionOwner(const std::string& toke
     });
 }
 
-std::string AccountService::sessionCookie(const std::string& token) const {
+// Kept no longer than the session lasts; Secure only where the player's side is TLS, since a
+// client does not keep a Secure cookie that came over cleartext.
+std::string AccountService::sessionCookie(const std::string& token, bool overTls) const {
     return std::string(kSessionCookie) + "=" + token + "; Path=" + config_.basePath +
-           "; HttpOnly; SameSite=Strict";
+           "; Max-Age=" + std::to_string(config_.sessionLifetimeMs / 1000) +
+           "; HttpOnly; SameSite=Strict" + (overTls ? "; Secure" : "");
 }
 
 void AccountService::admitLogin(const LoginKeys& keys) {

@@ -24,7 +24,9 @@ class AccountService {
 
     // Counted against the sign-ups of the address's group.
     Reply registerPlayer(const Form& form, const std::string& address);
-    Reply login(const Form& form, const std::string& address);
+    // overTls: the player's connection is TLS as far as a trusted proxy, whose cookie is then
+    // sent back over TLS only.
+    Reply login(const Form& form, const std::string& address, bool overTls);
     // Ends the session that the request carries when its player has the user name sent.
     Reply logout(const Form& form, const std::optional<std::string>& sessionToken);
     Reply profile(const SessionOwner& owner);
@@ -45,7 +47,7 @@ class AccountService {
         std::string name;
     };
 
-    std::string sessionCookie(const std::string& token) const;
+    std::string sessionCookie(const std::string& token, bool overTls) const;
     // Refuses a login while its name at its address, the address, or the name must wait;
     // otherwise counts the try as failed until it proves right.
     void admitLogin(const LoginKeys& keys);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "server/http/Endpoints.h"
 #include "server/support/LoopbackClient.h"
+#include "server/support/RawConnection.h"
 #include "server/support/TestServer.h"
 
 namespace roulette::server::test {
@@ -88,6 +90,52 @@ TEST_P(AccountEndpoints, loginAnswersTheIdentityAndSetsAStrictHttpOnlyCookie) {
     EXPECT_NE(cookie.find("HttpOnly"), std::string::npos);
     EXPECT_NE(cookie.find("SameSite=Strict"), std::string::npos);
 }
+
+struct CookieChannel {
+    std::string name;
+    std::string from;
+    std::string headers;
+    bool secure;
+};
+
+// Behind a balancer on this machine: only its word that the player came over TLS keeps the
+// cookie to TLS, and a player that speaks to the server directly gets a cookie it can use.
+class SessionCookies : public OnEveryStoreWith<CookieChannel> {
+  protected:
+    TestServer server_{store(), [](ServerConfig& config) {
+                           config.trustedProxies = TrustedProxies({"127.0.0.1"});
+                       }};
+};
+
+TEST_P(SessionCookies, lastAsLongAsTheSessionAndAreSecureOnlyWhenTheBalancerSaysTls) {
+    server_.post(kRegister,
+                 {{"username", "cookie"}, {"password", "Secret1"}, {"mobile", "9123456780"}});
+    RawConnection connection(server_.port(), testCase().from);
+    ASSERT_TRUE(connection.send(
+        RawConnection::post(kLogin, "username=cookie&password=Secret1", testCase().headers)));
+    auto response = connection.response();
+    ASSERT_TRUE(response);
+    std::size_t start = response->find("Set-Cookie: ");
+    ASSERT_NE(start, std::string::npos) << *response;
+    std::string cookie = response->substr(start, response->find("\r\n", start) - start);
+    EXPECT_NE(cookie.find("; Max-Age=86400;"), std::string::npos) << cookie;
+    EXPECT_NE(cookie.find("; HttpOnly"), std::string::npos) << cookie;
+    EXPECT_EQ(cookie.ends_with("; Secure"), testCase().secure) << cookie;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Channels, SessionCookies,
+    ::testing::Combine(everyStore(),
+                       ::testing::Values(CookieChannel{"BalancerOverTls", "127.0.0.1",
+                                                       "X-Forwarded-Proto: https\r\n", true},
+                                         CookieChannel{"BalancerOverCleartext", "127.0.0.1",
+                                                       "X-Forwarded-Proto: http\r\n", false},
+                                         CookieChannel{"BalancerSilent", "127.0.0.1", "", false},
+                                         CookieChannel{"PlayerClaimingTls", "127.0.0.2",
+                                                       "X-Forwarded-Proto: https\r\n", false})),
+    [](const auto& info) {
+        return storeName(std::get<0>(info.param)) + std::get<1>(info.param).name;
+    });
 
 TEST_P(AccountEndpoints, wrongPasswordsAreRefusedThenSlowedDown) {
     server_.registerAndLogin("carol");
@@ -244,6 +292,39 @@ INSTANTIATE_TEST_SUITE_P(
                           GuardedEndpoint{"roulette/flashreader/roulette_write.php", "userid"},
                           GuardedEndpoint{"roulette/flashreader/roulette_winread.php", "userid"},
                           GuardedEndpoint{"roulette/flashreader/roulette_take.php", "userid"})),
+    NamedByStore());
+
+// Every endpoint, with every field it could want in the query string and none in the body.
+class QueryStringFields : public OnEveryStoreWith<std::string> {
+  protected:
+    TestServer server_{store()};
+};
+
+TEST_P(QueryStringFields, areRefusedEvenWhenTheyWouldBeRight) {
+    TestPlayer owner = server_.registerAndLogin("owner");
+    const std::string query =
+        "username=owner&password=Secret1&mobile=9876543210&userid=" + owner.pid +
+        "&sender=" + owner.pid + "&run=true";
+    auto result = server_.rawPost(testCase() + "?" + query, "", owner.cookie);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->status, 200);
+    auto reply = nlohmann::json::parse(result->body);
+    EXPECT_EQ(reply.value("Status", reply.value("status", "")), "fail");
+    EXPECT_EQ(reply["Msg"], Endpoints::kQueryRefusal);
+    EXPECT_FALSE(result->has_header("Set-Cookie"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endpoints, QueryStringFields,
+    ::testing::Combine(everyStore(),
+                       ::testing::Values(kLogin, kRegister, kLogout, "roulette/refresh_chips.php",
+                                         "roulette/profile.php", "roulette/pwd_update.php",
+                                         "roulette/transfer_chips.php", "roulette/bal_report.php",
+                                         "roulette/IAB_order_histroy.php",
+                                         "roulette/IAB_order_purchase.php", kRead,
+                                         "roulette/flashreader/roulette_write.php",
+                                         "roulette/flashreader/roulette_winread.php",
+                                         "roulette/flashreader/roulette_take.php")),
     NamedByStore());
 
 TEST_P(AccountEndpoints, malformedRequestsGetAJsonRefusal) {

@@ -60,6 +60,8 @@ class BalancedPlayer {
 
     const std::string& pid() const { return pid_; }
     const std::string& cookie() const { return cookie_; }
+    // The login's Set-Cookie as it came through the balancer.
+    const std::string& setCookie() const { return setCookie_; }
 
     bool registered() {
         return isOk(post("roulette/registration.php",
@@ -82,8 +84,8 @@ class BalancedPlayer {
         if (!result || result->status != 200) {
             return false;
         }
-        std::string cookie = result->get_header_value("Set-Cookie");
-        cookie_ = cookie.substr(0, cookie.find(';'));
+        setCookie_ = result->get_header_value("Set-Cookie");
+        cookie_ = setCookie_.substr(0, setCookie_.find(';'));
         auto reply = nlohmann::json::parse(result->body, nullptr, false);
         pid_ = reply.is_object() ? reply.value("pid", "") : "";
         return !pid_.empty() && !cookie_.empty();
@@ -116,6 +118,7 @@ class BalancedPlayer {
     std::string name_;
     std::string pid_;
     std::string cookie_;
+    std::string setCookie_;
 };
 
 std::int64_t gameOf(const nlohmann::json& data, const char* field) {
@@ -245,6 +248,9 @@ TEST_P(BalancedInstances, playersSpreadOverThreeInstancesLoseNothingWhenOneIsKil
             port, caFile(), "spread" + std::to_string(i), "127.0.3." + std::to_string(i + 1)));
         ASSERT_TRUE(players.back()->join()) << "player " << i << " could not sign in";
         pids.push_back(players.back()->pid());
+        // The players came over TLS, as the balancer tells the instances.
+        EXPECT_TRUE(players.back()->setCookie().ends_with("; Secure"))
+            << players.back()->setCookie();
     }
 
     Answers answers;

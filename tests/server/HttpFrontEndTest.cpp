@@ -144,7 +144,9 @@ INSTANTIATE_TEST_SUITE_P(
         everyStore(),
         ::testing::Values(
             Drip{"Header", "POST /roulette/login.php HTTP/1.1\r\nX-Slow: "},
-            Drip{"Body", "POST /roulette/login.php HTTP/1.1\r\nContent-Length: 400\r\n\r\n"})),
+            Drip{"Body",
+                 "POST /roulette/login.php HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: "
+                 "400\r\n\r\n"})),
     [](const auto& info) {
         return storeName(std::get<0>(info.param)) + std::get<1>(info.param).name;
     });
@@ -171,10 +173,14 @@ std::string chunked(const std::string& contentType) {
            "\r\nTransfer-Encoding: chunked\r\n\r\n";
 }
 
-std::string chunkOf(std::size_t size) {
+std::string chunkWith(const std::string& text) {
     std::ostringstream hex;
-    hex << std::hex << size;
-    return hex.str() + "\r\n" + std::string(size, 'a') + "\r\n";
+    hex << std::hex << text.size();
+    return hex.str() + "\r\n" + text + "\r\n";
+}
+
+std::string chunkOf(std::size_t size) {
+    return chunkWith(std::string(size, 'a'));
 }
 
 class OversizedRequests : public FrontEndOn<OnEveryStoreWith<Oversized>> {};
@@ -225,6 +231,131 @@ TEST_P(FrontEnd, refusesADeclaredLengthAboveTheLimitBeforeItsBodyIsSent) {
     EXPECT_EQ(statusLine(refusal), "HTTP/1.1 413 Payload Too Large");
     EXPECT_EQ(nlohmann::json::parse(bodyOf(refusal))["Msg"], "The request is too large.");
     EXPECT_TRUE(connection.closedByServer());
+}
+
+struct TooLarge {
+    std::string name;
+    std::string request;  // sent whole, as a client that reads nothing before it has sent all
+};
+
+class TooLargeBodies : public FrontEndOn<OnEveryStoreWith<TooLarge>> {};
+
+TEST_P(TooLargeBodies, areRefusedWith413ThatTheClientReadsOnceItHasSentEverything) {
+    TestServer server(store());
+    RawConnection connection(server.port(), kAttacker);
+    EXPECT_TRUE(connection.send(testCase().request)) << "reset while sending";
+    auto refusal = connection.response();
+    EXPECT_EQ(statusLine(refusal), "HTTP/1.1 413 Payload Too Large");
+    EXPECT_TRUE(connection.closedByServer());
+}
+
+std::string tenMegabytes(const std::string& contentType) {
+    return "POST /roulette/login.php HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: " + contentType +
+           "\r\nContent-Length: 10000000\r\n\r\n" + std::string(10'000'000, 'a');
+}
+
+std::string tenMegabytesChunked() {
+    std::string request = chunked("application/x-www-form-urlencoded");
+    for (int i = 0; i < 160; ++i) {
+        request += chunkOf(64'000);
+    }
+    return request + "0\r\n\r\n";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bodies, TooLargeBodies,
+    ::testing::Combine(
+        everyStore(),
+        ::testing::Values(TooLarge{"Form", tenMegabytes("application/x-www-form-urlencoded")},
+                          TooLarge{"AnyBody", tenMegabytes("text/plain")},
+                          TooLarge{"ChunkedForm", tenMegabytesChunked()})),
+    [](const auto& info) {
+        return storeName(std::get<0>(info.param)) + std::get<1>(info.param).name;
+    });
+
+struct Framing {
+    std::string name;
+    std::string fields;  // of a login POST, each line with its CRLF
+    std::string body;    // what this server would read as the body if it took the head
+    std::string status;
+    std::string version = "1.1";
+};
+
+// Answered if it were read as a request of its own.
+const std::string kSmuggled = RawConnection::post("roulette/none.php", "");
+const std::string kHost = "Host: 127.0.0.1\r\n";
+
+std::string framed(const Framing& framing) {
+    return "POST /" + kLogin + " HTTP/" + framing.version + "\r\n" + framing.fields + "\r\n" +
+           framing.body + kSmuggled;
+}
+
+class AmbiguousFraming : public FrontEndOn<OnEveryStoreWith<Framing>> {};
+
+TEST_P(AmbiguousFraming, isRefusedAndWhatFollowsIsNeverAnswered) {
+    TestServer server(store(), quick);
+    RawConnection connection(server.port(), kAttacker);
+    ASSERT_TRUE(connection.send(framed(testCase())));
+    auto refusal = connection.response();
+    ASSERT_TRUE(refusal);
+    EXPECT_EQ(statusLine(refusal).substr(9, 3), testCase().status);
+    EXPECT_EQ(nlohmann::json::parse(bodyOf(refusal))["Status"], "fail");
+    EXPECT_NE(refusal->find("Connection: close\r\n"), std::string::npos);
+    EXPECT_EQ(statusLine(connection.response()), "no response");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Heads, AmbiguousFraming,
+    ::testing::Combine(
+        everyStore(),
+        ::testing::Values(
+            Framing{"UnknownCoding", kHost + "Transfer-Encoding: xchunked\r\n", "0\r\n\r\n", "400"},
+            Framing{"ChunkedNotLastBesideLength",
+                    kHost + "Transfer-Encoding: chunked, identity\r\nContent-Length: 5\r\n",
+                    "0\r\n\r\n", "400"},
+            Framing{"LengthThenChunked",
+                    kHost + "Content-Length: 5\r\nTransfer-Encoding: chunked\r\n", "0\r\n\r\n",
+                    "400"},
+            Framing{"ChunkedThenLength",
+                    kHost + "Transfer-Encoding: chunked\r\nContent-Length: 5\r\n", "0\r\n\r\n",
+                    "400"},
+            Framing{"ChunkedTwice", kHost + "Transfer-Encoding: chunked, chunked\r\n", "0\r\n\r\n",
+                    "400"},
+            Framing{"ChunkedOnlyInHttp10",
+                    "Connection: keep-alive\r\nTransfer-Encoding: chunked\r\n", "0\r\n\r\n", "400",
+                    "1.0"},
+            Framing{"CodingBeforeChunked", kHost + "Transfer-Encoding: gzip, chunked\r\n",
+                    "0\r\n\r\n", "501"},
+            Framing{"CodingOnAnEarlierLine",
+                    kHost + "Transfer-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n",
+                    "0\r\n\r\n", "501"},
+            Framing{"FoldedLength", kHost + "Content-Length:\r\n 5\r\n", "0\r\n\r\n", "400"},
+            Framing{"FoldedOtherField", kHost + "X-Note: a\r\n\tb\r\nContent-Length: 0\r\n", "",
+                    "400"},
+            Framing{"SpaceBeforeColon", kHost + "Transfer-Encoding : chunked\r\n", "0\r\n\r\n",
+                    "400"},
+            Framing{"NoHost", "Content-Length: 0\r\n", "", "400"},
+            Framing{"TwoHosts", kHost + kHost + "Content-Length: 0\r\n", "", "400"})),
+    [](const auto& info) {
+        return storeName(std::get<0>(info.param)) + std::get<1>(info.param).name;
+    });
+
+TEST_P(FrontEnd, answersChunkedBodiesAndHttp10WithoutHostAsBefore) {
+    TestServer server(store());
+    RawConnection connection(server.port());
+    std::string form = "username=nobody&password=Secret1";
+    ASSERT_TRUE(connection.send("POST /" + kLogin + " HTTP/1.1\r\n" + kHost +
+                                "Content-Type: application/x-www-form-urlencoded\r\n"
+                                "Transfer-Encoding: Chunked\r\n\r\n" +
+                                chunkWith(form.substr(0, 10)) + chunkWith(form.substr(10)) +
+                                "0\r\n\r\n"));
+    auto chunkedReply = connection.response();
+    EXPECT_EQ(statusLine(chunkedReply), "HTTP/1.1 200 OK");
+    EXPECT_EQ(nlohmann::json::parse(bodyOf(chunkedReply))["Msg"], "Invalid username or password.");
+    ASSERT_TRUE(
+        connection.send("POST /roulette/none.php HTTP/1.0\r\nConnection: keep-alive\r\n"
+                        "Content-Length: 0\r\n\r\n"));
+    EXPECT_EQ(statusLine(connection.response()), "HTTP/1.0 404 Not Found");
 }
 
 struct Caps {

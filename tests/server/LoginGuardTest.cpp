@@ -71,7 +71,7 @@ class LoginGuard : public OnEveryStore {
                       const std::string& address = "127.0.0.1", std::size_t onServer = 0) {
         try {
             Reply reply = server(onServer).login(
-                Form({{"username", userName}, {"password", password}}), address);
+                Form({{"username", userName}, {"password", password}}), address, false);
             return reply.body["username"].get<std::string>();
         } catch (const Refusal& refusal) {
             return refusal.what();

@@ -75,6 +75,41 @@ TEST_P(ClientAddresses, comeFromTheHeaderOnlyWhenATrustedProxySentOneAddress) {
 INSTANTIATE_TEST_SUITE_P(Cases, ClientAddresses, ::testing::ValuesIn(kAddressCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct SchemeCase {
+    const char* name;
+    std::string peer;
+    std::string forwardedProto;
+    bool overTls;
+};
+
+void PrintTo(const SchemeCase& given, std::ostream* out) {
+    *out << given.name;
+}
+
+const SchemeCase kSchemeCases[] = {
+    {"TrustedPeerHttps", "127.0.0.1", "https", true},
+    {"TrustedPeerAnyCase", "127.0.0.1", " HTTPS ", true},
+    {"TrustedPeerOnDualStackSocket", "::ffff:127.0.0.1", "https", true},
+    {"TrustedPeerLastOfList", "127.0.0.1", "http, https", true},
+    {"TrustedPeerHttp", "127.0.0.1", "http", false},
+    {"TrustedPeerHttpLast", "127.0.0.1", "https, http", false},
+    {"TrustedPeerWithoutHeader", "127.0.0.1", "", false},
+    {"TrustedPeerOtherWord", "127.0.0.1", "httpsx", false},
+    {"UntrustedPeerHttps", "192.0.2.9", "https", false},
+};
+
+class ForwardedSchemes : public ::testing::TestWithParam<SchemeCase> {};
+
+TEST_P(ForwardedSchemes, sayTlsOnlyWhenATrustedProxySaysHttps) {
+    const SchemeCase& given = GetParam();
+    EXPECT_EQ(TrustedProxies(kBalancer).forwardedOverTls(given.peer, given.forwardedProto),
+              given.overTls);
+    EXPECT_FALSE(TrustedProxies().forwardedOverTls(given.peer, given.forwardedProto));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ForwardedSchemes, ::testing::ValuesIn(kSchemeCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(TrustedProxyEntries, areAddressesOrNetworks) {
     for (const char* entry : {"127.0.0.1", "::1", "10.0.0.0/8", "10.1.2.3/8", "fd00::/8"}) {
         EXPECT_NO_THROW(TrustedProxies({entry})) << entry;

@@ -233,6 +233,33 @@ TEST_F(CurlHttpClientTest, ACookieSetByOneReplyGoesWithTheNextRequest) {
     EXPECT_EQ(cookiesSeen, (std::vector<std::string>{"session=abc123", "session=abc123"}));
 }
 
+// The game server's session cookie on a connection without TLS: kept for its Max-Age and sent
+// back over cleartext to this device.
+TEST_F(CurlHttpClientTest, TheSessionCookieOfACleartextLoginGoesBackToThisDevice) {
+    std::vector<std::string> cookiesSeen;
+    server.routes().Post("/login", [](const httplib::Request&, httplib::Response& reply) {
+        reply.set_header(
+            "Set-Cookie",
+            "roulette_session=abc123; Path=/; Max-Age=86400; HttpOnly; SameSite=Strict");
+        reply.set_content("in", "text/plain");
+    });
+    server.routes().Post("/next", [&](const httplib::Request& request, httplib::Response& reply) {
+        cookiesSeen.push_back(request.get_header_value("Cookie"));
+        reply.set_content("next", "text/plain");
+    });
+    server.start();
+
+    for (const std::string host : {"127.0.0.1", "localhost"}) {
+        outcomes.clear();
+        cookiesSeen.clear();
+        post(server.url("/login", host));
+        awaitOutcomes(1);
+        post(server.url("/next", host));
+        awaitOutcomes(2);
+        EXPECT_EQ(cookiesSeen, (std::vector<std::string>{"roulette_session=abc123"})) << host;
+    }
+}
+
 TEST_F(CurlHttpClientTest, LoopbackNamesMaySpeakCleartext) {
     server.routes().Post("/", [](const httplib::Request&, httplib::Response& reply) {
         reply.set_content("here", "text/plain");
