@@ -28,12 +28,15 @@ else
   echo "not root: another user's refusal is not tried"
 fi
 
-port=""
-for candidate in $(shuf -i 20000-60000 -n 20); do
-  [ -z "$(ss -Htln "sport = :$candidate")" ] && { port=$candidate; break; }
+# Below the ephemeral range, and tried again should another test take the port first.
+port="" on_port=""
+for candidate in $(shuf -i 20000-32000 -n 20); do
+  [ -n "$(ss -Htln "sport = :$candidate")" ] && continue
+  port=$candidate
+  on_port="$("$script" start --port "$port" --uri-file "$dir/uri" 2>"$dir/start.log")" && break
+  on_port=""
 done
-on_port="$("$script" start --port "$port" --uri-file "$dir/uri")" ||
-  { echo "no throwaway PostgreSQL on a port: $on_port"; exit 1; }
+[ -n "$on_port" ] || { echo "no throwaway PostgreSQL on a port: $(cat "$dir/start.log")"; exit 1; }
 [ "$(stat -c %a "$dir/uri")" = 600 ] || fail "the URI file has mode $(stat -c %a "$dir/uri")"
 [ "$(query "$on_port")" = roulette ] || fail "the URI does not connect: $(query "$on_port")"
 bare="postgresql://roulette@127.0.0.1:$port/postgres"

@@ -61,18 +61,29 @@ start_sandboxed() {
   chmod 0700 "$state"
   rm -f "$dir/ready" "$dir/record/trace"
   # The trace is written to a folder of the test's own, writable beside the state folder.
+  # The test's own files under /tmp (a checkout there) stay in sight under the private /tmp.
+  local keep="" path
+  for path in "$dir" "$(dirname "$server")"; do
+    [[ $path == /tmp/* ]] && keep+=" $path"
+  done
+  mkdir -p /mnt
   unshare --mount --propagation private -- bash -c '
     set -e
-    state=$1 record=$2; shift 2
+    state=$1 record=$2 keep=$3; shift 3
     for mount in $(awk "{print \$2}" /proc/self/mounts | sort -u); do
       case $mount in /proc*|/sys*|/dev*) continue ;; esac
       mount -o remount,bind,ro "$mount" 2>/dev/null || true
     done
+    mount --bind /tmp /mnt
     mount -t tmpfs -o mode=1777 tmpfs /tmp
+    for path in $keep; do
+      mkdir -p "$path" && mount --bind "/mnt${path#/tmp}" "$path"
+    done
+    umount -l /mnt
     for writable in "$state" "$record"; do
       mount --bind "$writable" "$writable" && mount -o remount,bind,rw "$writable"
     done
-    exec "$@"' sandbox "$state" "$dir/record" \
+    exec "$@"' sandbox "$state" "$dir/record" "$keep" \
     prlimit --nofile="$limit:$limit" -- \
     setpriv --reuid=nobody --regid=nogroup --clear-groups --no-new-privs \
     --bounding-set=-all --inh-caps=-all --ambient-caps=-all -- \

@@ -139,8 +139,13 @@ class PasswordPostgres {
   public:
     PasswordPostgres() {
         const std::string script = std::string(ROULETTE_SCRIPTS_DIR) + "/throwaway-postgres";
-        const std::string superuserUri =
-            scriptOutput(script + " start --port " + std::to_string(freeLoopbackPort()));
+        // A port found free may be taken by another test before PostgreSQL binds it.
+        std::string superuserUri;
+        for (int attempt = 0; attempt < 5 && !superuserUri.starts_with("postgresql://");
+             ++attempt) {
+            superuserUri =
+                scriptOutput(script + " start --port " + std::to_string(freeLoopbackPort()));
+        }
         if (!superuserUri.starts_with("postgresql://")) {
             throw std::runtime_error("no throwaway PostgreSQL: " + superuserUri);
         }
