@@ -20,7 +20,7 @@ bool anyStake(const nlohmann::json& stakes) {
     if (!stakes.is_array() && !stakes.is_object()) {
         return false;
     }
-    return std::ranges::any_of(stakes, [](const nlohmann::json& stake) {
+    return std::any_of(stakes.begin(), stakes.end(), [](const nlohmann::json& stake) {
         return stake.is_number() && stake.get<double>() > 0;
     });
 }

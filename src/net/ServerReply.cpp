@@ -1,6 +1,8 @@
 #include "net/ServerReply.h"
 
-#include <charconv>
+#include <fast_float/fast_float.h>
+
+#include <algorithm>
 #include <cmath>
 
 #include "net/EndpointCatalogue.h"
@@ -38,10 +40,19 @@ bool passes(const nlohmann::json& parsed, ReplyTest test) {
     return false;
 }
 
+// A nonzero mantissa that reads as zero has fallen below the smallest double.
+bool underflows(std::string_view digits, double value) {
+    const std::string_view mantissa = digits.substr(0, digits.find_first_of("eE"));
+    return value == 0 && std::any_of(mantissa.begin(), mantissa.end(),
+                                     [](char c) { return c >= '1' && c <= '9'; });
+}
+
+// fast_float reads as the standard from_chars does, whatever the locale, on every standard library.
 std::optional<double> parseNumber(std::string_view digits) {
     double value = 0;
-    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-    if (error != std::errc{} || end != digits.data() + digits.size() || !std::isfinite(value)) {
+    const char* last = digits.data() + digits.size();
+    const auto [end, error] = fast_float::from_chars(digits.data(), last, value);
+    if (error != std::errc{} || end != last || !std::isfinite(value) || underflows(digits, value)) {
         return std::nullopt;
     }
     return value;

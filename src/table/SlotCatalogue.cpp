@@ -181,7 +181,8 @@ const std::vector<BetSlot>& SlotCatalogue::boardOnlySlots() {
 
 const BetSlot* SlotCatalogue::find(std::string_view key) {
     for (const auto* slots : {&wireSlots(), &boardOnlySlots()}) {
-        auto found = std::ranges::find(*slots, key, &BetSlot::key);
+        auto found = std::find_if(slots->begin(), slots->end(),
+                                  [key](const BetSlot& s) { return s.key == key; });
         if (found != slots->end()) {
             return &*found;
         }

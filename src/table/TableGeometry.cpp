@@ -76,8 +76,9 @@ std::vector<HalfPlane> nearerThan(Point anchor, const std::vector<Point>& others
         }
         const Point middle{(anchor.x + other.x) / 2, (anchor.y + other.y) / 2};
         const HalfPlane plane{normal, dot(normal, middle)};
-        const bool cuts = std::ranges::any_of(
-            corners, [&](Point c) { return dot(plane.normal, c) > plane.limit + kTolerance; });
+        const bool cuts = std::any_of(corners.begin(), corners.end(), [&](Point c) {
+            return dot(plane.normal, c) > plane.limit + kTolerance;
+        });
         if (cuts) {
             planes.push_back(plane);
         }
@@ -258,13 +259,14 @@ void TableGeometry::layOutTiles() {
 }
 
 const TableCell* TableGeometry::cell(std::string_view key) const {
-    auto found = std::ranges::find(cells_, key, &TableCell::key);
+    auto found = std::find_if(cells_.begin(), cells_.end(),
+                              [key](const TableCell& c) { return c.key == key; });
     return found == cells_.end() ? nullptr : &*found;
 }
 
 const TableTile* TableGeometry::tile(std::string_view key) const {
-    auto found =
-        std::ranges::find_if(tiles_, [key](const TableTile& t) { return t.slot->key == key; });
+    auto found = std::find_if(tiles_.begin(), tiles_.end(),
+                              [key](const TableTile& t) { return t.slot->key == key; });
     return found == tiles_.end() ? nullptr : &*found;
 }
 

@@ -13,7 +13,7 @@ constexpr std::string_view kKeyPrefix = "pt";
 
 bool covers(std::string_view slotKey, unsigned number) {
     const auto& numbers = SlotCatalogue::find(slotKey)->numbers;
-    return std::ranges::find(numbers, number) != numbers.end();
+    return std::find(numbers.begin(), numbers.end(), number) != numbers.end();
 }
 
 }  // namespace
@@ -62,7 +62,7 @@ const std::vector<std::string>& WheelNumbers::blackNoArr() {
 
 HistoryColor WheelNumbers::historyColor(std::string_view key) {
     const auto& keys = blackNoArr();
-    auto found = std::ranges::find(keys, key);
+    auto found = std::find(keys.begin(), keys.end(), key);
     if (found == keys.end()) {
         return HistoryColor::Red;
     }

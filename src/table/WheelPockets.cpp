@@ -18,7 +18,8 @@ const std::array<Pocket, WheelPockets::kCount>& WheelPockets::inWheelOrder() {
 
 double WheelPockets::angleOf(unsigned number) {
     const auto& pockets = inWheelOrder();
-    auto it = std::ranges::find(pockets, number, &Pocket::number);
+    auto it = std::find_if(pockets.begin(), pockets.end(),
+                           [number](const Pocket& p) { return p.number == number; });
     return it == pockets.end() ? 0.0 : it->angle;
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "net/ServerReply.h"
@@ -133,6 +134,38 @@ TEST(ServerReply, FieldsReadAsTextOrNumberWhicheverWayTheServerSentThem) {
         ASSERT_TRUE(reply.passed());
         EXPECT_EQ(reply.text("value"), c.asText);
         EXPECT_EQ(reply.number("value"), c.asNumber);
+    }
+}
+
+struct NumericTextCase {
+    const char* text;
+    std::optional<double> number;
+};
+
+// Read as the standard from_chars reads them, whichever standard library the client is built on.
+TEST(ServerReply, NumericTextReadsAsFromCharsDoesWithoutTheLocale) {
+    const NumericTextCase cases[] = {
+        {"1e-400", std::nullopt},
+        {"-1e-400", std::nullopt},
+        {"1e400", std::nullopt},
+        {"0e-400", 0.0},
+        {"0.000e5", 0.0},
+        {"4e-320", 4e-320},
+        {"1E3", 1000.0},
+        {".5", 0.5},
+        {"5.", 5.0},
+        {"+5", std::nullopt},
+        {"1,5", std::nullopt},
+        {"0x10", std::nullopt},
+        {"nan", std::nullopt},
+        {"1e", std::nullopt},
+        {"-", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const ServerReply reply = ServerReply::read(
+            std::string(R"({"Status":"OK","value":")") + c.text + R"("})", ReplyTest::StatusOk);
+        EXPECT_EQ(reply.number("value"), c.number);
     }
 }
 

@@ -1,9 +1,9 @@
 #include "platform/text/NumberText.h"
 
-#include <array>
-#include <charconv>
+#include <fmt/format.h>
+
 #include <cmath>
-#include <stdexcept>
+#include <cstddef>
 
 namespace roulette {
 namespace {
@@ -12,13 +12,23 @@ constexpr double kLargestExactInteger = 9007199254740992.0;  // 2^53
 constexpr double kSmallestPlainMagnitude = 1e-6;
 constexpr double kLargestPlainMagnitude = 1e21;
 
-std::string toChars(double value, std::chars_format format) {
-    std::array<char, 400> buffer{};
-    auto [end, error] = std::to_chars(buffer.data(), buffer.data() + buffer.size(), value, format);
-    if (error != std::errc()) {
-        throw std::logic_error("number does not fit its text buffer");
+// fmt's shortest text writes magnitudes under 1e-4 with an exponent ("1.5e-05"); the same digits
+// in plain decimals.
+std::string plainDecimals(const std::string& shortest) {
+    const std::size_t exponentAt = shortest.find('e');
+    if (exponentAt == std::string::npos) {
+        return shortest;
     }
-    return std::string(buffer.data(), end);
+    const bool negative = shortest.front() == '-';
+    std::string digits;
+    for (std::size_t i = negative ? 1 : 0; i < exponentAt; ++i) {
+        if (shortest[i] != '.') {
+            digits += shortest[i];
+        }
+    }
+    const int exponent = std::stoi(shortest.substr(exponentAt + 1));
+    const auto leadingZeros = static_cast<std::size_t>(-exponent - 1);
+    return (negative ? "-0." : "0.") + std::string(leadingZeros, '0') + digits;
 }
 
 }  // namespace
@@ -33,14 +43,16 @@ std::string formatNumber(double value) {
     if (value == 0) {
         return "0";
     }
-    double magnitude = std::fabs(value);
-    if (std::trunc(value) == value && magnitude <= kLargestExactInteger) {
+    const double magnitude = std::fabs(value);
+    const bool whole = std::trunc(value) == value;
+    if (whole && magnitude <= kLargestExactInteger) {
         return std::to_string(static_cast<long long>(value));
     }
     if (magnitude >= kSmallestPlainMagnitude && magnitude < kLargestPlainMagnitude) {
-        return toChars(value, std::chars_format::fixed);
+        // Past 2^53 the exact whole value is as short as any other text that reads back the same.
+        return whole ? fmt::format("{:.0f}", value) : plainDecimals(fmt::format("{}", value));
     }
-    return toChars(value, std::chars_format::scientific);
+    return fmt::format("{}", value);
 }
 
 }  // namespace roulette
