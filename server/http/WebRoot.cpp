@@ -103,7 +103,8 @@ bool leaves(const fs::path& target, const fs::path& root) {
 }
 
 // The files under root by their paths relative to it, with '/' between folders. Names that
-// start with a dot (.git, editors' swap files) are left out, as are links to folders.
+// start with a dot (.git, editors' swap files) are left out, and links to folders inside root
+// are not followed.
 std::set<std::string> filesUnder(const fs::path& root) {
     std::set<std::string> files;
     std::error_code error;
