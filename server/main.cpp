@@ -90,7 +90,8 @@ std::string settingsLine(const roulette::server::ServerConfig& config, int port,
     line << "settings: listen " << config.host << ":" << port << ", db " << store << ", base path "
          << config.basePath << ", app version " << config.appVersion << ", signup grant "
          << config.signupGrant << ", signups per hour/day " << config.signupsPerHour << "/"
-         << config.signupsPerDay << ", store key "
+         << config.signupsPerDay << ", web root "
+         << (config.webRoot.empty() ? "none" : config.webRoot) << ", store key "
          << (config.storeKeyBase64.empty() ? "not set (purchases refused)" : "set")
          << ", betting/game/close seconds " << config.timing.bettingSeconds << "/"
          << config.timing.gameSeconds << "/" << config.timing.closeSeconds << ", argon2 cost "
@@ -131,6 +132,10 @@ int main(int argc, char** argv) {
                    "or PGPASSFILE");
     app.add_option("--base-path", config.basePath, "path under which the endpoints live")
         ->capture_default_str();
+    app.add_option("--web-root", config.webRoot,
+                   "folder of the browser client's files, read into memory at start and served "
+                   "to GET and HEAD under the base path; at most 64 MiB in all")
+        ->check(CLI::ExistingDirectory);
     app.add_option("--app-version", config.appVersion, "app version that logins must report")
         ->capture_default_str();
     app.add_option("--signup-grant", config.signupGrant, "chips given to a new account")

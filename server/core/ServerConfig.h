@@ -10,6 +10,7 @@
 #include "server/core/SettledGame.h"
 #include "server/http/HttpLimits.h"
 #include "server/http/TrustedProxies.h"
+#include "server/http/WebRoot.h"
 #include "server/security/PasswordCost.h"
 
 namespace roulette::server {
@@ -20,6 +21,9 @@ struct ServerConfig {
     std::string databasePath;      // an SQLite file, or a PostgreSQL URI: see Store::at
     std::string databasePassword;  // PostgreSQL's, given apart from the URI; never logged
     std::string basePath = "/";
+    // The browser client's files, served under the base path; empty: none.
+    std::string webRoot;
+    std::size_t webRootMaxBytes = WebRoot::kDefaultMaxBytes;
     std::string appVersion = "1.0.9";
     std::int64_t signupGrant = 5000;
     // New accounts from one address (or IPv6 /64) in any hour and any day; 0: no limit.

@@ -36,6 +36,7 @@ class Endpoints {
     std::optional<Reply> handleAtOnce(std::string_view path, const Form& form,
                                       const RequestContext& context) const;
     bool answersAtOnce(std::string_view path) const;
+    bool has(std::string_view path) const { return find(path) != nullptr; }
 
   private:
     using OpenHandler = std::function<Reply(const Form&, const RequestContext&)>;

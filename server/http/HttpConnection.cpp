@@ -1,6 +1,7 @@
 #include "server/http/HttpConnection.h"
 
 #include <sys/socket.h>
+#include <sys/uio.h>
 
 #include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
@@ -166,8 +167,7 @@ void HttpConnection::dispatch() {
     HttpRequest request = parser_->release();
     parser_.reset();
     if (auto response = setting_.gateway.answerAtOnce(request, admission_->address())) {
-        closeAfterReply_ = !response->keepAlive;
-        reply_ = std::move(response->text);
+        take(std::move(*response));
         ssize_t sent = sendWhatFits();
         if (sent < 0) {
             close();
@@ -188,8 +188,7 @@ void HttpConnection::dispatch() {
 }
 
 void HttpConnection::reply(WireResponse response) {
-    closeAfterReply_ = !response.keepAlive;
-    reply_ = std::move(response.text);
+    take(std::move(response));
     // The I/O thread leaves the socket alone while the request is with a worker.
     ssize_t sent = sendWhatFits();
     asio::post(stream_.get_executor(), [self = shared_from_this(), sent] {
@@ -201,10 +200,37 @@ void HttpConnection::reply(WireResponse response) {
     });
 }
 
+void HttpConnection::take(WireResponse response) {
+    closeAfterReply_ = !response.keepAlive;
+    reply_ = std::move(response.text);
+    replyBody_ = std::move(response.sharedBody);
+}
+
+std::array<asio::const_buffer, 2> HttpConnection::unsent(std::size_t sent) const {
+    asio::const_buffer body = replyBody_ ? asio::buffer(*replyBody_) : asio::const_buffer();
+    if (sent < reply_.size()) {
+        return {asio::buffer(reply_) + sent, body};
+    }
+    return {body + (sent - reply_.size()), asio::const_buffer()};
+}
+
+std::size_t HttpConnection::replySize() const {
+    return reply_.size() + (replyBody_ ? replyBody_->size() : 0);
+}
+
 ssize_t HttpConnection::sendWhatFits() {
+    std::array<iovec, 2> parts{};
+    auto buffers = unsent(0);
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        parts[i].iov_base = const_cast<void*>(buffers[i].data());
+        parts[i].iov_len = buffers[i].size();
+    }
+    msghdr message{};
+    message.msg_iov = parts.data();
+    message.msg_iovlen = parts.size();
     ssize_t sent = 0;
     do {
-        sent = ::send(socketHandle_, reply_.data(), reply_.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
+        sent = ::sendmsg(socketHandle_, &message, MSG_DONTWAIT | MSG_NOSIGNAL);
     } while (sent < 0 && errno == EINTR);
     if (sent < 0) {
         return errno == EAGAIN || errno == EWOULDBLOCK ? 0 : -1;
@@ -213,25 +239,25 @@ ssize_t HttpConnection::sendWhatFits() {
 }
 
 void HttpConnection::sendRest(std::size_t sent) {
-    if (sent == reply_.size()) {
+    if (sent == replySize()) {
         onSent({});
         return;
     }
     stream_.expires_after(setting_.limits.requestDeadline);
     asio::async_write(
-        stream_, asio::buffer(reply_.data() + sent, reply_.size() - sent),
+        stream_, unsent(sent),
         [self = shared_from_this()](const ErrorCode& error, std::size_t) { self->onSent(error); });
 }
 
 void HttpConnection::send(WireResponse response) {
-    closeAfterReply_ = !response.keepAlive;
-    reply_ = std::move(response.text);
+    take(std::move(response));
     sendRest(0);
 }
 
 void HttpConnection::onSent(const ErrorCode& error) {
     reply_.clear();
     reply_.shrink_to_fit();
+    replyBody_.reset();
     if (error) {
         close();
         return;

@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <array>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
@@ -53,7 +54,13 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     // Runs on the worker: sends what the socket takes at once, so that the reply does not wait
     // for this connection's I/O thread; the thread writes the rest.
     void reply(WireResponse response);
-    // Sends as much of reply_ as the socket takes without blocking; -1 when the socket failed.
+    // Holds the response's bytes until they are sent.
+    void take(WireResponse response);
+    // What is left of the reply after its first sent bytes: head, and a shared body.
+    std::array<boost::asio::const_buffer, 2> unsent(std::size_t sent) const;
+    std::size_t replySize() const;
+    // Sends as much of the reply as the socket takes without blocking; -1 when the socket
+    // failed.
     ssize_t sendWhatFits();
     void sendRest(std::size_t sent);
     void send(WireResponse response);
@@ -73,6 +80,7 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
     std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> parser_;
     const int socketHandle_;
     std::string reply_;
+    std::shared_ptr<const std::string> replyBody_;
     bool closeAfterReply_ = false;
     std::size_t headScanned_ = 0;
     std::size_t lingerBytes_ = 0;

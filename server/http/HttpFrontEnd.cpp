@@ -75,7 +75,9 @@ void run(asio::io_context& loop, const ServerLog& log) {
 
 HttpFrontEnd::HttpFrontEnd(const Endpoints& endpoints, const ServerConfig& config)
     : config_(config),
-      gateway_(endpoints, config.basePath, config.trustedProxies, *config.log),
+      webRoot_(config.webRoot.empty() ? WebRoot()
+                                      : WebRoot(config.webRoot, config.webRootMaxBytes)),
+      gateway_(endpoints, config.basePath, config.trustedProxies, webRoot_, *config.log),
       loops_([&] {
           std::vector<std::unique_ptr<asio::io_context>> loops;
           for (int i = 0; i < ioThreads(config.http); ++i) {

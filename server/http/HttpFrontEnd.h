@@ -11,6 +11,7 @@
 #include "server/http/Endpoints.h"
 #include "server/http/HttpConnection.h"
 #include "server/http/HttpGateway.h"
+#include "server/http/WebRoot.h"
 #include "server/http/WorkerPool.h"
 
 namespace roulette::server {
@@ -41,6 +42,7 @@ class HttpFrontEnd {
     void admit(boost::asio::ip::tcp::socket socket);
 
     const ServerConfig& config_;
+    const WebRoot webRoot_;
     HttpGateway gateway_;
     std::unique_ptr<ConnectionCaps> caps_;
     std::vector<std::unique_ptr<boost::asio::io_context>> loops_;

@@ -4,6 +4,7 @@
 
 #include "server/http/CookieHeader.h"
 #include "server/http/FormDecoder.h"
+#include "server/http/WebFileReply.h"
 #include "server/service/AccountService.h"
 
 namespace roulette::server {
@@ -68,8 +69,13 @@ std::string_view lastValue(const HttpRequest& request, std::string_view name) {
 }  // namespace
 
 HttpGateway::HttpGateway(const Endpoints& endpoints, std::string basePath,
-                         const TrustedProxies& proxies, const ServerLog& log)
-    : endpoints_(endpoints), basePath_(std::move(basePath)), proxies_(proxies), log_(log) {
+                         const TrustedProxies& proxies, const WebRoot& webRoot,
+                         const ServerLog& log)
+    : endpoints_(endpoints),
+      basePath_(std::move(basePath)),
+      proxies_(proxies),
+      webRoot_(webRoot),
+      log_(log) {
 }
 
 RequestContext HttpGateway::contextOf(const HttpRequest& request, const std::string& peer) const {
@@ -123,12 +129,37 @@ WireResponse HttpGateway::failure(unsigned status, unsigned version, bool keepAl
                               dump(Reply::refused(messageFor(status)).body));
 }
 
+std::optional<std::string_view> HttpGateway::webFilePath(const HttpRequest& request,
+                                                         std::string_view path) const {
+    if (webRoot_.empty() ||
+        (request.method() != http::verb::get && request.method() != http::verb::head) ||
+        !path.starts_with(basePath_)) {
+        return std::nullopt;
+    }
+    std::string_view relative = path.substr(basePath_.size());
+    if (endpoints_.has(relative)) {
+        return std::nullopt;
+    }
+    return relative;
+}
+
 std::optional<WireResponse> HttpGateway::reply(const HttpRequest& request,
                                                const RequestContext& context, Wait wait) const {
     const std::string& address = context.address;
     std::string_view target = request.target();
     std::size_t query = target.find('?');
     std::string path = FormDecoder::decoded(target.substr(0, query), false);
+    if (auto filePath = webFilePath(request, path)) {
+        if (const WebFile* file = webRoot_.find(*filePath)) {
+            return WebFileReply::of(*file, request);
+        }
+        if (wait == Wait::Never) {
+            return std::nullopt;
+        }
+        log_.notice("refused " + std::string(request.method_string()) + " " + pathOf(path) +
+                    " from " + address + ": there is no such file");
+        return WebFileReply::notFound(request);
+    }
     if (request.method() != http::verb::post || path.compare(0, basePath_.size(), basePath_) != 0) {
         if (wait == Wait::Never) {
             return std::nullopt;

@@ -8,6 +8,7 @@
 #include "server/http/Endpoints.h"
 #include "server/http/RequestContext.h"
 #include "server/http/TrustedProxies.h"
+#include "server/http/WebRoot.h"
 #include "server/http/WireResponse.h"
 
 namespace roulette::server {
@@ -15,11 +16,11 @@ namespace roulette::server {
 using HttpRequest = boost::beast::http::request<boost::beast::http::string_body>;
 
 // Between HTTP and the endpoints: form POSTs under the base path in, JSON replies out, HTTP 200
-// for refusals too.
+// for refusals too; and GET or HEAD of the web root's files under the same path.
 class HttpGateway {
   public:
     HttpGateway(const Endpoints& endpoints, std::string basePath, const TrustedProxies& proxies,
-                const ServerLog& log);
+                const WebRoot& webRoot, const ServerLog& log);
 
     // Runs the endpoint, which may block. The peer is the address of the connection: the
     // player's, or a trusted proxy's that names the player's.
@@ -41,6 +42,11 @@ class HttpGateway {
     // address or, from a trusted proxy, the player's and whether it came over TLS.
     RequestContext contextOf(const HttpRequest& request, const std::string& peer) const;
 
+    // The path relative to the base path when the request is a GET or HEAD of a web file: not
+    // of an endpoint, which only POST reaches.
+    std::optional<std::string_view> webFilePath(const HttpRequest& request,
+                                                std::string_view path) const;
+
     // nullopt only when wait is Never and the request needs a thread that may wait.
     std::optional<WireResponse> reply(const HttpRequest& request, const RequestContext& context,
                                       Wait wait) const;
@@ -48,6 +54,7 @@ class HttpGateway {
     const Endpoints& endpoints_;
     const std::string basePath_;
     const TrustedProxies& proxies_;
+    const WebRoot& webRoot_;
     const ServerLog& log_;
 };
 

@@ -90,6 +90,20 @@ std::optional<std::string> RawConnection::response(std::chrono::milliseconds pat
     }
 }
 
+std::optional<std::string> RawConnection::head(std::chrono::milliseconds patience) {
+    for (;;) {
+        std::size_t headEnd = received_.find("\r\n\r\n");
+        if (headEnd != std::string::npos) {
+            std::string one = received_.substr(0, headEnd + 4);
+            received_.erase(0, headEnd + 4);
+            return one;
+        }
+        if (!readMore(patience)) {
+            return std::nullopt;
+        }
+    }
+}
+
 bool RawConnection::closedByServer(std::chrono::milliseconds patience) {
     auto until = std::chrono::steady_clock::now() + patience;
     for (;;) {

@@ -23,6 +23,9 @@ class RawConnection {
     bool send(const std::string& bytes);
     // One whole response (head and Content-Length body); nullopt when the connection ends first.
     std::optional<std::string> response(std::chrono::milliseconds patience = kPatience);
+    // The head of one response only, for a reply that has no body whatever its Content-Length
+    // says (to HEAD); nullopt when the connection ends first.
+    std::optional<std::string> head(std::chrono::milliseconds patience = kPatience);
     // True when the server ends the connection within the patience, after any bytes it sends.
     bool closedByServer(std::chrono::milliseconds patience = kPatience);
 
