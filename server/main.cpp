@@ -14,6 +14,8 @@
 #include "server/core/SystemClock.h"
 #include "server/db/PostgresLocation.h"
 #include "server/db/Store.h"
+#include "server/security/PurchaseVerifier.h"
+#include "server/security/SandboxSigner.h"
 
 namespace {
 
@@ -83,6 +85,22 @@ void chooseStore(roulette::server::ServerConfig& config, bool& fromCommandLine,
     }
 }
 
+// Checked here so that a bad key is a usage error; the server reads the file again as it starts.
+void checkSandboxKey(const roulette::server::ServerConfig& config) {
+    if (config.sandboxStoreKeyFile.empty()) {
+        return;
+    }
+    try {
+        roulette::server::SandboxSigner signer(config.sandboxStoreKeyFile);
+        if (!config.storeKeyBase64.empty() &&
+            !signer.pairsWith(roulette::server::PurchaseVerifier(config.storeKeyBase64))) {
+            throw std::invalid_argument("--store-key is not the public key of this key");
+        }
+    } catch (const std::invalid_argument& error) {
+        throw CLI::ValidationError("--sandbox-store-key", error.what());
+    }
+}
+
 // What an operator needs to know the server by; the store key only as set or not.
 std::string settingsLine(const roulette::server::ServerConfig& config, int port,
                          const std::string& store, const std::string& passwordCost) {
@@ -92,7 +110,10 @@ std::string settingsLine(const roulette::server::ServerConfig& config, int port,
          << config.signupGrant << ", signups per hour/day " << config.signupsPerHour << "/"
          << config.signupsPerDay << ", web root "
          << (config.webRoot.empty() ? "none" : config.webRoot) << ", store key "
-         << (config.storeKeyBase64.empty() ? "not set (purchases refused)" : "set")
+         << (!config.storeKeyBase64.empty()       ? "set"
+             : config.sandboxStoreKeyFile.empty() ? "not set (purchases refused)"
+                                                  : "the sandbox key's")
+         << ", sandbox signing " << (config.sandboxStoreKeyFile.empty() ? "off" : "on")
          << ", betting/game/close seconds " << config.timing.bettingSeconds << "/"
          << config.timing.gameSeconds << "/" << config.timing.closeSeconds << ", argon2 cost "
          << passwordCost << ", threads " << config.threads << ", io threads "
@@ -152,6 +173,10 @@ int main(int argc, char** argv) {
     app.add_option("--store-key", config.storeKeyBase64,
                    "the store's RSA public key, base64 DER SubjectPublicKeyInfo; "
                    "without it purchases are refused");
+    app.add_option("--sandbox-store-key", config.sandboxStoreKeyFile,
+                   "sandbox only, never in production: a PEM RSA private key file, mode 600 or "
+                   "stricter; the server then signs purchases for anyone signed in "
+                   "(roulette/sandbox_sign.php) and checks them with its public key");
     app.add_option("--betting-seconds", config.timing.bettingSeconds,
                    "countdown of a game's betting")
         ->capture_default_str()
@@ -206,6 +231,7 @@ int main(int argc, char** argv) {
         app.parse(argc, argv);
         splitListen(listen, config);
         chooseStore(config, storeOnCommandLine, givenPasswordFile);
+        checkSandboxKey(config);
         try {
             config.trustedProxies = roulette::server::TrustedProxies(trustedProxies);
         } catch (const std::invalid_argument& error) {

@@ -56,13 +56,23 @@ RouletteServer::RouletteServer(ServerConfig config, const Clock& clock)
           Store::at(config_.databasePath, config_.databasePassword), readConnections(config_))),
       draw_(sharedDraw(*database_, config_.timing)),
       draws_(std::make_unique<DrawCache>(*draw_)),
-      verifier_(config_.storeKeyBase64) {
+      signer_(sandboxSigner(config_)),
+      verifier_(storeKey(config_, signer_.get())) {
+    if (signer_ && !signer_->pairsWith(verifier_)) {
+        throw std::invalid_argument("--store-key is not the public key of --sandbox-store-key");
+    }
+    if (signer_) {
+        config_.log->warning(
+            "sandbox signing is on: anyone signed in can mint chips through "
+            "roulette/sandbox_sign.php; never start a production server with "
+            "--sandbox-store-key");
+    }
     settler_ = std::make_unique<Settler>(*database_, clock_, schedule_, *draws_, config_.onSettled,
                                          *config_.log);
     accounts_ = std::make_unique<AccountService>(*database_, clock_, config_);
     games_ = std::make_unique<GameService>(*database_, clock_, schedule_, *draws_, *settler_);
     bank_ = std::make_unique<BankService>(*database_, clock_);
-    store_ = std::make_unique<StoreService>(*database_, clock_, verifier_);
+    store_ = std::make_unique<StoreService>(*database_, clock_, verifier_, signer_.get());
     endpoints_ = std::make_unique<Endpoints>(*accounts_, *games_, *bank_, *store_, *config_.log);
     http_ = std::make_unique<HttpFrontEnd>(*endpoints_, config_);
 }
@@ -90,6 +100,21 @@ std::size_t RouletteServer::readConnections(const ServerConfig& config) {
     int readers = std::max(config.threads, 1) + HttpFrontEnd::ioThreads(config.http);
     return std::max<std::size_t>(static_cast<std::size_t>(readers),
                                  std::thread::hardware_concurrency());
+}
+
+std::unique_ptr<SandboxSigner> RouletteServer::sandboxSigner(const ServerConfig& config) {
+    if (config.sandboxStoreKeyFile.empty()) {
+        return nullptr;
+    }
+    return std::make_unique<SandboxSigner>(config.sandboxStoreKeyFile);
+}
+
+// Without --store-key, a sandbox signer's own public key checks the purchases it signs.
+std::string RouletteServer::storeKey(const ServerConfig& config, const SandboxSigner* signer) {
+    if (config.storeKeyBase64.empty() && signer != nullptr) {
+        return signer->publicKeyBase64();
+    }
+    return config.storeKeyBase64;
 }
 
 std::unique_ptr<FairDraw> RouletteServer::sharedDraw(Database& database, const GameTiming& timing) {

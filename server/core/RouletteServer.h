@@ -12,6 +12,7 @@
 #include "server/http/Endpoints.h"
 #include "server/http/HttpFrontEnd.h"
 #include "server/security/PurchaseVerifier.h"
+#include "server/security/SandboxSigner.h"
 #include "server/service/AccountService.h"
 #include "server/service/BankService.h"
 #include "server/service/GameService.h"
@@ -44,6 +45,8 @@ class RouletteServer {
   private:
     static std::unique_ptr<FairDraw> sharedDraw(Database& database, const GameTiming& timing);
     static std::size_t readConnections(const ServerConfig& config);
+    static std::unique_ptr<SandboxSigner> sandboxSigner(const ServerConfig& config);
+    static std::string storeKey(const ServerConfig& config, const SandboxSigner* signer);
 
     ServerConfig config_;
     const Clock& clock_;
@@ -52,6 +55,7 @@ class RouletteServer {
     std::unique_ptr<FairDraw> draw_;
     std::unique_ptr<DrawCache> draws_;
     std::unique_ptr<Settler> settler_;
+    std::unique_ptr<SandboxSigner> signer_;
     PurchaseVerifier verifier_;
     std::unique_ptr<AccountService> accounts_;
     std::unique_ptr<GameService> games_;

@@ -30,6 +30,8 @@ struct ServerConfig {
     int signupsPerHour = 3;
     int signupsPerDay = 10;
     std::string storeKeyBase64;  // empty: purchases are refused
+    // A PEM RSA private key file: the server then signs purchases itself, for a sandbox only.
+    std::string sandboxStoreKeyFile;
     GameTiming timing;
     PasswordCost passwordCost = PasswordCost::interactive();
     // Endpoint workers; a request holds one only while its endpoint runs. A bet holds its worker

@@ -51,6 +51,11 @@ Endpoints::Endpoints(AccountService& accounts, GameService& games, BankService& 
         {"roulette/flashreader/roulette_take.php", "userid", false, nullptr,
          [this](const SessionOwner& o, const Form& f) { return games_.take(o, f); }},
     };
+    if (store_.signsPurchases()) {
+        endpoints_.push_back(
+            {"roulette/sandbox_sign.php", "userid", false, nullptr,
+             [this](const SessionOwner& o, const Form& f) { return store_.sandboxSign(o, f); }});
+    }
 }
 
 const Endpoints::Endpoint* Endpoints::find(std::string_view path) const {

@@ -18,8 +18,9 @@
 
 namespace roulette::server {
 
-// The fourteen endpoint paths, which field names the player in each, and the identity check:
-// every request after login must carry a session whose player is the one that field names.
+// The fourteen endpoint paths (and the sandbox's signing when the store signs), which field names
+// the player in each, and the identity check: every request after login must carry a session whose
+// player is the one that field names.
 class Endpoints {
   public:
     static constexpr const char* kQueryRefusal =

@@ -16,18 +16,21 @@ namespace {
 
 constexpr std::array<const char*, 6> kSignedFields{
     "orderId", "itemid", "itemType", "purchaseTime", "purchaseToken", "developerPayload"};
+// Play's order ids and tokens are a few hundred bytes at most.
+constexpr std::size_t kMaxSignedFieldBytes = 1024;
 
 }  // namespace
 
-StoreService::StoreService(Database& database, const Clock& clock, const PurchaseVerifier& verifier)
-    : database_(database), clock_(clock), verifier_(verifier) {
+StoreService::StoreService(Database& database, const Clock& clock, const PurchaseVerifier& verifier,
+                           const SandboxSigner* signer)
+    : database_(database), clock_(clock), verifier_(verifier), signer_(signer) {
 }
 
 std::string StoreService::signedText(const Form& form) {
     std::string text;
     for (const char* field : kSignedFields) {
         const std::string& value = form.required(field);
-        if (value.find('\n') != std::string::npos) {
+        if (value.find('\n') != std::string::npos || value.size() > kMaxSignedFieldBytes) {
             throw Refusal("The purchase data is not valid.");
         }
         if (field != kSignedFields.front()) {
@@ -38,20 +41,34 @@ std::string StoreService::signedText(const Form& form) {
     return text;
 }
 
+std::string StoreService::checkedText(const Form& form) {
+    std::string text = signedText(form);
+    if (form.required("orderId").empty() || !WholeNumber::parse(form.required("purchaseTime"))) {
+        throw Refusal("The purchase data is not valid.");
+    }
+    if (ChipPackage::find(form.required("itemid")) == nullptr) {
+        throw Refusal("This package is not sold here.");
+    }
+    return text;
+}
+
+Reply StoreService::sandboxSign(const SessionOwner&, const Form& form) {
+    if (signer_ == nullptr) {
+        throw Refusal("Purchases are not signed on this server.");
+    }
+    Reply reply = Reply::ok("The purchase has been signed.");
+    reply.body["signature"] = signer_->signBase64(checkedText(form));
+    return reply;
+}
+
 Reply StoreService::purchase(const SessionOwner& owner, const Form& form) {
     if (!verifier_.hasKey()) {
         throw Refusal("Purchases are not available on this server.");
     }
     NumberedRequest numbered(owner, form, Ledger::kPurchase);
-    std::string text = signedText(form);
+    std::string text = checkedText(form);
     const std::string& orderId = form.required("orderId");
     const ChipPackage* package = ChipPackage::find(form.required("itemid"));
-    if (orderId.empty() || !WholeNumber::parse(form.required("purchaseTime"))) {
-        throw Refusal("The purchase data is not valid.");
-    }
-    if (package == nullptr) {
-        throw Refusal("This package is not sold here.");
-    }
     if (form.required("status") != "success") {
         throw Refusal("The purchase was not completed.");
     }
