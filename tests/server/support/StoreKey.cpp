@@ -1,6 +1,8 @@
 #include "server/support/StoreKey.h"
 
+#include <openssl/bio.h>
 #include <openssl/evp.h>
+#include <openssl/pem.h>
 #include <openssl/rsa.h>
 #include <openssl/x509.h>
 
@@ -52,6 +54,18 @@ std::string StoreKey::signBase64(const std::string& text) const {
                    reinterpret_cast<const unsigned char*>(text.data()), text.size());
     EVP_MD_CTX_free(context);
     return base64(signature.data(), length);
+}
+
+void StoreKey::writePrivatePem(const std::filesystem::path& path,
+                               std::filesystem::perms mode) const {
+    BIO* file = BIO_new_file(path.c_str(), "w");
+    bool written = file != nullptr && PEM_write_bio_PrivateKey(file, key_.get(), nullptr, nullptr,
+                                                               0, nullptr, nullptr) == 1;
+    BIO_free(file);
+    if (!written) {
+        throw std::runtime_error("cannot write " + path.string());
+    }
+    std::filesystem::permissions(path, mode);
 }
 
 }  // namespace roulette::server::test

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -15,6 +16,8 @@ class StoreKey {
 
     std::string publicKeyBase64() const;
     std::string signBase64(const std::string& text) const;
+    // The private key as PEM in a new file of that mode, as --sandbox-store-key takes it.
+    void writePrivatePem(const std::filesystem::path& path, std::filesystem::perms mode) const;
 
   private:
     struct Free {
