@@ -14,8 +14,6 @@
 #include "server/core/SystemClock.h"
 #include "server/db/PostgresLocation.h"
 #include "server/db/Store.h"
-#include "server/security/PurchaseVerifier.h"
-#include "server/security/SandboxSigner.h"
 
 namespace {
 
@@ -87,15 +85,8 @@ void chooseStore(roulette::server::ServerConfig& config, bool& fromCommandLine,
 
 // Checked here so that a bad key is a usage error; the server reads the file again as it starts.
 void checkSandboxKey(const roulette::server::ServerConfig& config) {
-    if (config.sandboxStoreKeyFile.empty()) {
-        return;
-    }
     try {
-        roulette::server::SandboxSigner signer(config.sandboxStoreKeyFile);
-        if (!config.storeKeyBase64.empty() &&
-            !signer.pairsWith(roulette::server::PurchaseVerifier(config.storeKeyBase64))) {
-            throw std::invalid_argument("--store-key is not the public key of this key");
-        }
+        roulette::server::RouletteServer::sandboxSigner(config);
     } catch (const std::invalid_argument& error) {
         throw CLI::ValidationError("--sandbox-store-key", error.what());
     }

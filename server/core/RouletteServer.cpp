@@ -58,9 +58,6 @@ RouletteServer::RouletteServer(ServerConfig config, const Clock& clock)
       draws_(std::make_unique<DrawCache>(*draw_)),
       signer_(sandboxSigner(config_)),
       verifier_(storeKey(config_, signer_.get())) {
-    if (signer_ && !signer_->pairsWith(verifier_)) {
-        throw std::invalid_argument("--store-key is not the public key of --sandbox-store-key");
-    }
     if (signer_) {
         config_.log->warning(
             "sandbox signing is on: anyone signed in can mint chips through "
@@ -106,7 +103,12 @@ std::unique_ptr<SandboxSigner> RouletteServer::sandboxSigner(const ServerConfig&
     if (config.sandboxStoreKeyFile.empty()) {
         return nullptr;
     }
-    return std::make_unique<SandboxSigner>(config.sandboxStoreKeyFile);
+    auto signer = std::make_unique<SandboxSigner>(config.sandboxStoreKeyFile);
+    if (!config.storeKeyBase64.empty() &&
+        !signer->pairsWith(PurchaseVerifier(config.storeKeyBase64))) {
+        throw std::invalid_argument("--store-key is not the public key of --sandbox-store-key");
+    }
+    return signer;
 }
 
 // Without --store-key, a sandbox signer's own public key checks the purchases it signs.

@@ -35,6 +35,10 @@ class RouletteServer {
     int start();
     void stop();
 
+    // The sandbox signer of --sandbox-store-key, or none. Throws std::invalid_argument when the
+    // key file is refused or --store-key is not its public key.
+    static std::unique_ptr<SandboxSigner> sandboxSigner(const ServerConfig& config);
+
     const ServerConfig& config() const { return config_; }
     const GameSchedule& schedule() const { return schedule_; }
     const FairDraw& draw() const { return *draw_; }
@@ -45,7 +49,6 @@ class RouletteServer {
   private:
     static std::unique_ptr<FairDraw> sharedDraw(Database& database, const GameTiming& timing);
     static std::size_t readConnections(const ServerConfig& config);
-    static std::unique_ptr<SandboxSigner> sandboxSigner(const ServerConfig& config);
     static std::string storeKey(const ServerConfig& config, const SandboxSigner* signer);
 
     ServerConfig config_;
