@@ -23,6 +23,7 @@
 #include "platform/display/DeviceEvents.h"
 #include "platform/display/LayoutLoader.h"
 #include "platform/display/Stage.h"
+#include "platform/media/PictureDiskCache.h"
 #include "platform/media/PictureRaster.h"
 #include "platform/media/RememberedFonts.h"
 #include "platform/media/SdlSoundPlayer.h"
@@ -122,7 +123,11 @@ int runWindow(const AppSettings& settings, const std::string& sandboxStoreKey, b
     DeviceEvents deviceEvents;
     Stage stage;
     SdlRenderer renderer(window.renderer(), settings.assetDir + "/art");
-    renderer.pictures().keepOnDisk(std::filesystem::path(settings.dataDir) / "picture-cache");
+    auto diskPictures = std::make_shared<PictureDiskCache>(std::filesystem::path(settings.dataDir) /
+                                                           "picture-cache");
+    renderer.pictures().setRasteriser([diskPictures](const std::string& path, int w, int h) {
+        return diskPictures->load(path, w, h);
+    });
     auto fonts = std::make_shared<RememberedFonts>(std::filesystem::path(settings.dataDir) /
                                                    "font-files.txt");
     renderer.texts().setFontFinder(

@@ -2,10 +2,10 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <fast_float/fast_float.h>
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <fstream>
 #include <iostream>
@@ -81,7 +81,7 @@ std::optional<double> cssLength(std::string_view text) {
     }};
     text = trimmed(text);
     double number = 0;
-    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    auto [end, error] = fast_float::from_chars(text.data(), text.data() + text.size(), number);
     if (error != std::errc() || end == text.data()) {
         return std::nullopt;
     }

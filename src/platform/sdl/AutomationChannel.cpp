@@ -306,6 +306,9 @@ std::string AutomationChannel::tree(const std::string& file) {
     }
     nlohmann::json dump = TreeDump::dump(stage_.root());
     dump["stage"] = {{"width", stage_.width()}, {"height", stage_.height()}};
+    if (file == "-") {
+        return dump.dump();
+    }
     std::ofstream out(file);
     out << dump.dump(1) << '\n';
     return out ? "ok" : "error: cannot write " + file;

@@ -20,7 +20,7 @@ namespace roulette {
 //   text STRING   typed into the focused field
 //   event NAME    background foreground exit network landscape portrait back home menu
 //   wait MS       lets that much time run with the loop going
-//   snapshot FILE.png | tree FILE.json | quit
+//   snapshot FILE.png | tree FILE.json (tree -: the tree as the reply line) | quit
 //   frames        the frames drawn since the last frames command, timed wake-up to present
 //   floor N       N frames of one full-window texture copy and present, timed the same way
 //   window W H    resizes the window to W x H pixels

@@ -11,10 +11,6 @@ PictureCache::PictureCache(SDL_Renderer* renderer, std::string artDir)
       textures_(screenBytes(renderer, kScreensKept), kMaxPictures) {
 }
 
-void PictureCache::keepOnDisk(const std::filesystem::path& dir) {
-    disk_ = std::make_unique<PictureDiskCache>(dir);
-}
-
 void PictureCache::setByteLimit(std::size_t bytes) {
     fixedLimit_ = bytes;
     textures_.setByteLimit(bytes);
@@ -44,8 +40,8 @@ SDL_Texture* PictureCache::get(const std::string& picture, int pixelWidth, int p
 SDL_Surface* PictureCache::rasterise(const std::string& picture, int pixelWidth, int pixelHeight) {
     ++loads_;
     std::string path = artDir_ + "/" + picture;
-    return disk_ ? disk_->load(path, pixelWidth, pixelHeight)
-                 : PictureRaster::load(path, pixelWidth, pixelHeight);
+    return rasteriser_ ? rasteriser_(path, pixelWidth, pixelHeight)
+                       : PictureRaster::load(path, pixelWidth, pixelHeight);
 }
 
 void PictureCache::fitLimitToWindow() {

@@ -3,12 +3,11 @@
 #include <SDL.h>
 
 #include <cstddef>
-#include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "platform/media/PictureDiskCache.h"
 #include "platform/sdl/TextureLru.h"
 
 namespace roulette {
@@ -19,6 +18,10 @@ namespace roulette {
 // is set, the limit is a number of screens of the window's current size.
 class PictureCache {
   public:
+    // Draws a picture file at a pixel size into a new surface the caller frees, or nullptr.
+    using Rasteriser =
+        std::function<SDL_Surface*(const std::string& path, int pixelWidth, int pixelHeight)>;
+
     static constexpr double kScreensKept = 8;
     static constexpr std::size_t kMaxPictures = 768;
 
@@ -27,8 +30,8 @@ class PictureCache {
     PictureCache& operator=(const PictureCache&) = delete;
 
     SDL_Texture* get(const std::string& picture, int pixelWidth, int pixelHeight);
-    // Rasterised pictures are then read from and kept in dir across runs.
-    void keepOnDisk(const std::filesystem::path& dir);
+    // PictureRaster::load unless set: a disk cache keeps rasterised pictures across runs.
+    void setRasteriser(Rasteriser rasteriser) { rasteriser_ = std::move(rasteriser); }
     void setByteLimit(std::size_t bytes);
 
     std::size_t size() const { return textures_.size(); }
@@ -48,7 +51,7 @@ class PictureCache {
 
     SDL_Renderer* renderer_;
     std::string artDir_;
-    std::unique_ptr<PictureDiskCache> disk_;
+    Rasteriser rasteriser_;
     std::optional<std::size_t> fixedLimit_;
     TextureLru<Entry> textures_;
     std::size_t loads_ = 0;

@@ -56,31 +56,36 @@ void SdlLoop::beginClose() {
 
 void SdlLoop::run() {
     while (!quit_) {
-        SDL_Event event;
-        bool got = waitEvent(event, waitTimeoutMs());
-        if (stats_ != nullptr) {
-            stats_->wake();
-        }
-        if (got) {
+        turn(waitTimeoutMs());
+    }
+}
+
+void SdlLoop::turn(int timeoutMs) {
+    SDL_Event event;
+    bool got = waitEvent(event, timeoutMs);
+    if (stats_ != nullptr) {
+        stats_->wake();
+    }
+    if (got) {
+        handle(event);
+        while (!quit_ && SDL_PollEvent(&event) == 1) {
             handle(event);
-            while (!quit_ && SDL_PollEvent(&event) == 1) {
-                handle(event);
-            }
-            framePending_ = true;
         }
-        if (queue_.runPending() > 0) {
-            framePending_ = true;
-        }
-        double now = animator_.clock().nowMs();
-        if (closing_ && now >= closeDeadlineMs_) {
-            quit_ = true;
-        }
-        auto nextTimer = animator_.nextTimerDueMs();
-        bool moving = animator_.tweening() || stage_.hasEnterFrameListeners();
-        bool timerDue = nextTimer && *nextTimer <= now;
-        if (!quit_ && (framePending_ || moving || timerDue) && now >= nextFrameMs_) {
-            frame(now);
-        }
+        framePending_ = true;
+    }
+    if (queue_.runPending() > 0) {
+        framePending_ = true;
+    }
+    double now = animator_.clock().nowMs();
+    if (closing_ && now >= closeDeadlineMs_) {
+        quit_ = true;
+    }
+    auto nextTimer = animator_.nextTimerDueMs();
+    bool moving = animator_.tweening() || stage_.hasEnterFrameListeners();
+    bool timerDue = nextTimer && *nextTimer <= now;
+    bool frameDue = pacedByDisplay_ || now >= nextFrameMs_;
+    if (!quit_ && (framePending_ || moving || timerDue) && frameDue) {
+        frame(now);
     }
 }
 
@@ -103,6 +108,9 @@ int SdlLoop::waitTimeoutMs() const {
 }
 
 bool SdlLoop::waitEvent(SDL_Event& event, int timeoutMs) {
+    if (timeoutMs == 0) {
+        return SDL_PollEvent(&event) == 1;
+    }
     if (!headless_) {
         return timeoutMs < 0 ? SDL_WaitEvent(&event) == 1
                              : SDL_WaitEventTimeout(&event, timeoutMs) == 1;

@@ -42,6 +42,14 @@ class SdlLoop {
     SdlLoop& operator=(const SdlLoop&) = delete;
 
     void run();
+    // One pass of the loop: waits at most timeoutMs (-1: until something happens, 0: not at all)
+    // for events, then runs what is due. A browser calls it from its animation frames.
+    void turn(int timeoutMs);
+    // How long run() would wait now.
+    int waitTimeoutMs() const;
+    bool quitting() const { return quit_; }
+    // A browser's animation frames already come at the display's rate: every turn may draw.
+    void setPacedByDisplay(bool paced) { pacedByDisplay_ = paced; }
     void quit() { quit_ = true; }
     // The platform's exit notice, then closing.
     void beginClose();
@@ -51,9 +59,11 @@ class SdlLoop {
     // Told of every wake-up and present; none by default.
     void setFrameStats(FrameStats* stats) { stats_ = stats; }
     void handle(const SDL_Event& event);
+    // Background and Foreground, each raised once per change; for platforms that report the
+    // page's or app's visibility themselves.
+    void setBackground(bool background);
 
   private:
-    int waitTimeoutMs() const;
     bool waitEvent(SDL_Event& event, int timeoutMs);
     void frame(double nowMs);
     void syncWindowSize();
@@ -61,7 +71,6 @@ class SdlLoop {
     void handleDisplayEvent(const SDL_DisplayEvent& event);
     void handleKey(const SDL_KeyboardEvent& event);
     void handleWheel(const SDL_MouseWheelEvent& event);
-    void setBackground(bool background);
 
     SdlWindow& window_;
     Stage& stage_;
@@ -78,6 +87,7 @@ class SdlLoop {
     double closeDeadlineMs_ = 0;
     bool background_ = false;
     bool framePending_ = true;
+    bool pacedByDisplay_ = false;
     double nextFrameMs_ = 0;
     std::uint64_t framesDrawn_ = 0;
     FrameStats* stats_ = nullptr;

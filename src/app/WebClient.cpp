@@ -1,0 +1,217 @@
+#include "app/WebClient.h"
+
+#include <SDL.h>
+#include <emscripten.h>
+
+#include <cstdio>
+#include <iostream>
+
+#include "app/AppServices.h"
+#include "app/RouletteApp.h"
+#include "net/ServerExchange.h"
+#include "platform/anim/Animator.h"
+#include "platform/anim/SystemRandom.h"
+#include "platform/core/UiQueue.h"
+#include "platform/display/DeviceEvents.h"
+#include "platform/display/LayoutLoader.h"
+#include "platform/display/Stage.h"
+#include "platform/media/PictureRaster.h"
+#include "platform/sdl/AutomationChannel.h"
+#include "platform/sdl/FrameStats.h"
+#include "platform/sdl/SdlClock.h"
+#include "platform/sdl/SdlDevice.h"
+#include "platform/sdl/SdlLoop.h"
+#include "platform/sdl/SdlRenderer.h"
+#include "platform/sdl/SdlTextInput.h"
+#include "platform/sdl/SdlWindow.h"
+#include "platform/storage/SecretStore.h"
+#include "platform/web/FetchHttpClient.h"
+#include "platform/web/OnlineStatusMonitor.h"
+#include "platform/web/PageLifecycle.h"
+#include "platform/web/WebReachabilityProbe.h"
+#include "platform/web/WebSoundPlayer.h"
+#include "platform/widgets/ScrollArea.h"
+
+namespace roulette {
+
+namespace {
+
+// Resolves the oldest command the page is waiting on with its reply line.
+EM_JS(void, resolveCommand, (const char* reply), {
+    const waiting = Module.rouletteWaiting && Module.rouletteWaiting.shift();
+    if (waiting) {
+        waiting(UTF8ToString(reply));
+    }
+});
+
+EM_JS(int, viewportWidth, (), { return window.innerWidth; });
+EM_JS(int, viewportHeight, (), { return window.innerHeight; });
+
+LayoutLoader::PictureSizer naturalSizes(const std::string& artDir) {
+    return [artDir](const std::string& picture, double& w, double& h) {
+        int width = 0;
+        int height = 0;
+        if (!PictureRaster::naturalSize(artDir + "/" + picture, width, height)) {
+            return false;
+        }
+        w = width;
+        h = height;
+        return true;
+    };
+}
+
+std::string describeFrames(FrameStats& stats) {
+    std::string record = FrameStats::describe(stats.take());
+    char more[96];
+    std::snprintf(more, sizeof more, " drawn=%llu first=%.3f",
+                  static_cast<unsigned long long>(stats.framesDrawn()),
+                  stats.firstPresentMs().value_or(0));
+    return record + more;
+}
+
+}  // namespace
+
+struct WebClient::Parts {
+    explicit Parts(const AppSettings& settings)
+        : window("Roulette", static_cast<int>(Stage::kLayoutWidth),
+                 static_cast<int>(Stage::kLayoutHeight), RendererChoice::Gpu),
+          animator(clock),
+          renderer(window.renderer(), settings.assetDir + "/art"),
+          loop(window, renderer, stage, animator, queue, deviceEvents),
+          device([this] { loop.quit(); }),
+          layouts(settings.assetDir + "/layout"),
+          http(queue),
+          exchange(http, settings.serverBase),
+          sounds(settings.assetDir + "/sounds"),
+          secrets(settings.dataDir),
+          networkMonitor(queue),
+          lifecycle(PageLifecycle::Callbacks{
+              [this] { leaveFor(true); }, [this] { leaveFor(false); }, [this] { leavePage(); }}) {
+        // The canvas fills the page; SDL follows the page's later resizes itself.
+        SDL_SetWindowSize(window.window(), viewportWidth(), viewportHeight());
+        SDL_StopTextInput();
+        stage.setTextInputHost(&textInput);
+        loop.setPacedByDisplay(true);
+        loop.setFrameStats(&frameStats);
+        layouts.registerType("scroll", ScrollArea::layoutFactory(stage, animator));
+        layouts.setPictureSizer(naturalSizes(settings.assetDir + "/art"));
+        auto makeProbe = [this](const std::string& url) -> std::unique_ptr<ReachabilityProbe> {
+            return std::make_unique<WebReachabilityProbe>(queue, url);
+        };
+        AppServices services{stage,           animator,     layouts,          exchange,
+                             device,          deviceEvents, random,           sounds,
+                             secrets,         queue,        settings.dataDir, makeProbe,
+                             &networkMonitor, nullptr,      &renderer};
+        app = std::make_unique<RouletteApp>(std::move(services), settings);
+        app->start();
+        lifecycle.start();
+    }
+
+    ~Parts() {
+        lifecycle.stop();
+        channel.reset();
+        app.reset();
+        networkMonitor.stop();
+        stage.root().destroyChildren();
+    }
+
+    // The page hidden or shown again: what a phone's app going to the background and coming
+    // back does. The page may get no further frame while hidden, so what it sends goes now.
+    void leaveFor(bool background) {
+        loop.setBackground(background);
+        queue.runPending();
+    }
+
+    // The page is being closed or replaced: the exit notice, run at once.
+    void leavePage() {
+        loop.beginClose();
+        queue.runPending();
+    }
+
+    SdlWindow window;
+    SdlClock clock;
+    Animator animator;
+    UiQueue queue;
+    DeviceEvents deviceEvents;
+    Stage stage;
+    SdlRenderer renderer;
+    SdlTextInput textInput;
+    SdlLoop loop;
+    SdlDevice device;
+    LayoutLoader layouts;
+    FetchHttpClient http;
+    ServerExchange exchange;
+    WebSoundPlayer sounds;
+    SecretStore secrets;
+    OnlineStatusMonitor networkMonitor;
+    SystemRandom random;
+    FrameStats frameStats;
+    PageLifecycle lifecycle;
+    std::unique_ptr<RouletteApp> app;
+    std::unique_ptr<AutomationChannel> channel;
+};
+
+WebClient::WebClient(AppSettings settings) {
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        std::cerr << "roulette: SDL cannot start: " << SDL_GetError() << '\n';
+        return;
+    }
+    parts_ = std::make_unique<Parts>(settings);
+    Parts& parts = *parts_;
+    AutomationChannel::Hooks hooks;
+    hooks.snapshot = [](const std::string&, std::string& error) {
+        error = "the page's pictures come from the browser (a screenshot of the canvas)";
+        return false;
+    };
+    hooks.exitNotice = [&parts] { parts.leavePage(); };
+    hooks.quit = [&parts] { parts.loop.quit(); };
+    hooks.frames = [&parts] { return describeFrames(parts.frameStats); };
+    hooks.requestFrame = [&parts] { parts.loop.requestFrame(); };
+    hooks.resize = [&parts](int width, int height) {
+        SDL_SetWindowSize(parts.window.window(), width, height);
+        return true;
+    };
+    parts.channel = std::make_unique<AutomationChannel>(
+        parts.stage, parts.animator, parts.queue, parts.deviceEvents, std::move(hooks), replies_);
+    parts.frameStats.setPresentListener([&parts] { parts.channel->framePresented(); });
+}
+
+WebClient::~WebClient() = default;
+
+bool WebClient::ok() const {
+    return parts_ != nullptr && parts_->window.ok();
+}
+
+bool WebClient::turn() {
+    if (!ok() || parts_->loop.quitting()) {
+        return false;
+    }
+    parts_->loop.turn(0);
+    handReplies();
+    return !parts_->loop.quitting();
+}
+
+void WebClient::command(const std::string& line) {
+    if (!ok()) {
+        resolveCommand("error: the client did not start");
+        return;
+    }
+    parts_->channel->submit(line);
+    handReplies();
+}
+
+void WebClient::handReplies() {
+    std::string text = replies_.str();
+    std::size_t start = 0;
+    for (std::size_t end = text.find('\n'); end != std::string::npos;
+         end = text.find('\n', start)) {
+        resolveCommand(text.substr(start, end - start).c_str());
+        start = end + 1;
+    }
+    if (start > 0) {
+        replies_.str(text.substr(start));
+        replies_.seekp(0, std::ios::end);
+    }
+}
+
+}  // namespace roulette

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "app/AppSettings.h"
+
+namespace roulette {
+
+// The client as a page runs it: the SDL canvas, the browser's fetch, storage, sound and page
+// life cycle wired to the app, one loop turn per animation frame, and the automation channel's
+// commands taken from the page's script instead of standard input. Made once per page; the page
+// going away ends it.
+class WebClient {
+  public:
+    explicit WebClient(AppSettings settings);
+    ~WebClient();
+    WebClient(const WebClient&) = delete;
+    WebClient& operator=(const WebClient&) = delete;
+
+    bool ok() const;
+    // One pass of the loop; false once the app has ended.
+    bool turn();
+    // An automation line from the page; its reply is handed back through the page's queue of
+    // waiting commands once the command has taken effect.
+    void command(const std::string& line);
+
+  private:
+    struct Parts;
+
+    void handReplies();
+
+    std::ostringstream replies_;
+    std::unique_ptr<Parts> parts_;
+};
+
+}  // namespace roulette

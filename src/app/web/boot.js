@@ -1,0 +1,67 @@
+// Starts the client: the program's files are named by their content, so the page says which.
+(function () {
+  "use strict";
+  const me = document.currentScript;
+  const program = me.dataset.program;
+  const files = JSON.parse(me.dataset.files);
+  let started;
+  const ready = new Promise(function (resolve, reject) {
+    started = function (ok) {
+      (ok ? resolve : reject)(ok ? undefined : new Error("the client did not start"));
+    };
+  });
+  const waiting = [];
+
+  window.Module = {
+    canvas: null,
+    rouletteWaiting: waiting,
+    rouletteStarted: function (ok) {
+      const status = document.getElementById("status");
+      if (status) {
+        status.remove();
+      }
+      started(ok);
+    },
+    locateFile: function (name) {
+      return files[name] || name;
+    },
+    print: function (text) {
+      console.log(text);
+    },
+    printErr: function (text) {
+      console.warn(text);
+    },
+  };
+
+  // The automation channel's commands for scripts and tests: one line in, its reply out.
+  window.roulette = {
+    ready: ready,
+    command: function (line) {
+      return ready.then(function () {
+        return new Promise(function (resolve) {
+          waiting.push(resolve);
+          const size = lengthBytes(line) + 1;
+          const text = Module._malloc(size);
+          Module.stringToUTF8(line, text, size);
+          Module._roulette_command(text);
+          Module._free(text);
+        });
+      });
+    },
+  };
+
+  function lengthBytes(text) {
+    return new TextEncoder().encode(text).length;
+  }
+
+  document.addEventListener("DOMContentLoaded", function () {
+    const canvas = document.getElementById("canvas");
+    canvas.addEventListener("contextmenu", function (event) {
+      event.preventDefault();
+    });
+    Module.canvas = canvas;
+    const script = document.createElement("script");
+    script.src = program;
+    document.body.appendChild(script);
+  });
+})();
