@@ -1,6 +1,8 @@
 """The real server serving the built site, and the desktop client beside it, for one test."""
 
 import base64
+import hashlib
+import hmac
 import os
 import queue
 import shutil
@@ -18,6 +20,23 @@ REPLY_SECONDS = 30
 # A short game, so that a bet, its spin and its win fit in one test: bets close 10 s before the
 # end of a 20 s countdown, and the next game's countdown starts 25 s after this one's.
 GAME_TIMING = {"betting": 20, "game": 25, "close": 10}
+
+
+def timing_for_entry(after_seconds, left=(18.5, 20.5)):
+    """A timing whose current game, AFTER_SECONDS from now, has LEFT seconds of countdown: the
+    client takes bets from 16 s left, and a game entered above 20 s left makes the last number
+    glow. Games are laid from the epoch, so the game's length picks the phase."""
+    at = time.time() + after_seconds
+    for game in range(21, 60):
+        timing = dict(GAME_TIMING, game=game)
+        if left[0] <= seconds_left(timing, at) <= left[1]:
+            return timing
+    return GAME_TIMING
+
+
+def seconds_left(timing, at):
+    game = timing["game"]
+    return game - (at - timing["betting"]) % game
 
 
 def _lines_into(stream, lines):
@@ -135,18 +154,14 @@ class WebSite:
             return ""
 
     def seconds_left(self):
-        """The current game's countdown as the server counts it, to the millisecond."""
-        game = self._timing["game"] * 1000
-        now = int(time.time() * 1000)
-        return (game - (now - self._timing["betting"] * 1000) % game) / 1000
+        """The current game's countdown as the server counts it."""
+        return seconds_left(self._timing, time.time())
 
     def current_game(self):
         return (int(time.time()) - self._timing["betting"]) // self._timing["game"] + 1
 
     def number_of(self, game):
         """The number game GAME draws (37 for 00), from the draw secret in the server's file."""
-        import hashlib
-        import hmac
         with sqlite3.connect("file:%s?mode=ro" % self.database, uri=True, timeout=5) as db:
             secret = db.execute("select value from meta where key = 'draw_secret'").fetchone()[0]
         seed = hmac.new(bytes.fromhex(secret), str(game).encode(), hashlib.sha256).digest()
