@@ -1,0 +1,82 @@
+"""A phone's player drags a chip by touch onto the number the game will draw, sees the spin and
+the result, takes the win and logs out."""
+
+import time
+
+import webtest
+from devtools import PHONE
+from webtest import BOARD, LOBBY, LOGIN_PART, centre, descendants, part
+from website import timing_for_entry
+
+CHIP = "coin100"
+STAKE = 100
+STRAIGHT_UP_PAYS = 36
+# From the page's start to the game's entry: a sign-up and a login.
+SECONDS_TO_ENTRY = 8
+
+
+class Game(webtest.WebTest):
+    device = PHONE
+
+    def site_options(self):
+        # The game entered takes bets for a few seconds more, and its spin ends soon after.
+        return {"timing": timing_for_entry(SECONDS_TO_ENTRY)}
+
+    def test_a_chip_dragged_onto_the_drawn_number_wins_and_the_win_is_taken(self):
+        self.sign_up("Gamer01", "Secret123")
+        self.log_in("Gamer01", "Secret123")
+        # Bounded by one game: the timing was chosen so that this wait is short.
+        deadline = time.monotonic() + 60
+        while not 17.5 < self.site.seconds_left() < 20.5 and time.monotonic() < deadline:
+            time.sleep(0.1)
+        self.touch_tap_part(LOBBY + ".playnow_btn")
+        self.await_part(BOARD + "." + CHIP)
+        number = self.site.number_of(self.site.current_game())
+
+        self.touch_tap_part(BOARD + "." + CHIP)
+        tile = self.shown_part("%s.pt%d" % (BOARD, number))
+        x, y = centre(tile)
+        self.touch_drag((x - tile["w"] / 3, y - tile["h"] / 3), (x, y))
+        self.cmd("wait 300")
+        chips = [node for node in part(self.tree(), BOARD)["children"] if node["name"] == "chip"]
+        self.assertEqual(len(chips), 1, "one chip on the board")
+        chip_x, chip_y = centre(chips[0])
+        self.assertTrue(tile["x"] <= chip_x <= tile["x"] + tile["w"]
+                        and tile["y"] <= chip_y <= tile["y"] + tile["h"],
+                        "the chip at %g %g is off number %d" % (chip_x, chip_y, number))
+        self.assertEqual(part(self.tree(), BOARD + ".bet_txt")["text"], str(STAKE))
+
+        self.wait_for_take(deadline=time.monotonic() + self.site.seconds_left() + 30)
+        self.touch_tap_part(BOARD + ".take_btn")
+        balance = 5000 - STAKE + STAKE * STRAIGHT_UP_PAYS
+        self.wait_for_text(BOARD + ".credit_txt", str(balance))
+
+        self.touch_tap_part(BOARD + ".back_btn")
+        self.await_part(LOBBY + ".logout_btn")
+        self.touch_tap_part(LOBBY + ".logout_btn")
+        self.await_part(LOGIN_PART)
+
+    def wait_for_take(self, deadline):
+        while time.monotonic() < deadline:
+            take = part(self.tree(), BOARD + ".take_btn")
+            if take is not None and take["enabled"] and take["alpha"] == 1:
+                return
+            self.cmd("wait 500")
+        self.fail("no win to take: " + self.board_texts())
+
+    def wait_for_text(self, path, text, seconds=10):
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            node = part(self.tree(), path)
+            if node is not None and node["text"] == text:
+                return
+            self.cmd("wait 200")
+        self.fail("%s never showed %s: %s" % (path, text, self.board_texts()))
+
+    def board_texts(self):
+        board = part(self.tree(), BOARD)
+        return " | ".join(n["text"] for n in descendants(board) if n.get("text")) if board else ""
+
+
+if __name__ == "__main__":
+    webtest.main()

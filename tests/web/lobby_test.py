@@ -1,0 +1,42 @@
+"""A phone's player signs up, logs in, opens and closes each of the lobby's services by touch,
+and logs out."""
+
+import webtest
+from devtools import PHONE
+from webtest import LOBBY, LOGIN_PART, part
+
+PANEL = LOBBY + ".allwininfo_mc"
+# Each service's button and the close button of the page it opens.
+SERVICES = [
+    ("profile_btn", "close1_btn"),
+    ("htp_btn", "close1_btn"),
+    ("pointtrans_btn", "close2_btn"),
+    ("report_btn", "close1_btn"),
+    ("buy_package", "close1_btn"),
+]
+
+
+class Lobby(webtest.WebTest):
+    device = PHONE
+
+    def test_each_service_opens_and_closes_by_touch_and_logout_leads_to_login(self):
+        self.sign_up("Lobby01", "Secret123")
+        self.log_in("Lobby01", "Secret123")
+        lobby = self.tree()
+        self.assertEqual(part(lobby, LOBBY + ".uname_txt")["text"], "username: Lobby01")
+        self.assertEqual(part(lobby, LOBBY + ".chips_txt")["text"], "5000")
+        for button, close in SERVICES:
+            with self.subTest(service=button):
+                self.touch_tap_part("%s.%s" % (LOBBY, button))
+                self.await_part("%s.%s" % (PANEL, close))
+                self.touch_tap_part("%s.%s" % (PANEL, close))
+                self.cmd("wait 300")
+                self.assertEqual(self.shown_part(PANEL)["children"], [],
+                                 "the page stays open after its close")
+        self.touch_tap_part(LOBBY + ".comesoon_btn")
+        self.touch_tap_part(LOBBY + ".logout_btn")
+        self.await_part(LOGIN_PART)
+
+
+if __name__ == "__main__":
+    webtest.main()

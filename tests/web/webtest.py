@@ -1,0 +1,190 @@
+"""What every browser test shares: its paths, the page's contract, parts found by path in the
+tree dump, taps through touch, and the snapshot comparison with the desktop client."""
+
+import argparse
+import json
+import os
+import sys
+import unittest
+
+from devtools import Browser, DevToolsError
+from snapshots import compare_snapshots
+from website import DesktopClient, WebSite
+
+STAGE_WIDTH = 1024
+STAGE_HEIGHT = 600
+READY_SECONDS = 30
+CANVAS = "canvas"
+
+# Stage points and parts of the login and registration screens (tests/e2e/NewcomerScriptTest).
+NEW_PLAYER_BUTTON = "617 434"
+LOGIN_NAME = "534 291"
+LOGIN_PASSWORD = "534 366"
+REGISTER_NAME = "534 254"
+REGISTER_PASSWORD = "534 329"
+REGISTER_MOBILE = "534 404"
+REGISTER_BUTTON = "407 472"
+BACK_TO_LOGIN_BUTTON = "617 472"
+LOGIN_PART = "screens.login.login_mc"
+REGISTRATION_PART = "screens.registration"
+LOBBY = "screens.lobby.lobby_mc"
+BOARD = "screens.game.betBoard"
+
+PATHS = argparse.Namespace(site=None, server=None, client=None, output=None)
+
+
+def main():
+    """Runs the calling file's tests: --site DIR --server BIN [--client BIN] [--output DIR]."""
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--site", required=True, help="the built web client (index.html ...)")
+    parser.add_argument("--server", required=True, help="roulette-server")
+    parser.add_argument("--client", help="the desktop roulette, for the snapshot comparisons")
+    parser.add_argument("--output", default=os.path.join(os.getcwd(), "web-output"),
+                        help="where a failing test writes its images")
+    known, rest = parser.parse_known_args()
+    for name, value in vars(known).items():
+        setattr(PATHS, name, value)
+    unittest.main(argv=[sys.argv[0]] + rest, verbosity=2)
+
+
+def part(tree, path):
+    """The node at PATH (names joined by dots, from under the stage's root), or None."""
+    node = tree
+    for name in path.split("."):
+        node = next((child for child in node["children"] if child["name"] == name), None)
+        if node is None:
+            return None
+    return node
+
+
+def centre(node):
+    return node["x"] + node["w"] / 2, node["y"] + node["h"] / 2
+
+
+def descendants(node):
+    for child in node["children"]:
+        yield child
+        yield from descendants(child)
+
+
+class WebTest(unittest.TestCase):
+    """A server on the built site and a headless Chromium, both gone after each test."""
+
+    device = None  # a devtools device profile
+
+    def setUp(self):
+        if PATHS.site is None:
+            self.skipTest("run through webtest.main with --site and --server")
+        self.site = self.enterContext(WebSite(PATHS.server, PATHS.site, **self.site_options()))
+        self.browser = self.enterContext(Browser())
+        self.page = self.browser.new_page(self.device)
+        self.addCleanup(self._show_page_messages)
+        self.page.navigate(self.site.url)
+        self.page.evaluate("window.roulette.ready.then(() => 'ready')", timeout=READY_SECONDS)
+
+    def site_options(self):
+        return {}
+
+    def _show_page_messages(self):
+        if self._outcome.success:
+            return
+        print("\n--- page messages (%s) ---" % self.id(), file=sys.stderr)
+        for line in self.page.messages():
+            print(line, file=sys.stderr)
+        print("--- server log ---\n" + self.site.log(), file=sys.stderr)
+
+    def output_folder(self):
+        folder = os.path.join(PATHS.output, self.id().replace("__main__.", ""))
+        os.makedirs(folder, exist_ok=True)
+        return folder
+
+    # The page's one entry point: a command line in, its reply line out.
+    def send(self, line, timeout=30):
+        return self.page.evaluate("window.roulette.command(%s)" % json.dumps(line),
+                                  timeout=timeout)
+
+    def cmd(self, line, timeout=30):
+        reply = self.send(line, timeout)
+        if not isinstance(reply, str) or reply.startswith("error:"):
+            self.fail("%s -> %r" % (line, reply))
+        return reply
+
+    def await_part(self, path, ms=10000):
+        self.cmd("await %s %d" % (path, ms), timeout=ms / 1000 + 10)
+
+    def tree(self):
+        return json.loads(self.cmd("tree -"))
+
+    def shown_part(self, path):
+        node = part(self.tree(), path)
+        self.assertIsNotNone(node, path)
+        return node
+
+    # Stage points to CSS pixels, through the canvas's box.
+    def stage_to_page(self, x, y):
+        left, top, width, height = self.page.box_of(CANVAS)
+        return left + x * width / STAGE_WIDTH, top + y * height / STAGE_HEIGHT
+
+    def touch_tap(self, x, y):
+        point = self.stage_to_page(x, y)
+        self.page.touch("touchStart", [point])
+        self.page.touch("touchEnd", [])
+
+    def touch_tap_part(self, path):
+        self.touch_tap(*centre(self.shown_part(path)))
+
+    def touch_drag(self, start, end):
+        self.page.drag_by_touch(self.stage_to_page(*start), self.stage_to_page(*end))
+
+    def browser_snapshot(self):
+        return self.page.screenshot(self.page.box_of(CANVAS))
+
+    # The newcomer's way in, through the channel, as the desktop tests take it.
+    def sign_up(self, name, password, mobile="0123456789", send=None):
+        send = send or self.cmd
+        for line in ["await " + LOGIN_PART, "tap " + NEW_PLAYER_BUTTON,
+                     "await " + REGISTRATION_PART, "tap " + REGISTER_NAME, "text " + name,
+                     "tap " + REGISTER_PASSWORD, "text " + password, "tap " + REGISTER_MOBILE,
+                     "text " + mobile, "tap " + REGISTER_BUTTON, "wait 1500",
+                     "tap " + BACK_TO_LOGIN_BUTTON, "await " + LOGIN_PART]:
+            send(line)
+
+    def log_in(self, name, password, send=None):
+        send = send or self.cmd
+        for line in ["tap " + LOGIN_NAME, "text " + name, "tap " + LOGIN_PASSWORD,
+                     "text " + password, "key Enter", "await %s.playnow_btn" % LOBBY]:
+            send(line)
+
+
+class DesktopPair(WebTest):
+    """A WebTest with the desktop client beside it, against the same server."""
+
+    def setUp(self):
+        if PATHS.client is None:
+            self.skipTest("no --client: the desktop client compares the snapshots")
+        super().setUp()
+        self.desktop = self.enterContext(DesktopClient(PATHS.client, self.site))
+
+    def desktop_cmd(self, line, timeout=30):
+        reply = self.desktop.command(line, timeout)
+        if reply.startswith("error:"):
+            self.fail("desktop: %s -> %r" % (line, reply))
+        return reply
+
+    def desktop_tree(self):
+        path = os.path.join(self.desktop.folder, "tree.json")
+        self.desktop_cmd("tree " + path)
+        with open(path) as dump:
+            return json.load(dump)
+
+    def assert_same_screen(self, name, masks=()):
+        """The browser's and the desktop's pictures of the screen differ in few pixels, outside
+        MASKS (stage rectangles: x, y, w, h)."""
+        desktop_png = os.path.join(self.desktop.folder, name + ".png")
+        self.desktop_cmd("snapshot " + desktop_png)
+        with open(desktop_png, "rb") as shot:
+            desktop = shot.read()
+        verdict = compare_snapshots(self.browser_snapshot(), desktop, masks)
+        if not verdict.same:
+            written = verdict.write(self.output_folder(), name)
+            self.fail("%s: %s\n%s" % (name, verdict.summary, "\n".join(written)))
