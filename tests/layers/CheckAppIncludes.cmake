@@ -1,8 +1,9 @@
 # Fails when an app-layer source reaches a platform implementation through its includes, directly
 # or through our own headers: SDL, curl, SQLite, netlink, libsodium, OpenSSL, fontconfig, or our
-# classes over them (the SDL backend; of media, net and billing everything but their interfaces;
-# any Sdl*, Curl*, Netlink* or Sandbox* header). The app layer sees the platform through its
-# interfaces; only the programs' wiring (app/ClientMain, app/main) picks the implementations.
+# classes over them (the SDL and browser backends; of media, net and billing everything but their
+# interfaces; any Sdl*, Curl*, Netlink* or Sandbox* header). The app layer sees the platform through its
+# interfaces; only the programs' wiring (app/ClientMain, app/main, app/WebClient, app/WebMain) picks
+# the implementations.
 # The layers also keep to their own rules (layer_rules): a screen's subsystem never includes a
 # sibling it must not know, nor the app object (the screens meet only there), and the table, the
 # network layer and the board name the only folders they may include.
@@ -14,9 +15,10 @@ if(NOT IS_DIRECTORY "${SOURCE_ROOT}")
 endif()
 
 set(app_folders account lobby game visit app board net table)
-set(wiring app/ClientMain.cpp app/ClientMain.h app/main.cpp)
+set(wiring app/ClientMain.cpp app/ClientMain.h app/main.cpp app/WebClient.cpp app/WebClient.h
+    app/WebMain.cpp)
 set(system_implementations "^(SDL|curl/|sqlite3|linux/(rt)?netlink|sodium|openssl/|fontconfig/)")
-set(our_implementations "^platform/(sdl|media|net|billing)/|/(Sdl|Curl|Netlink|Sandbox)[A-Za-z]*\\.h$")
+set(our_implementations "^platform/(sdl|media|net|billing|web)/|/(Sdl|Curl|Netlink|Sandbox)[A-Za-z]*\\.h$")
 set(interfaces platform/media/SoundPlayer.h platform/net/HttpClient.h
     platform/net/ReachabilityMonitor.h platform/net/ReachabilityProbe.h
     platform/billing/BillingService.h)
