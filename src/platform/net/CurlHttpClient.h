@@ -12,6 +12,7 @@
 
 #include "platform/core/UiQueue.h"
 #include "platform/net/HttpClient.h"
+#include "platform/net/HttpTimeouts.h"
 
 namespace roulette {
 
@@ -20,9 +21,8 @@ namespace roulette {
 // A request is sent once: a connection lost after sending is a transport failure, never a resend.
 class CurlHttpClient : public HttpClient {
   public:
-    // Long enough for a slow mobile link, short enough that a dead server frees the screen.
-    static constexpr std::chrono::milliseconds kConnectTimeout{10'000};
-    static constexpr std::chrono::milliseconds kRequestTimeout{30'000};
+    static constexpr std::chrono::milliseconds kConnectTimeout = kHttpConnectTimeout;
+    static constexpr std::chrono::milliseconds kRequestTimeout = kHttpRequestTimeout;
     static constexpr std::chrono::seconds kConnectionMaxAge{20};
 
     explicit CurlHttpClient(UiQueue& uiQueue);

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "platform/core/UiQueue.h"
+#include "platform/net/HttpTimeouts.h"
 #include "platform/net/ReachabilityProbe.h"
 
 namespace roulette {
@@ -16,8 +17,7 @@ namespace roulette {
 // Asks the probe address for its headers on a worker thread; any HTTP answer means reachable.
 class CurlReachabilityProbe : public ReachabilityProbe {
   public:
-    // Short: the overlay should follow the network within a few seconds.
-    static constexpr std::chrono::milliseconds kDefaultTimeout{5'000};
+    static constexpr std::chrono::milliseconds kDefaultTimeout = kReachabilityProbeTimeout;
 
     CurlReachabilityProbe(UiQueue& uiQueue, std::string url,
                           std::chrono::milliseconds timeout = kDefaultTimeout);

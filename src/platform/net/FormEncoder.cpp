@@ -1,20 +1,27 @@
 #include "platform/net/FormEncoder.h"
 
-#include <curl/curl.h>
-
-#include <memory>
-#include <new>
-
 namespace roulette {
 namespace {
 
-std::string escape(const std::string& text) {
-    std::unique_ptr<char, decltype(&curl_free)> escaped(
-        curl_easy_escape(nullptr, text.data(), static_cast<int>(text.size())), &curl_free);
-    if (!escaped) {
-        throw std::bad_alloc();
+// ASCII only, whatever the locale.
+bool isUnreserved(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+           c == '.' || c == '_' || c == '~';
+}
+
+// Percent-encodes every byte but the unreserved ones, as curl_easy_escape does, so that the
+// desktop and the browser send the same bytes.
+void appendEscaped(std::string& body, const std::string& text) {
+    static constexpr char kHexDigits[] = "0123456789ABCDEF";
+    for (unsigned char c : text) {
+        if (isUnreserved(c)) {
+            body += static_cast<char>(c);
+        } else {
+            body += '%';
+            body += kHexDigits[c >> 4];
+            body += kHexDigits[c & 0x0F];
+        }
     }
-    return escaped.get();
 }
 
 }  // namespace
@@ -25,9 +32,9 @@ std::string encodeForm(const FormFields& fields) {
         if (!body.empty()) {
             body += '&';
         }
-        body += escape(field.name);
+        appendEscaped(body, field.name);
         body += '=';
-        body += escape(field.value);
+        appendEscaped(body, field.value);
     }
     return body;
 }
