@@ -297,12 +297,15 @@ class Page:
             "type": kind, "touchPoints": [{"x": x, "y": y, "id": i}
                                           for i, (x, y) in enumerate(points)]})
 
-    def drag_by_touch(self, start, end, steps=8):
+    def drag_by_touch(self, start, end, steps=8, step_seconds=0.02):
+        """A finger's drag: its moves come a display frame or so apart, as a real finger's do."""
         self.touch("touchStart", [start])
         for step in range(1, steps + 1):
+            time.sleep(step_seconds)
             t = step / steps
             self.touch("touchMove", [(start[0] + (end[0] - start[0]) * t,
                                       start[1] + (end[1] - start[1]) * t)])
+        time.sleep(step_seconds)
         self.touch("touchEnd", [])
 
     def mouse(self, kind, x, y, buttons=1):

@@ -35,8 +35,7 @@ class Game(webtest.WebTest):
 
         self.touch_tap_part(BOARD + "." + CHIP)
         tile = self.shown_part("%s.pt%d" % (BOARD, number))
-        x, y = centre(tile)
-        self.touch_drag((x - tile["w"] / 3, y - tile["h"] / 3), (x, y))
+        self.drag_chip_onto(centre(tile))
         self.cmd("wait 300")
         chips = [node for node in part(self.tree(), BOARD)["children"] if node["name"] == "chip"]
         self.assertEqual(len(chips), 1, "one chip on the board")
@@ -55,6 +54,30 @@ class Game(webtest.WebTest):
         self.await_part(LOBBY + ".logout_btn")
         self.touch_tap_part(LOBBY + ".logout_btn")
         self.await_part(LOGIN_PART)
+
+    def drag_chip_onto(self, target):
+        """Drags the chosen chip by touch so that the chip, which rides beside the finger to stay
+        in sight, ends on target (stage coordinates)."""
+        x, y = target
+        finger = self.page_touch_path([(x - 60, y - 40), (x, y)], "touchStart")
+        chip = next(n for n in part(self.tree(), BOARD)["children"] if n["name"] == "chip")
+        chip_x, chip_y = centre(chip)
+        self.page_touch_path([(x, y), (x - (chip_x - x), y - (chip_y - y))], "touchMove",
+                             finger=finger)
+        time.sleep(0.05)
+        self.page.touch("touchEnd", [])
+
+    def page_touch_path(self, points, first, finger=None, steps=8):
+        """The finger from the first stage point to the last in steps a frame or so apart."""
+        (x0, y0), (x1, y1) = points
+        self.page.touch(first, [self.stage_to_page(x0, y0)])
+        for step in range(1, steps + 1):
+            time.sleep(0.02)
+            t = step / steps
+            self.page.touch("touchMove", [self.stage_to_page(x0 + (x1 - x0) * t,
+                                                             y0 + (y1 - y0) * t)])
+        time.sleep(0.05)
+        return (x1, y1)
 
     def wait_for_take(self, deadline):
         while time.monotonic() < deadline:

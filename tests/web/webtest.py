@@ -5,6 +5,7 @@ import argparse
 import json
 import os
 import sys
+import time
 import unittest
 
 from devtools import Browser, DevToolsError
@@ -125,10 +126,13 @@ class WebTest(unittest.TestCase):
         left, top, width, height = self.page.box_of(CANVAS)
         return left + x * width / STAGE_WIDTH, top + y * height / STAGE_HEIGHT
 
-    def touch_tap(self, x, y):
+    def touch_tap(self, x, y, hold_seconds=0.06):
+        """A finger's tap: down for a few frames, as a real one is, and a frame's rest after."""
         point = self.stage_to_page(x, y)
         self.page.touch("touchStart", [point])
+        time.sleep(hold_seconds)
         self.page.touch("touchEnd", [])
+        time.sleep(0.02)
 
     def touch_tap_part(self, path):
         self.touch_tap(*centre(self.shown_part(path)))
