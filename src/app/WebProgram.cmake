@@ -20,7 +20,6 @@ target_link_options(roulette-web PRIVATE
   -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_roulette_command
   -sEXPORTED_RUNTIME_METHODS=stringToUTF8
   -sENVIRONMENT=web
-  -lidbfs.js
   "SHELL:--preload-file ${ROULETTE_ASSET_DIR}/layout@/assets/layout"
   "SHELL:--preload-file ${ROULETTE_ASSET_DIR}/art@/assets/art"
   "SHELL:--preload-file ${ROULETTE_ASSET_DIR}/sounds@/assets/sounds"

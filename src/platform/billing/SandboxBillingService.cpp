@@ -1,6 +1,6 @@
 #include "platform/billing/SandboxBillingService.h"
 
-#include <openssl/rand.h>
+#include <sodium.h>
 
 #include <algorithm>
 #include <array>
@@ -15,14 +15,12 @@ namespace roulette {
 
 namespace {
 
-// Random hex digits from OpenSSL's generator: order ids must never repeat, since the game
+// Random hex digits from the system's generator: order ids must never repeat, since the game
 // server credits each one once, whoever reports it.
 std::string randomHex(std::size_t bytes) {
     std::array<unsigned char, 32> buffer{};
     bytes = std::min(bytes, buffer.size());
-    if (RAND_bytes(buffer.data(), static_cast<int>(bytes)) != 1) {
-        return {};
-    }
+    randombytes_buf(buffer.data(), bytes);
     std::string hex;
     char digits[3];
     for (std::size_t i = 0; i < bytes; ++i) {
@@ -47,14 +45,15 @@ void fire(const Listener& listener, const Args&... args) {
 
 }  // namespace
 
-SandboxBillingService::SandboxBillingService(Stage& stage, UiQueue& queue, Setup setup)
+SandboxBillingService::SandboxBillingService(Stage& stage, UiQueue& queue, Setup setup,
+                                             std::unique_ptr<PurchaseSigner> signer)
     : stage_(stage),
       queue_(queue),
       setup_(std::move(setup)),
-      key_(setup_.keyFile),
+      signer_(std::move(signer)),
       inventory_(setup_.dataDir) {
-    if (!key_.loaded()) {
-        std::cerr << "sandbox store: " << key_.problem() << '\n';
+    if (sodium_init() < 0) {
+        std::cerr << "sandbox store: libsodium could not start\n";
     }
 }
 
@@ -72,7 +71,7 @@ std::string SandboxBillingService::signedText(const PurchaseRecord& purchase) {
 }
 
 bool SandboxBillingService::isSupported() const {
-    return key_.loaded();
+    return signer_->canSign();
 }
 
 void SandboxBillingService::setListeners(BillingListeners listeners) {
@@ -80,16 +79,10 @@ void SandboxBillingService::setListeners(BillingListeners listeners) {
 }
 
 void SandboxBillingService::start(const std::string& publicKey) {
-    ready_ = key_.loaded() && key_.matches(publicKey);
+    ready_ = signer_->acceptsAppKey(publicKey);
     if (ready_) {
         post([](const BillingListeners& l) { fire(l.onServiceReady); });
         return;
-    }
-    if (key_.loaded()) {
-        std::cerr << "sandbox store: the app's store key does not belong to the private key in "
-                  << setup_.keyFile.string() << '\n';
-    } else {
-        std::cerr << "sandbox store: not started: " << key_.problem() << '\n';
     }
     post([](const BillingListeners& l) { fire(l.onServiceNotSupported); });
 }
@@ -114,7 +107,7 @@ void SandboxBillingService::purchase(const std::string& productId) {
     const SandboxProduct* listed = product(productId);
     if (!ready_) {
         failPurchase(productId, kNotStarted);
-    } else if (dialogShowing()) {
+    } else if (dialogShowing() || signing_) {
         failPurchase(productId, kBusy);
     } else if (listed == nullptr) {
         failPurchase(productId, kUnavailable);
@@ -158,14 +151,27 @@ void SandboxBillingService::finishPurchase(const std::string& productId, bool bo
         failPurchase(itemId, kCanceled);
         return;
     }
+    signing_ = true;
     PurchaseRecord record = makePurchase(itemId);
-    if (record.signature.empty() || record.orderId.size() <= 4) {
-        failPurchase(itemId, "The store could not sign the purchase");
+    signer_->sign(
+        record, [this, alive = std::weak_ptr<bool>(alive_), record](const std::string& signature) {
+            if (!alive.expired()) {
+                purchaseSigned(record, signature);
+            }
+        });
+}
+
+void SandboxBillingService::purchaseSigned(PurchaseRecord purchase, const std::string& signature) {
+    signing_ = false;
+    const std::string itemId = purchase.itemId;
+    if (signature.empty()) {
+        failPurchase(itemId, kSignFailed);
         return;
     }
-    inventory_.add(record);
-    post([itemId, record](const BillingListeners& l) {
-        fire(l.onPurchaseSucceeded, itemId, PurchaseRecords{record});
+    purchase.signature = signature;
+    inventory_.add(purchase);
+    post([itemId, purchase](const BillingListeners& l) {
+        fire(l.onPurchaseSucceeded, itemId, PurchaseRecords{purchase});
     });
 }
 
@@ -176,7 +182,6 @@ PurchaseRecord SandboxBillingService::makePurchase(const std::string& productId)
     record.orderId = orderId();
     record.purchaseTime = static_cast<double>(setup_.now());
     record.purchaseToken = randomHex(24);
-    record.signature = key_.signBase64(signedText(record));
     return record;
 }
 

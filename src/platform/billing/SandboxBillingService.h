@@ -7,10 +7,10 @@
 #include <string>
 
 #include "platform/billing/BillingService.h"
+#include "platform/billing/PurchaseSigner.h"
 #include "platform/billing/SandboxInventory.h"
 #include "platform/billing/SandboxProduct.h"
 #include "platform/billing/SandboxPurchaseDialog.h"
-#include "platform/billing/StoreSigningKey.h"
 
 namespace roulette {
 
@@ -18,10 +18,10 @@ class Stage;
 class UiQueue;
 
 // The desktop's stand-in for the phone's store. Its purchase dialog is a modal overlay on the
-// stage; Buy signs the purchase with the store's private key over the text the game server
-// verifies (order id, item id, item type, purchase time, token and payload, one a line), and
-// the item stays owned, also across runs, until it is consumed. Every event is posted to the
-// UI queue. It starts only with the app's public key that belongs to its private key.
+// stage; Buy has the purchase signed over the text the game server verifies (order id, item id,
+// item type, purchase time, token and payload, one a line), and the item stays owned, also
+// across runs, until it is consumed. Every event is posted to the UI queue. It starts only when
+// its signer accepts the app's public key.
 class SandboxBillingService : public BillingService {
   public:
     // Wall time in milliseconds since the epoch: the purchase time the store reports.
@@ -34,15 +34,20 @@ class SandboxBillingService : public BillingService {
     static constexpr const char* kBusy = "Another purchase is in progress";
     static constexpr const char* kNotStarted = "The store service has not been started";
     static constexpr const char* kNotOwned = "Item not owned";
+    static constexpr const char* kSignFailed = "The store could not sign the purchase";
 
     struct Setup {
         std::filesystem::path dataDir;
-        std::filesystem::path keyFile;  // the store's private key, PEM
+        std::filesystem::path keyFile;  // the store's private key, PEM: the desktop's signer
         EpochClock now = systemTime;
         SandboxProducts products = chipPackageListing();
     };
 
+    // Signs with the private key in setup.keyFile (KeyFileSigner; the desktop's library).
     SandboxBillingService(Stage& stage, UiQueue& queue, Setup setup);
+    // Signs through the signer; setup.keyFile is not used.
+    SandboxBillingService(Stage& stage, UiQueue& queue, Setup setup,
+                          std::unique_ptr<PurchaseSigner> signer);
     ~SandboxBillingService() override;
 
     static std::int64_t systemTime();
@@ -63,6 +68,7 @@ class SandboxBillingService : public BillingService {
   private:
     const SandboxProduct* product(const std::string& productId) const;
     void finishPurchase(const std::string& productId, bool bought);
+    void purchaseSigned(PurchaseRecord purchase, const std::string& signature);
     PurchaseRecord makePurchase(const std::string& productId) const;
     // Runs report(listeners) later on the UI queue, unless this service is gone by then.
     void post(std::function<void(const BillingListeners&)> report);
@@ -71,11 +77,12 @@ class SandboxBillingService : public BillingService {
     Stage& stage_;
     UiQueue& queue_;
     Setup setup_;
-    StoreSigningKey key_;
+    std::unique_ptr<PurchaseSigner> signer_;
     SandboxInventory inventory_;
     BillingListeners listeners_;
     bool ready_ = false;
     std::string pendingProduct_;
+    bool signing_ = false;
     std::unique_ptr<SandboxPurchaseDialog> dialog_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

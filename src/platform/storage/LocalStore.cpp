@@ -11,6 +11,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "platform/storage/DeviceSync.h"
+
 namespace roulette {
 namespace {
 
@@ -43,16 +45,6 @@ bool writeAll(int fd, const std::string& text) {
         written += static_cast<size_t>(count);
     }
     return true;
-}
-
-bool syncDirectory(const std::filesystem::path& dir) {
-    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        return false;
-    }
-    bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    return synced;
 }
 
 }  // namespace
@@ -164,7 +156,7 @@ bool LocalStore::flush() {
         return false;
     }
     std::string text = values_.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    bool written = writeAll(fd, text) && ::fsync(fd) == 0;
+    bool written = writeAll(fd, text) && syncWrittenFile(fd);
     written = ::close(fd) == 0 && written;
     if (!written || ::rename(tempPath.c_str(), path_.c_str()) != 0) {
         std::cerr << "roulette: cannot write local store " << path_ << ": " << systemError()
@@ -172,7 +164,7 @@ bool LocalStore::flush() {
         ::unlink(tempPath.c_str());
         return false;
     }
-    if (!syncDirectory(dataDir_)) {
+    if (!syncFolder(dataDir_)) {
         std::cerr << "roulette: cannot sync data directory " << dataDir_ << ": " << systemError()
                   << "\n";
         return false;

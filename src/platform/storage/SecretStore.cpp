@@ -1,11 +1,7 @@
 #include "platform/storage/SecretStore.h"
 
-#include <fcntl.h>
 #include <sodium.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
-#include <cerrno>
 #include <cstring>
 #include <iostream>
 #include <vector>
@@ -13,39 +9,7 @@
 namespace roulette {
 namespace {
 
-constexpr const char* kKeyFileName = "secret.key";
 constexpr int kBase64Variant = sodium_base64_VARIANT_ORIGINAL;
-
-bool readExactly(int fd, unsigned char* into, size_t size) {
-    size_t done = 0;
-    while (done < size) {
-        ssize_t count = ::read(fd, into + done, size - done);
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count <= 0) {
-            return false;
-        }
-        done += static_cast<size_t>(count);
-    }
-    unsigned char extra = 0;
-    return ::read(fd, &extra, 1) == 0;
-}
-
-bool writeExactly(int fd, const unsigned char* from, size_t size) {
-    size_t done = 0;
-    while (done < size) {
-        ssize_t count = ::write(fd, from + done, size - done);
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count <= 0) {
-            return false;
-        }
-        done += static_cast<size_t>(count);
-    }
-    return true;
-}
 
 std::string toBase64(const std::vector<unsigned char>& bytes) {
     std::string text(sodium_base64_encoded_len(bytes.size(), kBase64Variant), '\0');
@@ -69,67 +33,20 @@ std::optional<std::vector<unsigned char>> fromBase64(const std::string& text) {
 
 SecretStore::SecretStore(const std::filesystem::path& dataDir, const std::string& storeName)
     : values_(dataDir, storeName) {
-    static_assert(kKeyBytes == crypto_secretbox_KEYBYTES);
+    static_assert(std::tuple_size_v<SecretKeyBytes> == crypto_secretbox_KEYBYTES);
     if (sodium_init() < 0) {
         std::cerr << "roulette: libsodium could not start; secrets are not kept\n";
         return;
     }
-    const auto keyPath = dataDir / kKeyFileName;
-    hasKey_ = loadKey(keyPath) || createKey(keyPath);
+    SecretKeyOutcome outcome = loadOrCreateSecretKey(dataDir, key_);
+    hasKey_ = outcome.hasKey;
+    if (outcome.oldKeyLost) {
+        values_.clear();
+    }
 }
 
 SecretStore::~SecretStore() {
     sodium_memzero(key_.data(), key_.size());
-}
-
-bool SecretStore::loadKey(const std::filesystem::path& keyPath) {
-    int fd = ::open(keyPath.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    if (fd < 0) {
-        return false;
-    }
-    bool loaded = readExactly(fd, key_.data(), key_.size());
-    ::close(fd);
-    if (loaded) {
-        return true;
-    }
-    // Values sealed with a lost key cannot be read again; start over with a new key.
-    std::error_code error;
-    for (int n = 1;; ++n) {
-        std::filesystem::path aside = keyPath.string() + ".corrupt-" + std::to_string(n);
-        if (!std::filesystem::exists(aside, error)) {
-            std::filesystem::rename(keyPath, aside, error);
-            break;
-        }
-    }
-    std::cerr << "roulette: secret key file " << keyPath
-              << " is unreadable; stored secrets are lost and a new key is made\n";
-    values_.clear();
-    return false;
-}
-
-bool SecretStore::createKey(const std::filesystem::path& keyPath) {
-    std::error_code ignored;
-    std::filesystem::create_directories(keyPath.parent_path(), ignored);
-    int fd = ::open(keyPath.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (fd < 0) {
-        std::cerr << "roulette: cannot create secret key file " << keyPath << ": "
-                  << std::strerror(errno) << "; secrets are not kept\n";
-        return false;
-    }
-    crypto_secretbox_keygen(key_.data());
-    bool written = writeExactly(fd, key_.data(), key_.size()) && ::fsync(fd) == 0;
-    written = ::close(fd) == 0 && written;
-    if (!written) {
-        std::cerr << "roulette: cannot write secret key file " << keyPath << "\n";
-        ::unlink(keyPath.c_str());
-        return false;
-    }
-    int dirFd = ::open(keyPath.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
-    return true;
 }
 
 std::optional<std::string> SecretStore::get(const std::string& key) const {

@@ -1,18 +1,17 @@
 #pragma once
 
-#include <array>
-#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <string>
 
 #include "platform/storage/LocalStore.h"
+#include "platform/storage/SecretKeySource.h"
 
 namespace roulette {
 
-// Values encrypted one by one (libsodium secretbox, a fresh nonce each) under a key kept in
-// DATA_DIR/secret.key, readable by the owner only, and stored in a local store. A value that
-// does not decrypt reads as absent.
+// Values encrypted one by one (libsodium secretbox, a fresh nonce each) under a key from
+// loadOrCreateSecretKey (DATA_DIR/secret.key, readable by the owner only, on the desktop), and
+// stored in a local store. A value that does not decrypt reads as absent.
 class SecretStore {
   public:
     explicit SecretStore(const std::filesystem::path& dataDir,
@@ -30,12 +29,7 @@ class SecretStore {
     bool flush();
 
   private:
-    bool loadKey(const std::filesystem::path& keyPath);
-    bool createKey(const std::filesystem::path& keyPath);
-
-    static constexpr std::size_t kKeyBytes = 32;  // crypto_secretbox_KEYBYTES
-
-    std::array<unsigned char, kKeyBytes> key_{};
+    SecretKeyBytes key_{};
     bool hasKey_ = false;
     LocalStore values_;
 };
