@@ -11,6 +11,8 @@
 #include "net/ServerExchange.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/SystemRandom.h"
+#include "platform/billing/SandboxBillingService.h"
+#include "platform/billing/ServerPurchaseSigner.h"
 #include "platform/core/UiQueue.h"
 #include "platform/display/DeviceEvents.h"
 #include "platform/display/LayoutLoader.h"
@@ -85,6 +87,10 @@ struct WebClient::Parts {
           sounds(settings.assetDir + "/sounds"),
           secrets(settings.dataDir),
           networkMonitor(queue),
+          billing(stage, queue, SandboxBillingService::Setup{settings.dataDir, {}},
+                  std::make_unique<ServerPurchaseSigner>(
+                      http, settings.serverBase,
+                      [this] { return app ? app->playerid : std::string(); })),
           lifecycle(PageLifecycle::Callbacks{
               [this] { leaveFor(true); }, [this] { leaveFor(false); }, [this] { leavePage(); }}) {
         // The canvas fills the page; SDL follows the page's later resizes itself.
@@ -144,6 +150,8 @@ struct WebClient::Parts {
     WebSoundPlayer sounds;
     SecretStore secrets;
     OnlineStatusMonitor networkMonitor;
+    // The sandbox store; the page holds no key, the game server signs its purchases.
+    SandboxBillingService billing;
     SystemRandom random;
     FrameStats frameStats;
     PageLifecycle lifecycle;

@@ -3,7 +3,7 @@
 add_executable(roulette-web WebMain.cpp WebClient.cpp)
 target_link_libraries(roulette-web
   PRIVATE roulette_client roulette_sdl roulette_widgets roulette_media roulette_storage
-          roulette_web_platform SDL2_image::SDL2_image SDL2_ttf::SDL2_ttf
+          roulette_billing_core roulette_web_platform SDL2_image::SDL2_image SDL2_ttf::SDL2_ttf
 )
 set(fonts /usr/share/fonts/truetype/dejavu)
 foreach(font DejaVuSans.ttf DejaVuSans-Bold.ttf)

@@ -2,13 +2,13 @@
 
 #include "platform/storage/SecretKeySource.h"
 
-// The pre-js (platform/web/SecretKeyPreRun.js) leaves the unwrapped key on Module before main();
+// The pre-js (platform/storage/SecretKeyWeb.js) leaves the unwrapped key on Module before main();
 // it is taken once and its JS copy zeroed. 0: no key, 1: the kept key, 2: a new key that
 // replaced one that could not be unwrapped.
 EM_JS(int, roulette_take_secret_key, (unsigned char* into, int size), {
     var handed = Module['rouletteSecretKey'];
     delete Module['rouletteSecretKey'];
-    if (!handed || !handed.key || handed.key.length != = size) {
+    if (!handed || !handed.key || handed.key.length != size) {
         return 0;
     }
     HEAPU8.set(handed.key, into);
