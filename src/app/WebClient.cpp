@@ -74,9 +74,9 @@ std::string describeFrames(FrameStats& stats) {
 }  // namespace
 
 struct WebClient::Parts {
-    explicit Parts(const AppSettings& settings)
+    Parts(const AppSettings& settings, RendererChoice rendererChoice)
         : window("Roulette", static_cast<int>(Stage::kLayoutWidth),
-                 static_cast<int>(Stage::kLayoutHeight), RendererChoice::Gpu),
+                 static_cast<int>(Stage::kLayoutHeight), rendererChoice),
           animator(clock),
           renderer(window.renderer(), settings.assetDir + "/art"),
           loop(window, renderer, stage, animator, queue, deviceEvents),
@@ -159,12 +159,12 @@ struct WebClient::Parts {
     std::unique_ptr<AutomationChannel> channel;
 };
 
-WebClient::WebClient(AppSettings settings) {
+WebClient::WebClient(AppSettings settings, RendererChoice rendererChoice) {
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::cerr << "roulette: SDL cannot start: " << SDL_GetError() << '\n';
         return;
     }
-    parts_ = std::make_unique<Parts>(settings);
+    parts_ = std::make_unique<Parts>(settings, rendererChoice);
     Parts& parts = *parts_;
     AutomationChannel::Hooks hooks;
     hooks.snapshot = [](const std::string&, std::string& error) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/AppSettings.h"
+#include "platform/sdl/SdlWindow.h"
 
 namespace roulette {
 
@@ -14,7 +15,7 @@ namespace roulette {
 // going away ends it.
 class WebClient {
   public:
-    explicit WebClient(AppSettings settings);
+    WebClient(AppSettings settings, RendererChoice rendererChoice);
     ~WebClient();
     WebClient(const WebClient&) = delete;
     WebClient& operator=(const WebClient&) = delete;

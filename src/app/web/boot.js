@@ -22,6 +22,17 @@
       }
       started(ok);
     },
+    rouletteEnded: function () {
+      document.getElementById("canvas").remove();
+      const left = document.createElement("p");
+      left.id = "status";
+      left.append("You have left the table. ");
+      const back = document.createElement("a");
+      back.href = location.pathname;
+      back.textContent = "Play again";
+      left.append(back);
+      document.body.append(left);
+    },
     locateFile: function (name) {
       return files[name] || name;
     },
