@@ -190,13 +190,23 @@ bool WebClient::ok() const {
     return parts_ != nullptr && parts_->window.ok();
 }
 
-bool WebClient::turn() {
+std::optional<int> WebClient::turn() {
     if (!ok() || parts_->loop.quitting()) {
-        return false;
+        return std::nullopt;
     }
-    parts_->loop.turn(0);
+    SdlLoop& loop = parts_->loop;
+    loop.turn(0);
     handReplies();
-    return !parts_->loop.quitting();
+    if (loop.quitting()) {
+        return std::nullopt;
+    }
+    return loop.busy() ? 0 : loop.waitTimeoutMs();
+}
+
+void WebClient::setWakeHandler(std::function<void()> wake) {
+    if (ok()) {
+        parts_->queue.setWakeHandler(std::move(wake));
+    }
 }
 
 void WebClient::command(const std::string& line) {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -21,8 +23,11 @@ class WebClient {
     WebClient& operator=(const WebClient&) = delete;
 
     bool ok() const;
-    // One pass of the loop; false once the app has ended.
-    bool turn();
+    // One pass of the loop. Then: 0 to come back at the next display frame, N ms later, -1 when
+    // nothing is due; none once the app has ended.
+    std::optional<int> turn();
+    // Called when work arrives from outside a turn (a reply, a queued task).
+    void setWakeHandler(std::function<void()> wake);
     // An automation line from the page; its reply is handed back through the page's queue of
     // waiting commands once the command has taken effect.
     void command(const std::string& line);

@@ -45,17 +45,28 @@ EM_JS(void, announceEnded, (), {
 // Lives as long as the page: nothing after main() ends it but the page going away.
 std::unique_ptr<roulette::WebClient> client;
 
-void animationFrame() {
-    if (!client->turn()) {
-        emscripten_cancel_main_loop();
-        announceEnded();
-    }
+}  // namespace
+
+extern "C" {
+// page-loop.js: runs roulette_turn when it is due, and at once after page_loop_wake.
+void page_loop_start();
+void page_loop_wake();
 }
 
-}  // namespace
+// One pass of the loop; when to come back: 0 at the next animation frame, N ms later, or -1
+// (nothing due: only input or a reply wakes it) and -2 once the app has ended.
+extern "C" EMSCRIPTEN_KEEPALIVE int roulette_turn() {
+    auto wait = client->turn();
+    if (!wait) {
+        announceEnded();
+        return -2;
+    }
+    return *wait;
+}
 
 extern "C" EMSCRIPTEN_KEEPALIVE void roulette_command(const char* line) {
     client->command(line);
+    page_loop_wake();
 }
 
 int main() {
@@ -72,7 +83,8 @@ int main() {
     client = std::make_unique<roulette::WebClient>(settings, choice);
     announceReady(client->ok() ? 1 : 0);
     if (client->ok()) {
-        emscripten_set_main_loop(animationFrame, 0, false);
+        client->setWakeHandler(page_loop_wake);
+        page_loop_start();
     }
     return 0;
 }

@@ -17,7 +17,7 @@ target_link_options(roulette-web PRIVATE
   -sINITIAL_MEMORY=64MB
   -sDYNAMIC_EXECUTION=0
   -sMIN_WEBGL_VERSION=2
-  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_roulette_command
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_roulette_command,_roulette_turn
   -sEXPORTED_RUNTIME_METHODS=stringToUTF8
   -sENVIRONMENT=web
   "SHELL:--preload-file ${ROULETTE_ASSET_DIR}/layout@/assets/layout"
@@ -26,5 +26,7 @@ target_link_options(roulette-web PRIVATE
   "SHELL:--preload-file ${fonts}/DejaVuSans.ttf@/fonts/DejaVuSans.ttf"
   "SHELL:--preload-file ${fonts}/DejaVuSans-Bold.ttf@/fonts/DejaVuSans-Bold.ttf"
   "SHELL:--pre-js ${web_js}/data-dir.js"
+  "SHELL:--js-library ${web_js}/page-loop.js"
 )
-set_property(TARGET roulette-web APPEND PROPERTY LINK_DEPENDS ${web_js}/data-dir.js)
+set_property(TARGET roulette-web APPEND PROPERTY LINK_DEPENDS ${web_js}/data-dir.js
+                                                           ${web_js}/page-loop.js)

@@ -89,6 +89,10 @@ void SdlLoop::turn(int timeoutMs) {
     }
 }
 
+bool SdlLoop::busy() const {
+    return framePending_ || animator_.tweening() || stage_.hasEnterFrameListeners();
+}
+
 int SdlLoop::waitTimeoutMs() const {
     double now = animator_.clock().nowMs();
     bool moving = animator_.tweening() || stage_.hasEnterFrameListeners();

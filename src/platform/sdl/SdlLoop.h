@@ -48,6 +48,8 @@ class SdlLoop {
     // How long run() would wait now.
     int waitTimeoutMs() const;
     bool quitting() const { return quit_; }
+    // Something moves or waits to be drawn: the next frame should come at the display's pace.
+    bool busy() const;
     // A browser's animation frames already come at the display's rate: every turn may draw.
     void setPacedByDisplay(bool paced) { pacedByDisplay_ = paced; }
     void quit() { quit_ = true; }

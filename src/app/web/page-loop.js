@@ -1,0 +1,42 @@
+// The client's loop on the page's clock: animation frames while something moves or waits to be
+// drawn, a timer for the next thing due, and nothing at all while the table is still, until the
+// player touches it, a reply comes or the page changes size. A loop that ran every animation
+// frame would cost an idle page several per cent of a core.
+mergeInto(LibraryManager.library, {
+  page_loop_start: function () {
+    var loop = { frame: 0, timer: 0 };
+    Module["rouletteLoop"] = loop;
+    function tick() {
+      loop.frame = 0;
+      loop.timer = 0;
+      var wait = Module["_roulette_turn"]();
+      if (wait == 0) {
+        loop.frame = requestAnimationFrame(tick);
+      } else if (wait > 0) {
+        loop.timer = setTimeout(tick, wait);
+      }
+    }
+    loop.wake = function () {
+      if (loop.frame) {
+        return;
+      }
+      if (loop.timer) {
+        clearTimeout(loop.timer);
+        loop.timer = 0;
+      }
+      loop.frame = requestAnimationFrame(tick);
+    };
+    // After SDL's own handlers (on the canvas and the document) have queued the event.
+    ["pointerdown", "pointermove", "pointerup", "touchstart", "touchmove", "touchend",
+     "touchcancel", "keydown", "keyup", "wheel", "resize", "focus"].forEach(function (type) {
+      window.addEventListener(type, loop.wake, { passive: true });
+    });
+    loop.wake();
+  },
+  page_loop_wake: function () {
+    var loop = Module["rouletteLoop"];
+    if (loop) {
+      loop.wake();
+    }
+  },
+});
