@@ -11,6 +11,8 @@ from website import timing_for_entry
 CHIP = "coin100"
 STAKE = 100
 STRAIGHT_UP_PAYS = 36
+# The look a chip shows once it has landed on a tile (src/board/Chip.h).
+PLACED_LOOK = 3
 # From the page's start to the game's entry: a sign-up and a login.
 SECONDS_TO_ENTRY = 8
 
@@ -36,16 +38,18 @@ class Game(webtest.WebTest):
         self.touch_tap_part(BOARD + "." + CHIP)
         tile = self.shown_part("%s.pt%d" % (BOARD, number))
         self.drag_chip_onto(centre(tile))
-        self.cmd("wait 300")
-        chips = [node for node in part(self.tree(), BOARD)["children"] if node["name"] == "chip"]
+        landed = self.poll_tree(lambda tree: any(chip["look"] == PLACED_LOOK
+                                                 for chip in self.board_chips(tree)),
+                                lambda tree: "no chip landed: " + self.board_texts(tree))
+        chips = self.board_chips(landed)
         self.assertEqual(len(chips), 1, "one chip on the board")
         chip_x, chip_y = centre(chips[0])
         self.assertTrue(tile["x"] <= chip_x <= tile["x"] + tile["w"]
                         and tile["y"] <= chip_y <= tile["y"] + tile["h"],
                         "the chip at %g %g is off number %d" % (chip_x, chip_y, number))
-        self.assertEqual(part(self.tree(), BOARD + ".bet_txt")["text"], str(STAKE))
+        self.assertEqual(part(landed, BOARD + ".bet_txt")["text"], str(STAKE))
 
-        self.wait_for_take(deadline=time.monotonic() + self.site.seconds_left() + 30)
+        self.wait_for_take(seconds=self.site.seconds_left() + 30)
         self.touch_tap_part(BOARD + ".take_btn")
         balance = 5000 - STAKE + STAKE * STRAIGHT_UP_PAYS
         self.wait_for_text(BOARD + ".credit_txt", str(balance))
@@ -60,7 +64,7 @@ class Game(webtest.WebTest):
         in sight, ends on target (stage coordinates)."""
         x, y = target
         finger = self.page_touch_path([(x - 60, y - 40), (x, y)], "touchStart")
-        chip = next(n for n in part(self.tree(), BOARD)["children"] if n["name"] == "chip")
+        chip = self.board_chips(self.tree())[0]
         chip_x, chip_y = centre(chip)
         self.page_touch_path([(x, y), (x - (chip_x - x), y - (chip_y - y))], "touchMove",
                              finger=finger)
@@ -79,25 +83,29 @@ class Game(webtest.WebTest):
         time.sleep(0.05)
         return (x1, y1)
 
-    def wait_for_take(self, deadline):
-        while time.monotonic() < deadline:
-            take = part(self.tree(), BOARD + ".take_btn")
-            if take is not None and take["enabled"] and take["alpha"] == 1:
-                return
-            self.cmd("wait 500")
-        self.fail("no win to take: " + self.board_texts())
+    def wait_for_take(self, seconds):
+        def offered(tree):
+            take = part(tree, BOARD + ".take_btn")
+            return take is not None and take["enabled"] and take["alpha"] == 1
+
+        self.poll_tree(offered, lambda tree: "no win to take: " + self.board_texts(tree),
+                       seconds)
 
     def wait_for_text(self, path, text, seconds=10):
-        deadline = time.monotonic() + seconds
-        while time.monotonic() < deadline:
-            node = part(self.tree(), path)
-            if node is not None and node["text"] == text:
-                return
-            self.cmd("wait 200")
-        self.fail("%s never showed %s: %s" % (path, text, self.board_texts()))
+        def shown(tree):
+            node = part(tree, path)
+            return node is not None and node["text"] == text
 
-    def board_texts(self):
-        board = part(self.tree(), BOARD)
+        self.poll_tree(shown, lambda tree: "%s never showed %s: %s" % (
+            path, text, self.board_texts(tree)), seconds)
+
+    @staticmethod
+    def board_chips(tree):
+        return [node for node in part(tree, BOARD)["children"] if node["name"] == "chip"]
+
+    @staticmethod
+    def board_texts(tree):
+        board = part(tree, BOARD)
         return " | ".join(n["text"] for n in descendants(board) if n.get("text")) if board else ""
 
 

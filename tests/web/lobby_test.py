@@ -30,9 +30,8 @@ class Lobby(webtest.WebTest):
                 self.touch_tap_part("%s.%s" % (LOBBY, button))
                 self.await_part("%s.%s" % (PANEL, close))
                 self.touch_tap_part("%s.%s" % (PANEL, close))
-                self.cmd("wait 300")
-                self.assertEqual(self.shown_part(PANEL)["children"], [],
-                                 "the page stays open after its close")
+                self.poll_tree(lambda tree: part(tree, PANEL)["children"] == [],
+                               lambda tree: "the page stays open after its close")
         self.touch_tap_part(LOBBY + ".comesoon_btn")
         self.touch_tap_part(LOBBY + ".logout_btn")
         self.await_part(LOGIN_PART)

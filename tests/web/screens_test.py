@@ -31,8 +31,10 @@ class SameScreens(webtest.DesktopPair):
             self.log_in(NAME, PASSWORD, send)
         self.assert_same_screen("lobby")
 
+        # Taken before the first tap: the browser's lobby is gone once its tap has landed.
+        play_now = webtest.centre(part(self.tree(), LOBBY + ".playnow_btn"))
         for send in both:
-            send("tap %g %g" % webtest.centre(part(self.tree(), LOBBY + ".playnow_btn")))
+            send("tap %g %g" % play_now)
             send("await %s.coin100" % BOARD)
         self.assert_same_screen("board", self.board_masks())
 

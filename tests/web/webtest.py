@@ -28,6 +28,9 @@ REGISTER_BUTTON = "407 472"
 BACK_TO_LOGIN_BUTTON = "617 472"
 LOGIN_PART = "screens.login.login_mc"
 REGISTRATION_PART = "screens.registration"
+REGISTRATION_MESSAGE = REGISTRATION_PART + ".regs_mc.regs_mess_txt"
+REGISTRATION_BUSY = REGISTRATION_PART + ".regs_mc.loading_mc"
+REGISTERED = "Registration successful. Please log in."
 LOBBY = "screens.lobby.lobby_mc"
 BOARD = "screens.game.betBoard"
 
@@ -82,6 +85,20 @@ class WebTest(unittest.TestCase):
         self.addCleanup(self._show_page_messages)
         self.page.navigate(self.site.url)
         self.page.evaluate("window.roulette.ready.then(() => 'ready')", timeout=READY_SECONDS)
+        self.assert_canvas_fits()
+
+    def assert_canvas_fits(self):
+        """The whole stage is in sight: the canvas's CSS box inside the viewport, the stage's
+        aspect kept. A finger's touch outside the viewport reaches nothing."""
+        left, top, width, height = self.page.box_of(CANVAS)
+        view_width, view_height = self.page.evaluate("[innerWidth, innerHeight]")
+        inside = (left >= -0.5 and top >= -0.5 and left + width <= view_width + 0.5
+                  and top + height <= view_height + 0.5)
+        kept = abs(width * STAGE_HEIGHT / STAGE_WIDTH - height) <= 1
+        self.assertTrue(inside and kept,
+                        "the canvas's CSS box (left %g, top %g, %g x %g) is not the stage fitted "
+                        "into the %d x %d viewport" % (left, top, width, height, view_width,
+                                                       view_height))
 
     def site_options(self):
         return {}
@@ -116,6 +133,18 @@ class WebTest(unittest.TestCase):
     def tree(self):
         return json.loads(self.cmd("tree -"))
 
+    def poll_tree(self, holds, what, seconds=10):
+        """The first tree dump that HOLDS accepts, taken a few frames apart; fails with WHAT
+        (a function of the last dump) after SECONDS."""
+        deadline = time.monotonic() + seconds
+        while True:
+            tree = self.tree()
+            if holds(tree):
+                return tree
+            if time.monotonic() > deadline:
+                self.fail(what(tree))
+            self.cmd("wait 100")
+
     def shown_part(self, path):
         node = part(self.tree(), path)
         self.assertIsNotNone(node, path)
@@ -144,14 +173,18 @@ class WebTest(unittest.TestCase):
         return self.page.screenshot(self.page.box_of(CANVAS))
 
     # The newcomer's way in, through the channel, as the desktop tests take it.
-    def sign_up(self, name, password, mobile="0123456789", send=None):
-        send = send or self.cmd
+    def sign_up(self, name, password, mobile="0123456789"):
         for line in ["await " + LOGIN_PART, "tap " + NEW_PLAYER_BUTTON,
                      "await " + REGISTRATION_PART, "tap " + REGISTER_NAME, "text " + name,
                      "tap " + REGISTER_PASSWORD, "text " + password, "tap " + REGISTER_MOBILE,
-                     "text " + mobile, "tap " + REGISTER_BUTTON, "wait 1500",
-                     "tap " + BACK_TO_LOGIN_BUTTON, "await " + LOGIN_PART]:
-            send(line)
+                     "text " + mobile, "tap " + REGISTER_BUTTON]:
+            self.cmd(line)
+        answered = self.poll_tree(
+            lambda tree: not part(tree, REGISTRATION_BUSY)["visible"],
+            lambda tree: "no answer to the sign-up: " + part(tree, REGISTRATION_MESSAGE)["text"])
+        self.assertEqual(part(answered, REGISTRATION_MESSAGE)["text"], REGISTERED)
+        for line in ["tap " + BACK_TO_LOGIN_BUTTON, "await " + LOGIN_PART]:
+            self.cmd(line)
 
     def log_in(self, name, password, send=None):
         send = send or self.cmd
@@ -183,12 +216,15 @@ class DesktopPair(WebTest):
 
     def assert_same_screen(self, name, masks=()):
         """The browser's and the desktop's pictures of the screen differ in few pixels, outside
-        MASKS (stage rectangles: x, y, w, h)."""
+        MASKS (stage rectangles: x, y, w, h). Each screen is judged on its own, so that one
+        screen's difference leaves the next ones compared; every figure is printed."""
         desktop_png = os.path.join(self.desktop.folder, name + ".png")
         self.desktop_cmd("snapshot " + desktop_png)
         with open(desktop_png, "rb") as shot:
             desktop = shot.read()
         verdict = compare_snapshots(self.browser_snapshot(), desktop, masks)
-        if not verdict.same:
-            written = verdict.write(self.output_folder(), name)
-            self.fail("%s: %s\n%s" % (name, verdict.summary, "\n".join(written)))
+        print("%s: %s" % (name, verdict.summary), file=sys.stderr)
+        with self.subTest(screen=name):
+            if not verdict.same:
+                written = verdict.write(self.output_folder(), name)
+                self.fail("%s: %s\n%s" % (name, verdict.summary, "\n".join(written)))
