@@ -88,17 +88,14 @@ class WebTest(unittest.TestCase):
         self.assert_canvas_fits()
 
     def assert_canvas_fits(self):
-        """The whole stage is in sight: the canvas's CSS box inside the viewport, the stage's
-        aspect kept. A finger's touch outside the viewport reaches nothing."""
+        """The whole stage is in sight: the canvas fills the viewport, over which the stage is
+        stretched as in a desktop window. A finger's touch outside the viewport reaches nothing."""
         left, top, width, height = self.page.box_of(CANVAS)
         view_width, view_height = self.page.evaluate("[innerWidth, innerHeight]")
-        inside = (left >= -0.5 and top >= -0.5 and left + width <= view_width + 0.5
-                  and top + height <= view_height + 0.5)
-        kept = abs(width * STAGE_HEIGHT / STAGE_WIDTH - height) <= 1
-        self.assertTrue(inside and kept,
-                        "the canvas's CSS box (left %g, top %g, %g x %g) is not the stage fitted "
-                        "into the %d x %d viewport" % (left, top, width, height, view_width,
-                                                       view_height))
+        fills = (abs(left) <= 0.5 and abs(top) <= 0.5 and abs(width - view_width) <= 0.5
+                 and abs(height - view_height) <= 0.5)
+        self.assertTrue(fills, "the canvas's CSS box (left %g, top %g, %g x %g) does not fill the "
+                        "%d x %d viewport" % (left, top, width, height, view_width, view_height))
 
     def site_options(self):
         return {}
