@@ -5,7 +5,6 @@
 #include <SDL_ttf.h>
 
 #include <CLI/CLI.hpp>
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
@@ -87,28 +86,6 @@ bool savePng(SdlRenderer& renderer, SdlWindow& window, const Stage& stage, const
     return saved;
 }
 
-LayoutLoader::PictureSizer naturalSizes(const std::string& artDir) {
-    return [artDir](const std::string& picture, double& w, double& h) {
-        int width = 0;
-        int height = 0;
-        if (!PictureRaster::naturalSize(artDir + "/" + picture, width, height)) {
-            return false;
-        }
-        w = width;
-        h = height;
-        return true;
-    };
-}
-
-std::string describeFrames(FrameStats& stats) {
-    std::string record = FrameStats::describe(stats.take());
-    char more[96];
-    std::snprintf(more, sizeof more, " drawn=%llu first=%.3f",
-                  static_cast<unsigned long long>(stats.framesDrawn()),
-                  stats.firstPresentMs().value_or(0));
-    return record + more;
-}
-
 int runWindow(const AppSettings& settings, const std::string& sandboxStoreKey, bool automation,
               RendererChoice rendererChoice) {
     SdlWindow window("Roulette", static_cast<int>(Stage::kLayoutWidth),
@@ -138,7 +115,7 @@ int runWindow(const AppSettings& settings, const std::string& sandboxStoreKey, b
     SdlDevice device([&loop] { loop.quit(); });
     LayoutLoader layouts(settings.assetDir + "/layout");
     layouts.registerType("scroll", ScrollArea::layoutFactory(stage, animator));
-    layouts.setPictureSizer(naturalSizes(settings.assetDir + "/art"));
+    layouts.setPictureSizer(PictureRaster::naturalSizes(settings.assetDir + "/art"));
     CurlHttpClient http(queue);
     ServerExchange exchange(http, settings.serverBase);
     SdlSoundPlayer sounds(std::filesystem::path(settings.assetDir) / "sounds");
@@ -171,7 +148,7 @@ int runWindow(const AppSettings& settings, const std::string& sandboxStoreKey, b
         };
         hooks.exitNotice = [&loop] { loop.beginClose(); };
         hooks.quit = [&loop] { loop.quit(); };
-        hooks.frames = [&frameStats] { return describeFrames(frameStats); };
+        hooks.frames = [&frameStats] { return frameStats.report(); };
         hooks.floor = [&window, &loop, &stage](int count) {
             std::string record =
                 FrameStats::describe(FloorFrame::measure(window.renderer(), count));

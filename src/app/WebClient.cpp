@@ -3,7 +3,6 @@
 #include <SDL.h>
 #include <emscripten.h>
 
-#include <cstdio>
 #include <iostream>
 
 #include "app/AppServices.h"
@@ -49,28 +48,6 @@ EM_JS(void, resolveCommand, (const char* reply), {
 EM_JS(int, viewportWidth, (), { return window.innerWidth; });
 EM_JS(int, viewportHeight, (), { return window.innerHeight; });
 
-LayoutLoader::PictureSizer naturalSizes(const std::string& artDir) {
-    return [artDir](const std::string& picture, double& w, double& h) {
-        int width = 0;
-        int height = 0;
-        if (!PictureRaster::naturalSize(artDir + "/" + picture, width, height)) {
-            return false;
-        }
-        w = width;
-        h = height;
-        return true;
-    };
-}
-
-std::string describeFrames(FrameStats& stats) {
-    std::string record = FrameStats::describe(stats.take());
-    char more[96];
-    std::snprintf(more, sizeof more, " drawn=%llu first=%.3f",
-                  static_cast<unsigned long long>(stats.framesDrawn()),
-                  stats.firstPresentMs().value_or(0));
-    return record + more;
-}
-
 }  // namespace
 
 struct WebClient::Parts {
@@ -100,7 +77,7 @@ struct WebClient::Parts {
         loop.setPacedByDisplay(true);
         loop.setFrameStats(&frameStats);
         layouts.registerType("scroll", ScrollArea::layoutFactory(stage, animator));
-        layouts.setPictureSizer(naturalSizes(settings.assetDir + "/art"));
+        layouts.setPictureSizer(PictureRaster::naturalSizes(settings.assetDir + "/art"));
         auto makeProbe = [this](const std::string& url) -> std::unique_ptr<ReachabilityProbe> {
             return std::make_unique<WebReachabilityProbe>(queue, url);
         };
@@ -173,7 +150,7 @@ WebClient::WebClient(AppSettings settings, RendererChoice rendererChoice) {
     };
     hooks.exitNotice = [&parts] { parts.leavePage(); };
     hooks.quit = [&parts] { parts.loop.quit(); };
-    hooks.frames = [&parts] { return describeFrames(parts.frameStats); };
+    hooks.frames = [&parts] { return parts.frameStats.report(); };
     hooks.requestFrame = [&parts] { parts.loop.requestFrame(); };
     hooks.resize = [&parts](int width, int height) {
         SDL_SetWindowSize(parts.window.window(), width, height);

@@ -238,4 +238,18 @@ bool PictureRaster::naturalSize(const std::string& path, int& width, int& height
     return true;
 }
 
+std::function<bool(const std::string&, double&, double&)> PictureRaster::naturalSizes(
+    std::string artDir) {
+    return [artDir = std::move(artDir)](const std::string& picture, double& w, double& h) {
+        int width = 0;
+        int height = 0;
+        if (!naturalSize(artDir + "/" + picture, width, height)) {
+            return false;
+        }
+        w = width;
+        h = height;
+        return true;
+    };
+}
+
 }  // namespace roulette

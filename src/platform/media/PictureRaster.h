@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 struct SDL_Surface;
@@ -17,6 +18,9 @@ class PictureRaster {
     // The size the picture was drawn at: an SVG's width and height (or its viewBox), a PNG's
     // header. False if the file cannot tell.
     static bool naturalSize(const std::string& path, int& width, int& height);
+    // The natural size of a picture named from ARTDIR, in the form layouts ask for it.
+    static std::function<bool(const std::string& picture, double& width, double& height)>
+    naturalSizes(std::string artDir);
 };
 
 }  // namespace roulette

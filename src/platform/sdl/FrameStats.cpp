@@ -34,6 +34,14 @@ std::string FrameStats::describe(const Summary& summary) {
     return text;
 }
 
+std::string FrameStats::report() {
+    std::string record = describe(take());
+    char more[96];
+    std::snprintf(more, sizeof more, " drawn=%llu first=%.3f",
+                  static_cast<unsigned long long>(framesDrawn()), firstPresentMs().value_or(0));
+    return record + more;
+}
+
 double FrameStats::monotonicMs() {
     return clockMs(CLOCK_MONOTONIC);
 }

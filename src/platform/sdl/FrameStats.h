@@ -26,6 +26,9 @@ class FrameStats {
 
     // "n=.. p50=.. p99=.. max=.. cpu=..", times in ms.
     static std::string describe(const Summary& summary);
+    // The frames since the last report, described, with the frames drawn and the first present:
+    // the automation channel's frames answer.
+    std::string report();
     static double monotonicMs();
     static double threadCpuMs();
 
