@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 #include <emscripten.h>
@@ -76,6 +77,9 @@ int main() {
     settings.dataDir = "/data";
     settings.assetDir = "/assets";
 
+    // SDL's canvas surface is as large as the window in CSS pixels: at a device pixel ratio above
+    // one the stage would fill only a corner of a canvas of device pixels.
+    SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "1");
     IMG_Init(IMG_INIT_PNG);
     TTF_Init();
     auto choice = roulette::rendererChoiceNamed(pageValue("renderer"))

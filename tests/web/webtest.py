@@ -2,11 +2,14 @@
 tree dump, taps through touch, and the snapshot comparison with the desktop client."""
 
 import argparse
+import io
 import json
 import os
 import sys
 import time
 import unittest
+
+from PIL import Image
 
 from devtools import Browser, DevToolsError
 from snapshots import compare_snapshots
@@ -96,6 +99,11 @@ class WebTest(unittest.TestCase):
                  and abs(height - view_height) <= 0.5)
         self.assertTrue(fills, "the canvas's CSS box (left %g, top %g, %g x %g) does not fill the "
                         "%d x %d viewport" % (left, top, width, height, view_width, view_height))
+        # The stage reaches the canvas's far corner: the login screen's frame is drawn there, not
+        # the black of a canvas only partly drawn (as at a device pixel ratio SDL ignores).
+        shot = Image.open(io.BytesIO(self.browser_snapshot())).convert("RGB")
+        corner = shot.getpixel((int(shot.width * 0.97), int(shot.height * 0.97)))
+        self.assertNotEqual(corner, (0, 0, 0), "the canvas's far corner is not drawn")
 
     def site_options(self):
         return {}
