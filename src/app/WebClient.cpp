@@ -84,7 +84,7 @@ struct WebClient::Parts {
         AppServices services{stage,           animator,     layouts,          exchange,
                              device,          deviceEvents, random,           sounds,
                              secrets,         queue,        settings.dataDir, makeProbe,
-                             &networkMonitor, nullptr,      &renderer};
+                             &networkMonitor, &billing,     &renderer};
         app = std::make_unique<RouletteApp>(std::move(services), settings);
         app->start();
         lifecycle.start();

@@ -6,6 +6,7 @@ from devtools import PHONE
 from webtest import LOBBY, LOGIN_PART, part
 
 PANEL = LOBBY + ".allwininfo_mc"
+DIALOG = "storedialog_mc"
 # Each service's button and the close button of the page it opens.
 SERVICES = [
     ("profile_btn", "close1_btn"),
@@ -35,6 +36,23 @@ class Lobby(webtest.WebTest):
         self.touch_tap_part(LOBBY + ".comesoon_btn")
         self.touch_tap_part(LOBBY + ".logout_btn")
         self.await_part(LOGIN_PART)
+
+
+class StoreInThePage(webtest.WebTest):
+    """The page holds no store key: the sandbox store's purchase is signed by the game server."""
+    device = PHONE
+
+    def test_a_package_bought_in_the_page_is_signed_by_the_server_and_credited(self):
+        self.sign_up("Buyer01", "Secret123")
+        self.log_in("Buyer01", "Secret123")
+        self.touch_tap_part(LOBBY + ".buy_package")
+        self.await_part(PANEL + ".packagecontainer_mc.content.mc_1.buy_btn")
+        self.touch_tap_part(PANEL + ".packagecontainer_mc.content.mc_1.buy_btn")
+        self.await_part(DIALOG + ".panel_mc.buy_btn")
+        self.touch_tap_part(DIALOG + ".panel_mc.buy_btn")
+        self.poll_tree(lambda tree: part(tree, LOBBY + ".chips_txt")["text"] == "5035",
+                       lambda tree: "the bronze package was not credited: chips %s" % (
+                           part(tree, LOBBY + ".chips_txt")["text"]))
 
 
 if __name__ == "__main__":
