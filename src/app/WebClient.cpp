@@ -45,8 +45,22 @@ EM_JS(void, resolveCommand, (const char* reply), {
     }
 });
 
-EM_JS(int, viewportWidth, (), { return window.innerWidth; });
-EM_JS(int, viewportHeight, (), { return window.innerHeight; });
+// The page's size in device pixels: the canvas is drawn at the device's pixel ratio, so the
+// pictures and text are rasterised for the phone's own pixels.
+EM_JS(int, devicePixelsWide, (), { return Math.round(innerWidth * (devicePixelRatio || 1)); });
+EM_JS(int, devicePixelsHigh, (), { return Math.round(innerHeight * (devicePixelRatio || 1)); });
+
+// SDL follows a resize of the page in CSS pixels; the window is then set to device pixels again.
+void fitToPage(SDL_Window* window) {
+    int width = 0;
+    int height = 0;
+    SDL_GetWindowSize(window, &width, &height);
+    int wide = devicePixelsWide();
+    int high = devicePixelsHigh();
+    if (wide > 0 && high > 0 && (wide != width || high != height)) {
+        SDL_SetWindowSize(window, wide, high);
+    }
+}
 
 }  // namespace
 
@@ -71,7 +85,7 @@ struct WebClient::Parts {
           lifecycle(PageLifecycle::Callbacks{
               [this] { leaveFor(true); }, [this] { leaveFor(false); }, [this] { leavePage(); }}) {
         // The canvas fills the page; SDL follows the page's later resizes itself.
-        SDL_SetWindowSize(window.window(), viewportWidth(), viewportHeight());
+        fitToPage(window.window());
         SDL_StopTextInput();
         stage.setTextInputHost(&textInput);
         loop.setPacedByDisplay(true);
@@ -152,10 +166,8 @@ WebClient::WebClient(AppSettings settings, RendererChoice rendererChoice) {
     hooks.quit = [&parts] { parts.loop.quit(); };
     hooks.frames = [&parts] { return parts.frameStats.report(); };
     hooks.requestFrame = [&parts] { parts.loop.requestFrame(); };
-    hooks.resize = [&parts](int width, int height) {
-        SDL_SetWindowSize(parts.window.window(), width, height);
-        return true;
-    };
+    // The page's size decides the canvas's (a test emulates a viewport through DevTools).
+    hooks.resize = [](int, int) { return false; };
     parts.channel = std::make_unique<AutomationChannel>(
         parts.stage, parts.animator, parts.queue, parts.deviceEvents, std::move(hooks), replies_);
     parts.frameStats.setPresentListener([&parts] { parts.channel->framePresented(); });
@@ -172,6 +184,7 @@ std::optional<int> WebClient::turn() {
         return std::nullopt;
     }
     SdlLoop& loop = parts_->loop;
+    fitToPage(parts_->window.window());
     loop.turn(0);
     handReplies();
     if (loop.quitting()) {

@@ -77,8 +77,8 @@ int main() {
     settings.dataDir = "/data";
     settings.assetDir = "/assets";
 
-    // SDL's canvas surface is as large as the window in CSS pixels: at a device pixel ratio above
-    // one the stage would fill only a corner of a canvas of device pixels.
+    // The window is sized in device pixels by the client itself: SDL's own high-DPI canvas keeps
+    // its surface in CSS pixels, which would fill only a corner of a canvas of device pixels.
     SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "1");
     IMG_Init(IMG_INIT_PNG);
     TTF_Init();

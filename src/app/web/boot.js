@@ -65,6 +65,24 @@
     return new TextEncoder().encode(text).length;
   }
 
+  // On a touch screen the first tap takes the page to full screen, turned landscape where the
+  // browser allows it; where it does not, the portrait prompt asks the player instead.
+  function goFullScreenOnce() {
+    window.removeEventListener("pointerup", goFullScreenOnce, true);
+    const page = document.documentElement;
+    if (!matchMedia("(pointer: coarse)").matches || !page.requestFullscreen) {
+      return;
+    }
+    page.requestFullscreen({ navigationUI: "hide" }).then(function () {
+      if (screen.orientation && screen.orientation.lock) {
+        return screen.orientation.lock("landscape");
+      }
+    }).catch(function (error) {
+      console.log("roulette: full screen not entered:", error.message);
+    });
+  }
+  window.addEventListener("pointerup", goFullScreenOnce, true);
+
   document.addEventListener("DOMContentLoaded", function () {
     const canvas = document.getElementById("canvas");
     canvas.addEventListener("contextmenu", function (event) {

@@ -1,0 +1,68 @@
+"""On a phone: the canvas at the device's pixels, the portrait prompt and the return to the very
+same table, and the network going away and coming back."""
+
+import webtest
+from devtools import PHONE
+from webtest import LOBBY, part
+
+PORTRAIT = dict(PHONE, width=PHONE["height"], height=PHONE["width"])
+NETWORK_LOST = "net_conn_lost_mc"
+TURN_PROMPT = "#turn"
+
+
+class Phone(webtest.WebTest):
+    device = PHONE
+
+    def canvas_pixels(self):
+        return self.page.evaluate("[canvas.width, canvas.height]")
+
+    def prompt_covers_the_page(self):
+        return self.page.evaluate(
+            "(() => { const turn = document.querySelector(%r);"
+            " const hit = document.elementFromPoint(innerWidth / 2, innerHeight / 2);"
+            " return getComputedStyle(turn).display != 'none' && turn.contains(hit); })()"
+            % TURN_PROMPT)
+
+    def shows(self, tree, path):
+        node = part(tree, path)
+        return node is not None and node["visible"]
+
+    def test_the_canvas_is_drawn_at_the_device_pixels(self):
+        ratio = PHONE["deviceScaleFactor"]
+        self.assertEqual(self.canvas_pixels(), [PHONE["width"] * ratio, PHONE["height"] * ratio])
+
+    def test_turned_to_portrait_the_page_asks_to_be_turned_back_and_the_table_waits(self):
+        self.sign_up("Turner01", "Secret123")
+        self.log_in("Turner01", "Secret123")
+        self.assertFalse(self.prompt_covers_the_page())
+
+        self.page.emulate(PORTRAIT)
+        self.assertTrue(self.prompt_covers_the_page(), "no prompt over the portrait page")
+        self.cmd("wait 500")
+
+        self.page.emulate(PHONE)
+        self.assertFalse(self.prompt_covers_the_page())
+        self.await_part(LOBBY + ".playnow_btn")
+        lobby = self.tree()
+        self.assertEqual(part(lobby, LOBBY + ".uname_txt")["text"], "username: Turner01")
+        self.assertEqual(part(lobby, LOBBY + ".chips_txt")["text"], "5000")
+        ratio = PHONE["deviceScaleFactor"]
+        self.poll_tree(lambda tree: self.canvas_pixels() == [PHONE["width"] * ratio,
+                                                             PHONE["height"] * ratio],
+                       lambda tree: "the canvas is %s after the turn" % self.canvas_pixels())
+
+    def test_offline_shows_the_network_lost_state_and_online_takes_it_away(self):
+        self.await_part(webtest.LOGIN_PART)
+        self.page.send("Network.enable")
+        self.page.send("Network.emulateNetworkConditions", {
+            "offline": True, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+        self.poll_tree(lambda tree: self.shows(tree, NETWORK_LOST),
+                       lambda tree: "offline, and no network-lost state")
+        self.page.send("Network.emulateNetworkConditions", {
+            "offline": False, "latency": 0, "downloadThroughput": -1, "uploadThroughput": -1})
+        self.poll_tree(lambda tree: not self.shows(tree, NETWORK_LOST),
+                       lambda tree: "online again, and the network-lost state stays")
+
+
+if __name__ == "__main__":
+    webtest.main()
