@@ -23,7 +23,6 @@
 #include "platform/sdl/SdlDevice.h"
 #include "platform/sdl/SdlLoop.h"
 #include "platform/sdl/SdlRenderer.h"
-#include "platform/sdl/SdlTextInput.h"
 #include "platform/sdl/SdlWindow.h"
 #include "platform/storage/SecretStore.h"
 #include "platform/web/FetchHttpClient.h"
@@ -31,6 +30,7 @@
 #include "platform/web/PageLifecycle.h"
 #include "platform/web/WebReachabilityProbe.h"
 #include "platform/web/WebSoundPlayer.h"
+#include "platform/web/WebTextInput.h"
 #include "platform/widgets/ScrollArea.h"
 
 namespace roulette {
@@ -70,6 +70,7 @@ struct WebClient::Parts {
                  static_cast<int>(Stage::kLayoutHeight), rendererChoice),
           animator(clock),
           renderer(window.renderer(), settings.assetDir + "/art"),
+          textInput(stage),
           loop(window, renderer, stage, animator, queue, deviceEvents),
           device([this] { loop.quit(); }),
           layouts(settings.assetDir + "/layout"),
@@ -132,7 +133,7 @@ struct WebClient::Parts {
     DeviceEvents deviceEvents;
     Stage stage;
     SdlRenderer renderer;
-    SdlTextInput textInput;
+    WebTextInput textInput;
     SdlLoop loop;
     SdlDevice device;
     LayoutLoader layouts;

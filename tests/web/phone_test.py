@@ -51,6 +51,25 @@ class Phone(webtest.WebTest):
                                                              PHONE["height"] * ratio],
                        lambda tree: "the canvas is %s after the turn" % self.canvas_pixels())
 
+    def test_a_tapped_field_takes_the_phone_keyboard_and_lifts_the_form(self):
+        self.await_part(webtest.LOGIN_PART)
+        name = webtest.LOGIN_PART + ".uname_txt"
+        resting = part(self.tree(), name)["y"]
+        self.touch_tap_part(name)
+        self.assertEqual(self.page.evaluate("document.activeElement.id"), "roulette-text",
+                         "no input of the page took the focus, so no keyboard comes up")
+        self.page.send("Input.insertText", {"text": "Player9"})
+        self.page.send("Input.dispatchKeyEvent", {
+            "type": "keyDown", "key": "Backspace", "code": "Backspace",
+            "windowsVirtualKeyCode": 8})
+        self.page.send("Input.dispatchKeyEvent", {
+            "type": "keyUp", "key": "Backspace", "code": "Backspace", "windowsVirtualKeyCode": 8})
+        self.poll_tree(lambda tree: part(tree, name)["text"] == "Player",
+                               lambda tree: "the field reads %r" % part(tree, name)["text"])
+        self.poll_tree(lambda tree: part(tree, name)["y"] < resting,
+                       lambda tree: "the form was not lifted over the keyboard")
+        self.assertNotIn("Player", self.page.evaluate("document.activeElement.value"))
+
     def test_offline_shows_the_network_lost_state_and_online_takes_it_away(self):
         self.await_part(webtest.LOGIN_PART)
         self.page.send("Network.enable")
