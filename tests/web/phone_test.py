@@ -65,7 +65,7 @@ class Phone(webtest.WebTest):
         self.page.send("Input.dispatchKeyEvent", {
             "type": "keyUp", "key": "Backspace", "code": "Backspace", "windowsVirtualKeyCode": 8})
         self.poll_tree(lambda tree: part(tree, name)["text"] == "Player",
-                               lambda tree: "the field reads %r" % part(tree, name)["text"])
+                       lambda tree: "the field reads %r" % part(tree, name)["text"])
         self.poll_tree(lambda tree: part(tree, name)["y"] < resting,
                        lambda tree: "the form was not lifted over the keyboard")
         self.assertNotIn("Player", self.page.evaluate("document.activeElement.value"))
