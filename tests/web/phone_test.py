@@ -70,6 +70,21 @@ class Phone(webtest.WebTest):
                        lambda tree: "the form was not lifted over the keyboard")
         self.assertNotIn("Player", self.page.evaluate("document.activeElement.value"))
 
+    def test_a_page_sent_to_the_background_logs_out_and_starts_again_on_its_return(self):
+        self.sign_up("Leaver01", "Secret123")
+        self.log_in("Leaver01", "Secret123")
+        self.page.evaluate("window.beforeLeaving = true")
+        other = self.browser.new_page(PHONE)
+        since = self.browser.event_count()
+        self.browser.send("Target.activateTarget", {"targetId": other.target})
+        self.assertEqual(self.page.evaluate("document.visibilityState"), "hidden")
+        self.browser.send("Target.activateTarget", {"targetId": self.page.target})
+        # As a phone's app that was left: logged out and ended, then started afresh.
+        self.browser.wait_event("Page.loadEventFired", self.page.session, since=since)
+        self.assertFalse(self.page.evaluate("window.beforeLeaving === true"))
+        self.page.evaluate("window.roulette.ready.then(() => 'ready')", timeout=webtest.READY_SECONDS)
+        self.await_part("screens")
+
     def test_offline_shows_the_network_lost_state_and_online_takes_it_away(self):
         self.await_part(webtest.LOGIN_PART)
         self.page.send("Network.enable")

@@ -22,7 +22,16 @@
       }
       started(ok);
     },
+    // The app ends when the player leaves it: sent to the background it has logged out and
+    // ended, as a phone's app does, and comes back as a phone's app starts again; ended in sight
+    // (the phone's exit), the page says so, since it cannot close itself.
     rouletteEnded: function () {
+      if (document.hidden) {
+        document.addEventListener("visibilitychange", function () {
+          location.reload();
+        });
+        return;
+      }
       document.getElementById("canvas").remove();
       const left = document.createElement("p");
       left.id = "status";

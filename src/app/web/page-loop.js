@@ -11,9 +11,18 @@ mergeInto(LibraryManager.library, {
       loop.timer = 0;
       var wait = Module["_roulette_turn"]();
       if (wait == 0) {
-        loop.frame = requestAnimationFrame(tick);
+        nextFrame();
       } else if (wait > 0) {
         loop.timer = setTimeout(tick, wait);
+      }
+    }
+    // A hidden page gets no animation frames, yet what the app does on leaving (the logout and
+    // its reply) must run then: timers do, as often as the browser lets a hidden page have them.
+    function nextFrame() {
+      if (document.hidden) {
+        loop.timer = setTimeout(tick, 0);
+      } else {
+        loop.frame = requestAnimationFrame(tick);
       }
     }
     loop.wake = function () {
@@ -24,8 +33,15 @@ mergeInto(LibraryManager.library, {
         clearTimeout(loop.timer);
         loop.timer = 0;
       }
-      loop.frame = requestAnimationFrame(tick);
+      nextFrame();
     };
+    document.addEventListener("visibilitychange", function () {
+      if (loop.frame) {
+        cancelAnimationFrame(loop.frame);
+        loop.frame = 0;
+      }
+      loop.wake();
+    });
     // After SDL's own handlers (on the canvas and the document) have queued the event.
     ["pointerdown", "pointermove", "pointerup", "touchstart", "touchmove", "touchend",
      "touchcancel", "keydown", "keyup", "beforeinput", "input", "wheel", "resize", "focus"].forEach(function (type) {
