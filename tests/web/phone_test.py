@@ -51,7 +51,21 @@ class Phone(webtest.WebTest):
                                                              PHONE["height"] * ratio],
                        lambda tree: "the canvas is %s after the turn" % self.canvas_pixels())
 
-    def test_a_tapped_field_takes_the_phone_keyboard_and_lifts_the_form(self):
+    def keyboard(self, height):
+        """The page's visible part as the phone's keyboard leaves it (None: the whole page),
+        told as a browser tells it: a resize of the visual viewport."""
+        self.page.evaluate(
+            "(() => { const proto = Object.getPrototypeOf(visualViewport);"
+            " const real = Object.getOwnPropertyDescriptor(proto, 'height');"
+            " window.realViewportHeight = window.realViewportHeight || real;"
+            " const height = %s;"
+            " Object.defineProperty(visualViewport, 'height', {configurable: true,"
+            "   get: () => height === null ? window.realViewportHeight.get.call(visualViewport)"
+            "                              : height});"
+            " visualViewport.dispatchEvent(new Event('resize')); return 1; })()"
+            % ("null" if height is None else height))
+
+    def test_a_tapped_field_takes_the_keyboard_and_the_form_lifts_only_once_it_is_up(self):
         self.await_part(webtest.LOGIN_PART)
         name = webtest.LOGIN_PART + ".uname_txt"
         resting = part(self.tree(), name)["y"]
@@ -66,9 +80,16 @@ class Phone(webtest.WebTest):
             "type": "keyUp", "key": "Backspace", "code": "Backspace", "windowsVirtualKeyCode": 8})
         self.poll_tree(lambda tree: part(tree, name)["text"] == "Player",
                        lambda tree: "the field reads %r" % part(tree, name)["text"])
-        self.poll_tree(lambda tree: part(tree, name)["y"] < resting,
-                       lambda tree: "the form was not lifted over the keyboard")
         self.assertNotIn("Player", self.page.evaluate("document.activeElement.value"))
+        self.cmd("wait 400")
+        self.assertEqual(part(self.tree(), name)["y"], resting, "lifted with no keyboard up")
+
+        self.keyboard(PHONE["height"] // 2)
+        self.poll_tree(lambda tree: part(tree, name)["y"] < resting,
+                       lambda tree: "the keyboard came up and the form stayed under it")
+        self.keyboard(None)
+        self.poll_tree(lambda tree: part(tree, name)["y"] == resting,
+                       lambda tree: "the keyboard went and the form stayed up")
 
     def test_a_page_sent_to_the_background_logs_out_and_starts_again_on_its_return(self):
         self.sign_up("Leaver01", "Secret123")

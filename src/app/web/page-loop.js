@@ -35,6 +35,9 @@ mergeInto(LibraryManager.library, {
       }
       nextFrame();
     };
+    if (window.visualViewport) {
+      window.visualViewport.addEventListener("resize", loop.wake);
+    }
     document.addEventListener("visibilitychange", function () {
       if (loop.frame) {
         cancelAnimationFrame(loop.frame);

@@ -181,8 +181,26 @@ ListenerId Stage::addKeyListener(std::function<void(Key)> handler, std::string k
     return keyListeners_.add(std::move(handler), std::move(key));
 }
 
-bool Stage::showsScreenKeyboard() const {
-    return textInputHost_ != nullptr && textInputHost_->showsScreenKeyboard();
+bool Stage::screenKeyboardUp() const {
+    if (textInputHost_ == nullptr || !textInputHost_->showsScreenKeyboard()) {
+        return false;
+    }
+    return !textInputHost_->reportsScreenKeyboard() || screenKeyboardShown_;
+}
+
+void Stage::setScreenKeyboardShown(bool shown) {
+    if (shown == screenKeyboardShown_) {
+        return;
+    }
+    screenKeyboardShown_ = shown;
+    TextField* field = focus();
+    if (field == nullptr || !field->input()) {
+        return;
+    }
+    Event event;
+    event.kind = shown ? EventKind::SoftKeyboardActivate : EventKind::SoftKeyboardDeactivate;
+    event.target = field;
+    field->notify(event);
 }
 
 TextField* Stage::focus() const {
@@ -205,7 +223,7 @@ void Stage::setFocus(TextField* field) {
     if (old != nullptr) {
         NodeRef oldRef = old->ref();
         old->setFocused(false);
-        if (old->input() && showsScreenKeyboard()) {
+        if (old->input() && screenKeyboardUp()) {
             raise(*old, EventKind::SoftKeyboardDeactivate);
         }
         if (Node* stillThere = oldRef.get()) {
@@ -220,7 +238,7 @@ void Stage::setFocus(TextField* field) {
         NodeRef newRef = field->ref();
         field->setFocused(true);
         raise(*field, EventKind::FocusIn);
-        if (typing && newRef && showsScreenKeyboard()) {
+        if (typing && newRef && screenKeyboardUp()) {
             raise(*field, EventKind::SoftKeyboardActivate);
         }
     }

@@ -76,6 +76,9 @@ class Stage {
     void setFocus(TextField* field);
     TextField* focus() const;
     void setTextInputHost(TextInputHost* host) { textInputHost_ = host; }
+    // From a host that reports its keyboard: SoftKeyboardActivate or SoftKeyboardDeactivate on
+    // the focused input field as the keyboard comes up or goes.
+    void setScreenKeyboardShown(bool shown);
 
     // Called once per display frame.
     ListenerId addEnterFrameListener(std::function<void()> handler, std::string key = {});
@@ -89,7 +92,8 @@ class Stage {
 
   private:
     void deliver(EventKind kind, Node* target, Point stagePoint, double wheelSteps = 0);
-    bool showsScreenKeyboard() const;
+    // Whether the on-screen keyboard is up as a focused field's lift goes by.
+    bool screenKeyboardUp() const;
 
     double width_;
     double height_;
@@ -102,6 +106,7 @@ class Stage {
     NodeRef pressTarget_;
     NodeRef focus_;
     TextInputHost* textInputHost_ = nullptr;
+    bool screenKeyboardShown_ = false;
     ListenerList<Key> keyListeners_;
     ListenerList<> enterFrame_;
 };

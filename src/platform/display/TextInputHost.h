@@ -10,6 +10,9 @@ class TextInputHost {
     virtual void stopTextInput() = 0;
     // Whether text entry brings up a keyboard on the screen, over the app.
     virtual bool showsScreenKeyboard() const = 0;
+    // Whether the host tells the stage when that keyboard has really come up and gone
+    // (Stage::setScreenKeyboardShown), instead of its coming with every focus.
+    virtual bool reportsScreenKeyboard() const { return false; }
 };
 
 }  // namespace roulette

@@ -18,13 +18,18 @@ EMSCRIPTEN_KEEPALIVE void roulette_text_typed(const char* text) {
 EMSCRIPTEN_KEEPALIVE void roulette_text_key(int code) {
     roulette::WebTextInput::key(code);
 }
+
+EMSCRIPTEN_KEEPALIVE void roulette_text_keyboard(int shown) {
+    roulette::WebTextInput::keyboardShown(shown != 0);
+}
 }
 
 namespace roulette {
 namespace {
 
-// The one text input the page's element types into.
-Stage* typingStage = nullptr;
+// The stage of the page's one text input, and whether its element is taking text.
+Stage* pageStage = nullptr;
+bool typing = false;
 
 // By the codes WebTextInput.js sends.
 constexpr int kBackspace = 1;
@@ -34,11 +39,13 @@ constexpr int kEnter = 2;
 
 WebTextInput::WebTextInput(Stage& stage)
     : stage_(stage), screenKeyboard_(roulette_text_on_touch_screen() != 0) {
+    pageStage = &stage_;
 }
 
 WebTextInput::~WebTextInput() {
-    if (typingStage == &stage_) {
-        typingStage = nullptr;
+    if (pageStage == &stage_) {
+        pageStage = nullptr;
+        typing = false;
         roulette_text_stop();
     }
 }
@@ -48,7 +55,7 @@ void WebTextInput::startTextInput() {
         SDL_StartTextInput();
         return;
     }
-    typingStage = &stage_;
+    typing = true;
     roulette_text_start();
 }
 
@@ -57,7 +64,7 @@ void WebTextInput::stopTextInput() {
         SDL_StopTextInput();
         return;
     }
-    typingStage = nullptr;
+    typing = false;
     roulette_text_stop();
 }
 
@@ -66,19 +73,25 @@ bool WebTextInput::showsScreenKeyboard() const {
 }
 
 void WebTextInput::typed(const std::string& text) {
-    if (typingStage != nullptr && !text.empty()) {
-        typingStage->textInput(text);
+    if (pageStage != nullptr && typing && !text.empty()) {
+        pageStage->textInput(text);
     }
 }
 
 void WebTextInput::key(int code) {
-    if (typingStage == nullptr) {
+    if (pageStage == nullptr || !typing) {
         return;
     }
     if (code == kBackspace) {
-        typingStage->keyDown(Key::Backspace);
+        pageStage->keyDown(Key::Backspace);
     } else if (code == kEnter) {
-        typingStage->keyDown(Key::Enter);
+        pageStage->keyDown(Key::Enter);
+    }
+}
+
+void WebTextInput::keyboardShown(bool shown) {
+    if (pageStage != nullptr) {
+        pageStage->setScreenKeyboardShown(shown);
     }
 }
 

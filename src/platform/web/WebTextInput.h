@@ -10,7 +10,8 @@ class Stage;
 
 // Text entry in a page. On a touch screen a canvas brings up no keyboard, so a field's focus
 // focuses an input element of the page, out of sight, whose typing and Backspace and Enter go to
-// the stage; elsewhere SDL's own text input takes the physical keyboard's.
+// the stage, and the form lifts once the page's visible part has shrunk for the keyboard;
+// elsewhere SDL's own text input takes the physical keyboard's.
 class WebTextInput : public TextInputHost {
   public:
     explicit WebTextInput(Stage& stage);
@@ -21,10 +22,13 @@ class WebTextInput : public TextInputHost {
     void startTextInput() override;
     void stopTextInput() override;
     bool showsScreenKeyboard() const override;
+    // The page tells when its visible part shrinks for the keyboard and grows back.
+    bool reportsScreenKeyboard() const override { return screenKeyboard_; }
 
-    // From the page's input element.
+    // From the page's input element and its visual viewport.
     static void typed(const std::string& text);
     static void key(int code);
+    static void keyboardShown(bool shown);
 
   private:
     Stage& stage_;

@@ -65,7 +65,34 @@ mergeInto(LibraryManager.library, {
         },
     },
 
-    roulette_text_on_touch_screen: function() {
+    // The keyboard is up while the visible part of the page is well short of its full height
+  // (the tallest seen at this width: a turn or a resize starts afresh).
+  $rouletteKeyboard__postset: 'rouletteKeyboard.install();',
+  $rouletteKeyboard: {
+    width: 0,
+    fullHeight: 0,
+    shown: false,
+    install: function() {
+      if (typeof window != 'object' || !window.visualViewport) return;
+      window.visualViewport.addEventListener('resize', function() {
+        var view = window.visualViewport;
+        if (view.width != rouletteKeyboard.width) {
+          rouletteKeyboard.width = view.width;
+          rouletteKeyboard.fullHeight = 0;
+        }
+        rouletteKeyboard.fullHeight = Math.max(rouletteKeyboard.fullHeight, view.height,
+                                               window.innerHeight);
+        var shown = view.height < rouletteKeyboard.fullHeight * 0.8;
+        if (shown != rouletteKeyboard.shown) {
+          rouletteKeyboard.shown = shown;
+          _roulette_text_keyboard(shown ? 1 : 0);
+        }
+      });
+    },
+  },
+
+  roulette_text_on_touch_screen__deps: ['$rouletteKeyboard'],
+  roulette_text_on_touch_screen: function() {
         return typeof matchMedia == 'function' && matchMedia('(pointer: coarse)').matches ? 1 : 0;
     },
 

@@ -278,8 +278,10 @@ class FakeTextInput : public TextInputHost {
     void startTextInput() override { calls.push_back("start"); }
     void stopTextInput() override { calls.push_back("stop"); }
     bool showsScreenKeyboard() const override { return screenKeyboard; }
+    bool reportsScreenKeyboard() const override { return reports; }
     std::vector<std::string> calls;
     bool screenKeyboard = true;
+    bool reports = false;
 };
 
 class FocusFixture : public StageFixture {
@@ -311,6 +313,24 @@ TEST_F(FocusFixture, WithoutAnOnScreenKeyboardFocusRaisesNoSoftKeyboardNotices) 
     stage.pointerDown(115, 115);
     EXPECT_EQ(kinds, (std::vector{EventKind::FocusIn, EventKind::FocusOut}));
     EXPECT_EQ(host.calls, (std::vector<std::string>{"start", "stop"}));
+}
+
+// A browser knows the keyboard is up only when the page's visible part shrinks: the lift waits
+// for that, follows the focus while the keyboard stays, and goes when the keyboard does.
+TEST_F(FocusFixture, AReportedKeyboardLiftsTheFieldOnlyWhileItIsReallyUp) {
+    host.reports = true;
+    stage.pointerDown(450, 410);
+    EXPECT_EQ(kinds, (std::vector{EventKind::FocusIn}));
+    stage.setScreenKeyboardShown(true);
+    stage.setScreenKeyboardShown(true);
+    EXPECT_EQ(kinds, (std::vector{EventKind::FocusIn, EventKind::SoftKeyboardActivate}));
+    kinds.clear();
+    stage.setScreenKeyboardShown(false);
+    EXPECT_EQ(kinds, (std::vector{EventKind::SoftKeyboardDeactivate}));
+    stage.setScreenKeyboardShown(true);
+    kinds.clear();
+    stage.pointerDown(115, 115);
+    EXPECT_EQ(kinds, (std::vector{EventKind::SoftKeyboardDeactivate, EventKind::FocusOut}));
 }
 
 TEST_F(FocusFixture, PressElsewhereTakesTheFocusAway) {
