@@ -92,6 +92,15 @@
   }
   window.addEventListener("pointerup", goFullScreenOnce, true);
 
+  // The worker lets the installed app start from its own cache; the app plays without it.
+  if ("serviceWorker" in navigator) {
+    window.addEventListener("load", function () {
+      navigator.serviceWorker.register("service-worker.js").catch(function (error) {
+        console.warn("the service worker is not registered: " + error);
+      });
+    });
+  }
+
   document.addEventListener("DOMContentLoaded", function () {
     const canvas = document.getElementById("canvas");
     canvas.addEventListener("contextmenu", function (event) {

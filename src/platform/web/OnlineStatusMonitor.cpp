@@ -38,6 +38,7 @@ void OnlineStatusMonitor::start(std::function<void()> onNetworkChange) {
     stopped_ = std::make_shared<bool>(false);
     started().push_back(this);
     roulette_online_listen();
+    tell();
 }
 
 void OnlineStatusMonitor::stop() {
@@ -51,13 +52,16 @@ void OnlineStatusMonitor::stop() {
 
 void OnlineStatusMonitor::networkChanged() {
     for (OnlineStatusMonitor* monitor : started()) {
-        monitor->uiQueue_.post(
-            [onNetworkChange = monitor->onNetworkChange_, stopped = monitor->stopped_] {
-                if (!*stopped && onNetworkChange) {
-                    onNetworkChange();
-                }
-            });
+        monitor->tell();
     }
+}
+
+void OnlineStatusMonitor::tell() {
+    uiQueue_.post([onNetworkChange = onNetworkChange_, stopped = stopped_] {
+        if (!*stopped && onNetworkChange) {
+            onNetworkChange();
+        }
+    });
 }
 
 }  // namespace roulette
