@@ -39,6 +39,12 @@ for file in bin/roulette bin/roulette-server share/roulette/layout/login.json \
   share/applications/roulette.desktop share/icons/hicolor/scalable/apps/roulette.svg; do
   [ -s "$prefix/$file" ] || fail "not installed: $file"
 done
+# Each package carries the licence, in Debian's machine-readable copyright format.
+for package in roulette roulette-server; do
+  copyright="$prefix/share/doc/$package/copyright"
+  grep -q "^License: Expat" "$copyright" 2>/dev/null || fail "no licence in $copyright"
+  grep -q "^Copyright: .*The Roulette authors" "$copyright" || fail "no holders in $copyright"
+done
 grep -q "^Exec=roulette$" "$prefix/share/applications/roulette.desktop" || fail "desktop file"
 if [ "$hardened" = "hardened" ]; then
   "$(dirname "$0")/hardened_programs.sh" "$prefix/bin/roulette" "$prefix/bin/roulette-server" ||
