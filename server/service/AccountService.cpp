@@ -21,12 +21,17 @@ constexpr std::int64_t kMinuteMs = 60 * 1000;
 constexpr std::int64_t kFiveMinutesMs = 5 * kMinuteMs;
 constexpr std::int64_t kHourMs = 60 * kMinuteMs;
 
+// "1 second", "2 seconds".
+std::string countOf(std::int64_t count, const std::string& unit) {
+    return std::to_string(count) + " " + unit + (count == 1 ? "" : "s");
+}
+
 std::string waitText(std::int64_t waitMs) {
     std::int64_t minutes = (waitMs + kMinuteMs - 1) / kMinuteMs;
     if (minutes > 90) {
-        return std::to_string((minutes + 59) / 60) + " hours";
+        return countOf((minutes + 59) / 60, "hour");
     }
-    return std::to_string(minutes) + (minutes == 1 ? " minute" : " minutes");
+    return countOf(minutes, "minute");
 }
 
 std::int64_t mobileNumber(const std::string& mobile) {
@@ -218,7 +223,7 @@ void AccountService::admitLogin(const LoginKeys& keys) {
                                       accountThrottle_.waitMillis(connection, keys.name, now)});
         if (wait > 0) {
             throw Refusal("Too many failed logins. Please try again in " +
-                          std::to_string((wait + 999) / 1000) + " seconds.");
+                          countOf((wait + 999) / 1000, "second") + ".");
         }
         for (const LoginThrottle* throttle :
              {&userThrottle_, &addressThrottle_, &accountThrottle_}) {

@@ -112,6 +112,18 @@ TEST_P(LoginGuard, guessesSentAllAtOnceGetNoMoreChecksThanOneAfterAnother) {
     EXPECT_EQ(checked, 5);
 }
 
+TEST_P(LoginGuard, theWaitReadsInWholeSecondsOneSecondInTheSingular) {
+    registerPlayer("erinne");
+    for (int guess = 0; guess < 5; ++guess) {
+        EXPECT_EQ(login("erinne", "Wrong12"), kBadLogin);
+    }
+    const std::string prefix = "Too many failed logins. Please try again in ";
+    EXPECT_EQ(login("erinne", "Wrong12"), prefix + "1 second.");
+    clock_.advance(1000);
+    EXPECT_EQ(login("erinne", "Wrong12"), kBadLogin);
+    EXPECT_EQ(login("erinne", "Wrong12"), prefix + "2 seconds.");
+}
+
 TEST_P(LoginGuard, serversOnOneFileShareTheCounts) {
     registerPlayer("carol");
     std::vector<std::string> answers;
