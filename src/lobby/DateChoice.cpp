@@ -44,9 +44,14 @@ DatePicker& DateChoice::instance() {
     return *_dateTimePicker;
 }
 
+std::optional<CalendarDate>& DateChoice::chosenOnPage() {
+    return lobby_.isOrderHisClick ? chosenForOrders_ : chosenForReport_;
+}
+
+// Each page's picker opens on its own last choice, not on the month the other page browsed.
 void DateChoice::showDate(Event&) {
     DatePicker& picker = instance();
-    picker.show();
+    picker.show(chosenOnPage());
     if (!select_.connected()) {
         select_ = picker.connectSelect([this] { onDateChanged(); });
     }
@@ -57,6 +62,7 @@ void DateChoice::onDateChanged() {
     int month = picker.month() + 1;
     int day = picker.day();
     int year = picker.year();
+    chosenOnPage() = CalendarDate{year, month, day};
     lobby_.sdate = dateText(year, month, day);
     for (DayRows* rows : {&lobby_.report.rows(), &lobby_.orders.rows()}) {
         rows->showDay(lobby_.sdate);

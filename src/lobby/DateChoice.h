@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/display/Connection.h"
@@ -31,11 +32,15 @@ class DateChoice {
 
   private:
     DatePicker& instance();
+    // The last day chosen on the page showing: the order history's or the balance report's.
+    std::optional<CalendarDate>& chosenOnPage();
 
     LobbyScreen& lobby_;
     DatePicker::Today today_;
     std::unique_ptr<DatePicker> _dateTimePicker;
     Connection select_;
+    std::optional<CalendarDate> chosenForReport_;
+    std::optional<CalendarDate> chosenForOrders_;
 };
 
 }  // namespace roulette

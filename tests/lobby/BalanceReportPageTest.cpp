@@ -18,7 +18,7 @@ class BalanceReportPageTest : public LobbyFixture {
   protected:
     void SetUp() override {
         LobbyFixture::SetUp();
-        h.visit<LobbyScreen>().dates.setToday([] { return CalendarDate{2025, 1, 5}; });
+        h.visit<LobbyScreen>().dates.setToday([] { return CalendarDate{2025, 1, 20}; });
         h.tap("lobby_mc.report_btn");
     }
     void pickDay(int day) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <compare>
+
 namespace roulette {
 
 struct CalendarDate {
@@ -7,7 +9,7 @@ struct CalendarDate {
     int month = 1;  // 1 to 12
     int day = 1;
 
-    bool operator==(const CalendarDate&) const = default;
+    auto operator<=>(const CalendarDate&) const = default;
 };
 
 }  // namespace roulette

@@ -24,6 +24,9 @@ constexpr std::uint32_t kDayInk = 0xF3E6C4;
 constexpr std::uint32_t kTodayInk = 0x3A2205;
 constexpr const char* kDayLook = "datepicker_day.svg";
 constexpr const char* kTodayLook = "datepicker_today.svg";
+constexpr const char* kChosenLook = "datepicker_chosen.svg";
+// A day after today: shown for the calendar's shape, never offered.
+constexpr double kLaterDayAlpha = 0.3;
 
 constexpr std::array<const char*, 12> kMonthNames{"January",   "February", "March",    "April",
                                                   "May",       "June",     "July",     "August",
@@ -88,10 +91,15 @@ ListenerId DatePicker::onSelect(std::function<void()> handler, std::string key) 
 }
 
 void DatePicker::show() {
+    show(everPicked_ ? std::optional(picked_) : std::nullopt);
+}
+
+void DatePicker::show(std::optional<CalendarDate> chosen) {
     if (showing()) {
         return;
     }
-    CalendarDate start = everPicked_ ? picked_ : today_();
+    chosen_ = chosen;
+    CalendarDate start = chosen.value_or(today_());
     build();
     showMonth(start.year, start.month);
 }
@@ -155,15 +163,25 @@ void DatePicker::fillMonth() {
     Node& days = panel.get("days_mc");
     days.destroyChildren();
     CalendarDate today = today_();
+    panel.get("next_btn")
+        .setVisible(CalendarDate{shownYear_, shownMonth_, 1} <
+                    CalendarDate{today.year, today.month, 1});
     int offset = weekdayOfFirst(shownYear_, shownMonth_);
     for (int day = 1; day <= daysIn(shownYear_, shownMonth_); ++day) {
         int cell = offset + day - 1;
-        bool isToday = today == CalendarDate{shownYear_, shownMonth_, day};
+        CalendarDate date{shownYear_, shownMonth_, day};
+        bool isToday = today == date;
+        const char* look = chosen_ == date ? kChosenLook : isToday ? kTodayLook : kDayLook;
         Rect r{kGridLeft + kCell * (cell % 7) + 2, kGridTop + kRow * (cell / 7) + 2, kCell - 4,
                kRow - 4};
-        button(days, "day_" + std::to_string(day), r, std::to_string(day),
-               isToday ? kTodayLook : kDayLook, isToday ? kTodayInk : kDayInk, 18)
-            .onClick([this, day](Event&) { pick(day); });
+        Node& cellButton = button(days, "day_" + std::to_string(day), r, std::to_string(day), look,
+                                  isToday ? kTodayInk : kDayInk, 18);
+        if (today < date) {
+            cellButton.setAlpha(kLaterDayAlpha);
+            cellButton.setEnabled(false);
+            continue;
+        }
+        cellButton.onClick([this, day](Event&) { pick(day); });
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "platform/display/ListenerList.h"
@@ -13,7 +14,8 @@ namespace roulette {
 class Node;
 
 // The date dialog: a modal month calendar over the whole stage, previous and next month,
-// today marked. Tapping a day picks it, closes the dialog and raises the select handlers;
+// today and the chosen day marked, no day after today offered (nor a month after today's).
+// Tapping a day picks it, closes the dialog and raises the select handlers;
 // tapping outside the panel or "Cancel" closes it and raises nothing. The readings give the
 // last date picked: day 1 to 31, month from 0 (January 0), four-digit year.
 // Parts, for scripts: "datepicker_mc" on the stage root, holding "title_txt", "prev_btn",
@@ -27,7 +29,9 @@ class DatePicker {
     DatePicker(const DatePicker&) = delete;
     DatePicker& operator=(const DatePicker&) = delete;
 
+    // Opens on the month of the chosen day, marked (by default the last day picked), or today's.
     void show();
+    void show(std::optional<CalendarDate> chosen);
     void dismiss();
     bool showing() const { return static_cast<bool>(dialog_); }
     Node* dialog() const { return dialog_.get(); }
@@ -57,6 +61,7 @@ class DatePicker {
     NodeRef dialog_;
     CalendarDate picked_;
     bool everPicked_ = false;
+    std::optional<CalendarDate> chosen_;
     int shownYear_ = 1970;
     int shownMonth_ = 1;
     ListenerList<> selectListeners_;

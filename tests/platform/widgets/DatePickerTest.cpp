@@ -50,26 +50,63 @@ TEST_F(PickerFixture, PreviousAndNextMonthCrossTheYear) {
     picker.show();
     tap("prev_btn");
     EXPECT_EQ(title(), "December 2023");
+    tap("prev_btn");
     tap("next_btn");
     tap("next_btn");
+    EXPECT_EQ(title(), "January 2024");
+    today = {2024, 3, 10};
+    picker.dismiss();
+    picker.show();
+    tap("prev_btn");
     EXPECT_EQ(title(), "February 2024");
     EXPECT_NE(stage.root().find("datepicker_mc.panel_mc.days_mc.day_29"), nullptr);
     EXPECT_EQ(stage.root().find("datepicker_mc.panel_mc.days_mc.day_30"), nullptr);
 }
 
+// Reports and order histories exist up to today only.
+TEST_F(PickerFixture, NoDayAfterTodayNorAMonthAfterTodaysIsOffered) {
+    picker.show();
+    EXPECT_FALSE(part("next_btn").visible());
+    tap("days_mc.day_16");
+    EXPECT_TRUE(picker.showing());
+    EXPECT_EQ(selections, 0);
+    EXPECT_LT(part("days_mc.day_16").alpha(), 1);
+    tap("days_mc.day_15");
+    EXPECT_EQ(selections, 1);
+    picker.show();
+    tap("prev_btn");
+    EXPECT_TRUE(part("next_btn").visible());
+    EXPECT_EQ(part("days_mc.day_29").alpha(), 1);
+}
+
+TEST_F(PickerFixture, OpensOnTheChosenDaysMonthWithThatDayMarked) {
+    picker.show(CalendarDate{2023, 11, 7});
+    EXPECT_EQ(title(), "November 2023");
+    ASSERT_NE(part("days_mc.day_7").lookPicture(), nullptr);
+    EXPECT_NE(*part("days_mc.day_7").lookPicture(), *part("days_mc.day_8").lookPicture());
+    tap("next_btn");
+    tap("next_btn");
+    tap("next_btn");
+    EXPECT_EQ(title(), "February 2024");
+    EXPECT_EQ(*part("days_mc.day_7").lookPicture(), *part("days_mc.day_8").lookPicture());
+    picker.dismiss();
+    picker.show(std::nullopt);
+    EXPECT_EQ(title(), "March 2024");
+}
+
 TEST_F(PickerFixture, PickingReportsDayMonthFromZeroAndYearAndCloses) {
     picker.show();
-    tap("next_btn");
-    tap("next_btn");
+    tap("prev_btn");
+    tap("prev_btn");
     tap("days_mc.day_7");
     EXPECT_EQ(selections, 1);
     EXPECT_FALSE(picker.showing());
     EXPECT_EQ(stage.root().find("datepicker_mc"), nullptr);
     EXPECT_EQ(picker.day(), 7);
-    EXPECT_EQ(picker.month(), 4);
+    EXPECT_EQ(picker.month(), 0);
     EXPECT_EQ(picker.year(), 2024);
     picker.show();
-    EXPECT_EQ(title(), "May 2024");
+    EXPECT_EQ(title(), "January 2024");
 }
 
 TEST_F(PickerFixture, DismissingReportsNothing) {
