@@ -66,7 +66,10 @@ RegistrationScreen::Parts::Parts(Node& root)
 
 RegistrationScreen::RegistrationScreen(Node& holder, std::unique_ptr<Node> layout,
                                        VisitServices services, AccountHost& host)
-    : ScreenVisit(holder, std::move(layout), services), host_(host), parts_(root()) {
+    : ScreenVisit(holder, std::move(layout), services),
+      host_(host),
+      parts_(root()),
+      messageColor_(parts_.message.color()) {
 }
 
 void RegistrationScreen::prepareScreen() {
@@ -78,8 +81,8 @@ void RegistrationScreen::prepareScreen() {
         {&parts_.mobile, kMobileRestrict}};
     for (const auto& [field, restrict] : restrictions) {
         field->setRestrict(restrict);
-        ControlState::showPlaceholder(*field);
     }
+    showPlaceholders();
     attachHandlers();
 }
 
@@ -131,13 +134,10 @@ void RegistrationScreen::register_fn() {
 void RegistrationScreen::completed_register_fn(const std::string& body) {
     ServerReply reply = ServerReply::forSite(RequestSite::Registration, body);
     if (reply.passed()) {
-        parts_.username.setText("username");
-        parts_.password.setText("password");
-        parts_.mobile.setText("mobile");
+        showPlaceholders();
         showMessage(reply.msg());
     } else if (reply.refused()) {
-        parts_.message.setColor(kRefusalColor);
-        showMessage(reply.msg());
+        showRefusal(reply.msg());
     } else {
         showMessage(std::string(endpointFor(RequestSite::Registration).onUnreadableReply.text));
     }
@@ -194,7 +194,20 @@ void RegistrationScreen::detachHandlers() {
     loginClick_.disconnect();
 }
 
+void RegistrationScreen::showPlaceholders() {
+    for (TextField* field : {&parts_.username, &parts_.password, &parts_.mobile}) {
+        ControlState::showPlaceholder(*field);
+    }
+}
+
+// Only a refusal is red: anything shown after it goes back to the line's own ink.
 void RegistrationScreen::showMessage(const std::string& text) {
+    parts_.message.setColor(messageColor_);
+    parts_.message.setText(text);
+}
+
+void RegistrationScreen::showRefusal(const std::string& text) {
+    parts_.message.setColor(kRefusalColor);
     parts_.message.setText(text);
 }
 

@@ -57,13 +57,17 @@ class RegistrationScreen : public ScreenVisit {
 
   private:
     void checkAndSend();
+    void showPlaceholders();
     void showMessage(const std::string& text);
+    void showRefusal(const std::string& text);
     void attachHandlers();
     void detachHandlers();
     void giveScreenBack();
 
     AccountHost& host_;
     Parts parts_;
+    // The message line's ink from the layout, which every message but a refusal shows in.
+    std::uint32_t messageColor_;
     FieldWatch fields_;
     Connection enterKey_;
     Connection registerClick_;

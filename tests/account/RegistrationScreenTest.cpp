@@ -47,7 +47,10 @@ TEST(NameRuleTest, ALetterThenFourToTwentyAllowedCharacters) {
 
 class RegistrationTest : public ::testing::Test {
   protected:
-    RegistrationTest() { h.tap("login_mc.new_regs_btn"); }
+    RegistrationTest() {
+        h.tap("login_mc.new_regs_btn");
+        freshMessageInk = h.color(kMessage);
+    }
 
     void fill(const std::string& name, const std::string& password, const std::string& mobile) {
         for (const auto& [path, text] :
@@ -64,19 +67,28 @@ class RegistrationTest : public ::testing::Test {
         EXPECT_TRUE(h.enabled(kBackButton));
     }
 
+    // What a fresh screen shows: the placeholder texts in grey, the password one unmasked.
+    void expectPlaceholders() {
+        for (const auto& [path, placeholder] :
+             {std::pair{kName, "username"}, std::pair{kPassword, "password"},
+              std::pair{kMobile, "mobile"}}) {
+            EXPECT_EQ(h.text(path), placeholder);
+            EXPECT_EQ(h.field(path).displayText(), placeholder);
+            EXPECT_EQ(h.color(path), roulette::kPlaceholderColor) << path;
+        }
+    }
+
     HeadlessApp h;
+    // The message line's ink as the screen opens, which every success shows in.
+    std::uint32_t freshMessageInk = 0;
 };
 
 TEST_F(RegistrationTest, OpensWithGreyPlaceholdersAndNoSound) {
     EXPECT_EQ(h.app().currentScreen(), kRegistrationScreen);
-    for (const auto& [path, placeholder] :
-         {std::pair{kName, "username"}, std::pair{kPassword, "password"},
-          std::pair{kMobile, "mobile"}}) {
-        EXPECT_EQ(h.text(path), placeholder);
-        EXPECT_EQ(h.color(path), roulette::kPlaceholderColor);
-    }
+    expectPlaceholders();
     EXPECT_FALSE(h.visible(kBusy));
     EXPECT_EQ(h.text(kMessage), "");
+    EXPECT_NE(h.color(kMessage), kRed);
     EXPECT_TRUE(h.played().empty());
     EXPECT_TRUE(h.layoutErrors.empty());
 }
@@ -140,23 +152,33 @@ TEST_F(RegistrationTest, SendsTheThreeTextsAndWaits) {
     EXPECT_EQ(h.app().currentScreen(), kRegistrationScreen);
 }
 
-TEST_F(RegistrationTest, SuccessPutsThePlaceholderTextsBackAndShowsTheMessage) {
+TEST_F(RegistrationTest, SuccessShowsThePlaceholdersAsAFreshScreenDoes) {
     fill("alice", "secret1", "0123456789");
     h.tap(kRegisterButton);
     h.reply(R"({"Status":"OK","Msg":"Registered. Please log in."})");
 
     EXPECT_EQ(h.app().currentScreen(), kRegistrationScreen);
-    EXPECT_EQ(h.text(kName), "username");
-    EXPECT_EQ(h.text(kPassword), "password");
-    EXPECT_EQ(h.text(kMobile), "mobile");
+    expectPlaceholders();
     EXPECT_EQ(h.text(kMessage), "Registered. Please log in.");
-    EXPECT_NE(h.color(kMessage), kRed);
+    EXPECT_EQ(h.color(kMessage), freshMessageInk);
     expectReady();
     EXPECT_EQ(h.app().username, "");
     EXPECT_FALSE(h.openStore("roulette-vantrel")->has("username"));
+
+    fill("bobby", "secret2", "9876543210");
+    for (const auto& [path, typed] : {std::pair{kName, "bobby"}, std::pair{kPassword, "secret2"},
+                                      std::pair{kMobile, "9876543210"}}) {
+        EXPECT_EQ(h.text(path), typed);
+        EXPECT_EQ(h.color(path), roulette::kTypedColor) << path;
+    }
+    EXPECT_EQ(h.field(kPassword).displayText(), "*******");
+    h.tap(kRegisterButton);
+    EXPECT_EQ(h.lastRequest().fields,
+              (std::map<std::string, std::string>{
+                  {"username", "bobby"}, {"password", "secret2"}, {"mobile", "9876543210"}}));
 }
 
-TEST_F(RegistrationTest, ARefusalIsRedKeepsNameAndMobileAndStaysRed) {
+TEST_F(RegistrationTest, ARefusalIsRedKeepsNameAndMobileAndTheNextSuccessIsNot) {
     fill("alice", "secret1", "0123456789");
     h.tap(kRegisterButton);
     h.reply(R"({"Status":"fail","Msg":"User name already taken"})");
@@ -173,7 +195,7 @@ TEST_F(RegistrationTest, ARefusalIsRedKeepsNameAndMobileAndStaysRed) {
     h.tap(kRegisterButton);
     h.reply(R"({"Status":"OK","Msg":"Registered"})");
     EXPECT_EQ(h.text(kMessage), "Registered");
-    EXPECT_EQ(h.color(kMessage), kRed);
+    EXPECT_EQ(h.color(kMessage), freshMessageInk);
 }
 
 TEST_F(RegistrationTest, FailuresAndUnreadableRepliesGiveTheScreenBack) {
