@@ -10,6 +10,7 @@
 #include "board/DozensTile.h"
 #include "board/LineBet.h"
 #include "board/PairBet.h"
+#include "board/PayoutText.h"
 #include "board/RowTile.h"
 #include "board/StreetBet.h"
 #include "board/TrioBet.h"
@@ -245,6 +246,7 @@ void BetBoard::chipLanded(Chip& chip) {
         heldChip_ = nullptr;
     }
     chip.disableChip();
+    clearCoverage();
     hideMagBox();
     submitAllBets(false);
 }
@@ -294,9 +296,43 @@ void BetBoard::resetHitTileBetValues() {
 }
 
 void BetBoard::stopTileGlow() {
+    coverageLit_.clear();
     for (SquareHitObj* tile : tiles_) {
         tile->setLook(SquareHitObj::kNormalLook);
     }
+}
+
+void BetBoard::showCoverage(const SquareHitObj& tile) {
+    const std::vector<unsigned>& covered = tile.getWinningNumbers();
+    for (unsigned number : coverageLit_) {
+        if (std::ranges::find(covered, number) == covered.end()) {
+            showOwnLook(number);
+        }
+    }
+    coverageLit_ = covered;
+    for (unsigned number : covered) {
+        if (SquareHitObj* numberTile = getMCFromNumber(number)) {
+            numberTile->setLook(SquareHitObj::kHighlightLook);
+        }
+    }
+    setInfo(std::string(PayoutText::forKind(tile.slot().kind)));
+}
+
+void BetBoard::clearCoverage() {
+    for (unsigned number : coverageLit_) {
+        showOwnLook(number);
+    }
+    coverageLit_.clear();
+}
+
+// A number's look without the coverage highlight: the winning number keeps its glow.
+void BetBoard::showOwnLook(unsigned number) {
+    SquareHitObj* numberTile = getMCFromNumber(number);
+    if (numberTile == nullptr) {
+        return;
+    }
+    const bool winning = glowing_ && glowTile_.get() == numberTile;
+    numberTile->setLook(winning ? SquareHitObj::kHighlightLook : SquareHitObj::kNormalLook);
 }
 
 void BetBoard::showMagBox() {

@@ -72,6 +72,11 @@ class BetBoard {
     void clearChips(bool addChipValues = true);
     void resetHitTileBetValues();
     void stopTileGlow();
+    // The coverage highlight of the slot under a dragged chip: its numbers lit and the payout
+    // on the info line; the numbers lit for the slot before go back to their own looks.
+    void showCoverage(const SquareHitObj& tile);
+    // The numbers the coverage highlight lit go back to their own looks.
+    void clearCoverage();
 
     void showMagBox();
     void hideMagBox();
@@ -139,6 +144,7 @@ class BetBoard {
     void setClickControl(ClickControl& control, bool live, std::function<void()> action);
     static void answerClicks(ClickControl& control, std::function<void()> action);
     void endGlowPulse();
+    void showOwnLook(unsigned number);
     Node* magPicture() const;
     bool bringMagBoardUpToDate(int width, int height, const Rect& shown);
 
@@ -162,6 +168,7 @@ class BetBoard {
     Chip* heldChip_ = nullptr;
     std::shared_ptr<Tween> glowTween_;
     NodeRef glowTile_;
+    std::vector<unsigned> coverageLit_;
     // The board at the magnification, kept up to date with what changes on it, and the box's
     // picture cut out of it.
     DamageRegion magDamage_;

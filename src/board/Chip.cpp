@@ -133,6 +133,7 @@ void Chip::destroySelf() {
     destroyed_ = true;
     stopFollowing();
     if (board_ != nullptr) {
+        board_->clearCoverage();
         board_->hideMagBox();
         board_->removeChip(*this);
     }
@@ -151,6 +152,8 @@ void Chip::dragStep() {
     board_->renderMagBox();
     if (SquareHitObj* tile = board_->scanTilesForHit(*this)) {
         tile->display_glow_fn();
+    } else {
+        board_->clearCoverage();
     }
     const double w = shownWidth();
     const double h = shownHeight();

@@ -5,7 +5,6 @@
 
 #include "board/BetBoard.h"
 #include "board/Chip.h"
-#include "board/PayoutText.h"
 #include "table/SlotCatalogue.h"
 #include "table/tileBetNums.h"
 
@@ -52,12 +51,7 @@ void SquareHitObj::unstackChip(const Chip& chip) {
 }
 
 void SquareHitObj::display_glow_fn() {
-    for (unsigned number : linkedNumbers_) {
-        if (SquareHitObj* numberTile = board_.getMCFromNumber(number)) {
-            numberTile->setLook(kHighlightLook);
-        }
-    }
-    board_.setInfo(std::string(PayoutText::forKind(slot_->kind)));
+    board_.showCoverage(*this);
 }
 
 }  // namespace roulette

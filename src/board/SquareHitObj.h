@@ -51,7 +51,8 @@ class SquareHitObj : public Node {
 
     const std::vector<unsigned>& getWinningNumbers() const { return linkedNumbers_; }
     unsigned getPayout() const { return slot_->multiplier; }
-    // The coverage highlight: the tiles of the covered numbers lit, the payout on the info line.
+    // The coverage highlight: the tiles of the covered numbers lit, and only those, the payout
+    // on the info line.
     void display_glow_fn();
 
   private:

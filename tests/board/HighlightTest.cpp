@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <set>
+#include <vector>
 
 #include "board/BoardFixture.h"
 #include "board/PayoutText.h"
@@ -12,6 +13,9 @@ namespace {
 
 class HighlightTest : public BoardFixture {
   protected:
+    static constexpr Point kOffTheTable{500, 140};
+    static constexpr Point kOffTheStage{500, 5};
+
     void SetUp() override { makeBoard(); }
 
     std::set<unsigned> lit() {
@@ -52,30 +56,84 @@ TEST_F(HighlightTest, HoveringLightsTheCoveredNumbersAndStatesThePayout) {
         hover(c.key);
         EXPECT_EQ(lit(), c.lit) << c.key;
         EXPECT_EQ(board().info(), c.text) << c.key;
-        moveTo({500, 140});
+        moveTo(kOffTheTable);
         release();
     }
 }
 
-TEST_F(HighlightTest, HighlightsAccumulateUntilAChipLands) {
-    press(kFreeFelt);
-    hover("split_0_1");
-    hover("pt5");
-    EXPECT_EQ(lit(), (std::set<unsigned>{0, 1, 5}));
-    EXPECT_EQ(board().info(), "Straight bet win points=bet*36");
-    moveTo({500, 140});
-    EXPECT_EQ(lit(), (std::set<unsigned>{0, 1, 5})) << "leaving the table takes nothing back";
-    hover("pt5");
-    release();
-    EXPECT_TRUE(lit().empty());
+// How a drag ends: the chip put down on the last slot, dropped on the felt off the table, or
+// dragged off the stage's edge.
+enum class DragEnd { Placed, DroppedOffTheTable, DraggedOffTheStage };
+
+struct DragCase {
+    const char* name;
+    std::vector<const char*> path;
+    DragEnd end;
+};
+
+const std::vector<const char*> kTopRow{
+    "pt9",  "split_9_12",  "pt12", "split_12_15", "pt15", "split_15_18", "pt18", "split_18_21",
+    "pt21", "split_21_24", "pt24", "split_24_27", "pt27", "split_27_30"};
+
+TEST_F(HighlightTest, OnlyTheSlotUnderTheChipIsLitAndNothingStaysLitAfterTheDrag) {
+    const DragCase cases[] = {
+        {"along the top row, dropped off the table", kTopRow, DragEnd::DroppedOffTheTable},
+        {"along the top row, placed", kTopRow, DragEnd::Placed},
+        {"outside to inside, off the stage",
+         {"red", "row_3", "pt36", "corner_32_33_35_36", "line_0", "trio_3"},
+         DragEnd::DraggedOffTheStage},
+        {"inside to outside, placed", {"split_0_1", "pt5", "twelve_1_12", "even"}, DragEnd::Placed},
+    };
+    for (const DragCase& c : cases) {
+        board().stopTileGlow();
+        press(kFreeFelt);
+        for (const char* key : c.path) {
+            hover(key);
+            const std::vector<unsigned>& covered = tile(key).getWinningNumbers();
+            EXPECT_EQ(lit(), std::set<unsigned>(covered.begin(), covered.end()))
+                << c.name << ", over " << key;
+            EXPECT_EQ(board().info(), PayoutText::forKind(tile(key).slot().kind))
+                << c.name << ", over " << key;
+        }
+        switch (c.end) {
+            case DragEnd::Placed:
+                release();
+                EXPECT_TRUE(board().chips().back()->betPlaced()) << c.name;
+                break;
+            case DragEnd::DroppedOffTheTable:
+                moveTo(kOffTheTable);
+                EXPECT_TRUE(lit().empty()) << c.name << ", off the table";
+                release();
+                break;
+            case DragEnd::DraggedOffTheStage:
+                moveTo(kOffTheStage);
+                break;
+        }
+        EXPECT_EQ(board().heldChip(), nullptr) << c.name;
+        EXPECT_TRUE(lit().empty()) << c.name << ", after the drag";
+    }
 }
 
-TEST_F(HighlightTest, ADestroyedChipLeavesTheHighlightsLit) {
-    press(kFreeFelt);
-    hover("red");
-    moveTo({500, 5});
-    EXPECT_TRUE(board().chips().empty());
-    EXPECT_EQ(lit().size(), 18u);
+TEST_F(HighlightTest, ADragOverTheWinningNumberLeavesItsGlowAsItWas) {
+    board().setWinningNumberGlow(27);
+    for (Point away : {kOffTheTable, kOffTheStage}) {
+        press(kFreeFelt);
+        for (const char* key : {"pt24", "split_24_27", "pt27", "split_27_30", "pt30", "pt33"}) {
+            hover(key);
+            const std::vector<unsigned>& covered = tile(key).getWinningNumbers();
+            std::set<unsigned> expected(covered.begin(), covered.end());
+            expected.insert(27);
+            EXPECT_EQ(lit(), expected) << "over " << key;
+            frames(300);
+        }
+        moveTo(away);
+        release();
+        EXPECT_TRUE(board().glowing());
+        EXPECT_EQ(lit(), std::set<unsigned>{27});
+        frames(1000);
+        EXPECT_EQ(lit(), std::set<unsigned>{27}) << "the pulses go on";
+        EXPECT_EQ(tile("pt27").look(), SquareHitObj::kHighlightLook);
+    }
 }
 
 TEST(PayoutTextTest, EveryTextNamesItsSlotsMultiplier) {
