@@ -305,7 +305,7 @@ void BetBoard::stopTileGlow() {
 void BetBoard::showCoverage(const SquareHitObj& tile) {
     const std::vector<unsigned>& covered = tile.getWinningNumbers();
     for (unsigned number : coverageLit_) {
-        if (std::ranges::find(covered, number) == covered.end()) {
+        if (std::find(covered.begin(), covered.end(), number) == covered.end()) {
             showOwnLook(number);
         }
     }
