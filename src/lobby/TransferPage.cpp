@@ -28,6 +28,12 @@ std::optional<std::string> TransferPage::amountOf(const std::string& typed) {
     return first == std::string::npos ? "0" : typed.substr(first);
 }
 
+std::string TransferPage::confirmationText(const std::string& points,
+                                           const std::string& recipient) {
+    return "Send " + points + (points == "1" ? " chip" : " chips") + " to " + recipient +
+           "? Press SEND again to confirm.";
+}
+
 void TransferPage::onPointTransFun(Event&) {
     lobby_.playSound("Click");
     InfoPanel& panel = lobby_.panel;
@@ -35,6 +41,9 @@ void TransferPage::onPointTransFun(Event&) {
     send_.disconnect();
     parts_->message.setText("");
     parts_->amount.setRestrict("0-9");
+    awaitingConfirmation_.clear();
+    amountRefused_ = parts_->amount.connect(
+        EventKind::Refused, [this](Event&) { parts_->message.setText(kWholeChipsText); });
     parts_->loading.setVisible(false);
     lobby_.fields().attachUpperCase(parts_->recipient);
     lobby_.fields().watch(parts_->recipient);
@@ -54,8 +63,15 @@ void TransferPage::onTransChipsFun(Event&) {
         parts_->message.setText("Transfer point shouldn't be zero");
         return;
     }
+    std::string transfer = recipient + '\n' + *points;
+    if (awaitingConfirmation_ != transfer) {
+        awaitingConfirmation_ = transfer;
+        parts_->message.setText(confirmationText(*points, recipient));
+        return;
+    }
+    awaitingConfirmation_.clear();
     parts_->message.setText("");
-    const std::string& requestId = retry_.idFor(recipient + '\n' + *points);
+    const std::string& requestId = retry_.idFor(transfer);
     lobby_.panel.send(
         RequestSite::TransferChips,
         {{"sender", lobby_.playerid()},

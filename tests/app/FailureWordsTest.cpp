@@ -119,6 +119,8 @@ const std::vector<Visit>& visits() {
              p.typeInto(std::string(kPanel) + "recpient_txt", "P-12");
              p.typeInto(std::string(kPanel) + "chipstrans_txt", "50");
              p.h.blur();
+             // The first SEND asks to confirm; the second sends.
+             p.tapPage("send_btn");
              p.tapPage("send_btn");
          },
          std::string(kPanel) + "chipstrans_mess_txt"},

@@ -72,6 +72,12 @@ class LoopbackLobbyTest : public ::testing::Test {
         giver.blur();
     }
 
+    // SEND, and SEND again on the confirmation it asks for.
+    static void confirmTransfer(HeadlessApp& giver) {
+        giver.tap(std::string(kPanel) + "send_btn");
+        giver.tap(std::string(kPanel) + "send_btn");
+    }
+
     static double refreshedChips(HeadlessApp& h) {
         h.tap("lobby_mc.refchips_btn");
         EXPECT_TRUE(h.waitUntil([&] { return !h.visible("lobby_mc.loading1_mc"); }));
@@ -120,7 +126,7 @@ TEST_F(LoopbackLobbyTest, ATransferMovesTheChipsAndShowsInBothReports) {
 
     giver->tap("lobby_mc.pointtrans_btn");
     fillInTransfer(*giver, taker->app().playerid, "025");
-    giver->tap(std::string(kPanel) + "send_btn");
+    confirmTransfer(*giver);
     ASSERT_TRUE(waitForPage(*giver, "loading1_mc"));
     EXPECT_EQ(giver->app().chips, giverStart - 25)
         << giver->text(std::string(kPanel) + "chipstrans_mess_txt");
@@ -152,13 +158,13 @@ TEST_F(LoopbackLobbyTest, ATransferWhoseAnswerWasLostIsSentAgainAndPaidOnce) {
 
     giver->tap("lobby_mc.pointtrans_btn");
     fillInTransfer(*giver, taker->app().playerid, "40");
-    giver->tap(std::string(kPanel) + "send_btn");
+    confirmTransfer(*giver);
     ASSERT_TRUE(waitForPage(*giver, "loading1_mc"));
     EXPECT_EQ(giver->text(message), "Network error!!!");
     EXPECT_EQ(giver->app().chips, giverStart);
     EXPECT_EQ(refreshedChips(*taker), takerStart + 40) << "the server has applied it";
 
-    giver->tap(std::string(kPanel) + "send_btn");
+    confirmTransfer(*giver);
     ASSERT_TRUE(waitForPage(*giver, "loading1_mc"));
     EXPECT_EQ(giver->text(message),
               "40 chips have been transferred to " + taker->app().playerid + ".");

@@ -19,6 +19,11 @@ class TransferPageTest : public LobbyFixture {
         typeInto("chipstrans_txt", amount);
         h.blur();
     }
+    // SEND, and SEND again on the confirmation it asks for.
+    void sendConfirmed() {
+        tapPage("send_btn");
+        tapPage("send_btn");
+    }
     void expectReady() {
         EXPECT_FALSE(h.visible(onPage("loading1_mc")));
         EXPECT_TRUE(h.enabled(onPage("send_btn")));
@@ -38,7 +43,7 @@ TEST_F(TransferPageTest, OpensWithItsPlaceholdersAndAnEmptyMessageLine) {
 TEST_F(TransferPageTest, TheRecipientIsTypedInUpperCaseAndSentSo) {
     fillIn("p-12ab", "0050");
     EXPECT_EQ(pageText("recpient_txt"), "P-12AB");
-    tapPage("send_btn");
+    sendConfirmed();
     EXPECT_EQ(h.lastPath(), "roulette/transfer_chips.php");
     auto fields = h.lastRequest().fields;
     std::string requestId = fields["request_id"];
@@ -48,9 +53,36 @@ TEST_F(TransferPageTest, TheRecipientIsTypedInUpperCaseAndSentSo) {
                           {"sender", "P-77"}, {"receiver", "P-12AB"}, {"points", "50"}}));
 }
 
-TEST_F(TransferPageTest, TheAmountTakesDigitsOnly) {
+TEST_F(TransferPageTest, TheAmountTakesDigitsOnlyAndSaysWhyItKeepsTheRestOut) {
+    typeInto("chipstrans_txt", "12");
+    EXPECT_EQ(pageText("chipstrans_mess_txt"), "");
     typeInto("chipstrans_txt", "1a2.5-+e3");
     EXPECT_EQ(pageText("chipstrans_txt"), "1253");
+    EXPECT_EQ(pageText("chipstrans_mess_txt"), TransferPage::kWholeChipsText);
+}
+
+// A press sends nothing: it names the recipient and the amount; a second press of the same form
+// sends it, and a changed form is asked about afresh.
+TEST_F(TransferPageTest, ChipsLeaveOnlyOnceTheRecipientAndTheAmountAreConfirmed) {
+    fillIn("P-12", "0125");
+    tapPage("send_btn");
+    EXPECT_EQ(requestsTo("transfer_chips.php"), 0u);
+    EXPECT_EQ(pageText("chipstrans_mess_txt"),
+              "Send 125 chips to P-12? Press SEND again to confirm.");
+    expectReady();
+    fillIn("P-12", "1250");
+    tapPage("send_btn");
+    EXPECT_EQ(requestsTo("transfer_chips.php"), 0u);
+    EXPECT_EQ(pageText("chipstrans_mess_txt"),
+              "Send 1250 chips to P-12? Press SEND again to confirm.");
+    tapPage("send_btn");
+    EXPECT_EQ(requestsTo("transfer_chips.php"), 1u);
+    EXPECT_EQ(h.lastRequest().field("points"), "1250");
+    h.reply(R"({"Status":"OK","Msg":"done","balance":0})");
+    fillIn("P-12", "1");
+    tapPage("send_btn");
+    EXPECT_EQ(requestsTo("transfer_chips.php"), 1u);
+    EXPECT_EQ(pageText("chipstrans_mess_txt"), "Send 1 chip to P-12? Press SEND again to confirm.");
 }
 
 TEST_F(TransferPageTest, ChecksTheFormBeforeSending) {
@@ -88,7 +120,7 @@ TEST_F(TransferPageTest, AmountsLoseTheirLeadingZeros) {
 
 TEST_F(TransferPageTest, WaitsWithSendCloseAndBackdropOutOfUse) {
     fillIn("P-12", "50");
-    tapPage("send_btn");
+    sendConfirmed();
     EXPECT_EQ(pageText("chipstrans_mess_txt"), "Please wait ...");
     EXPECT_TRUE(h.visible(onPage("loading1_mc")));
     EXPECT_FALSE(h.enabled(onPage("send_btn")));
@@ -102,7 +134,7 @@ TEST_F(TransferPageTest, WaitsWithSendCloseAndBackdropOutOfUse) {
 
 TEST_F(TransferPageTest, ASuccessShowsTheNewBalanceAndClearsTheForm) {
     fillIn("P-12", "50");
-    tapPage("send_btn");
+    sendConfirmed();
     h.reply(R"({"Status":"OK","Msg":"50 chips have been transferred to P-12.","balance":1200})");
     EXPECT_EQ(pageText("chipstrans_mess_txt"), "50 chips have been transferred to P-12.");
     EXPECT_EQ(h.text("lobby_mc.chips_txt"), "1200");
@@ -132,7 +164,7 @@ TEST_F(TransferPageTest, FailuresKeepTheFormAndTheBalance) {
     };
     fillIn("P-12", "50");
     for (const Case& c : cases) {
-        tapPage("send_btn");
+        sendConfirmed();
         c.answer();
         EXPECT_EQ(pageText("chipstrans_mess_txt"), c.message);
         EXPECT_EQ(pageText("recpient_txt"), "P-12");
@@ -144,7 +176,7 @@ TEST_F(TransferPageTest, FailuresKeepTheFormAndTheBalance) {
 
 TEST_F(TransferPageTest, AReplyAfterThePageWasClosedIsDropped) {
     fillIn("P-12", "50");
-    tapPage("send_btn");
+    sendConfirmed();
     h.visit<LobbyScreen>().panel.turnTo(kPanelClosed);
     h.reply(R"({"Status":"OK","Msg":"done","balance":1200})");
     EXPECT_EQ(h.text("lobby_mc.chips_txt"), "1250");
@@ -153,7 +185,7 @@ TEST_F(TransferPageTest, AReplyAfterThePageWasClosedIsDropped) {
 
 TEST_F(TransferPageTest, ReopeningStartsFromTheDrawnPage) {
     fillIn("P-12", "50");
-    tapPage("send_btn");
+    sendConfirmed();
     h.reply(R"({"Status":"fail","Msg":"No such player."})");
     tapPage("close2_btn");
     h.tap("lobby_mc.pointtrans_btn");
@@ -194,11 +226,11 @@ class TransferRetryTest : public TransferPageTest, public ::testing::WithParamIn
 
 TEST_P(TransferRetryTest, SendsTheSameRequestIdOnlyForTheSameUnansweredTransfer) {
     fillIn("P-12", "50");
-    tapPage("send_btn");
+    sendConfirmed();
     std::string first = sentId();
     ASSERT_EQ(first.size(), 32u);
     GetParam().between(*this);
-    tapPage("send_btn");
+    sendConfirmed();
     ASSERT_EQ(requestsTo("transfer_chips.php"), 2u);
     EXPECT_EQ(sentId() == first, GetParam().sameId) << first << " then " << sentId();
     EXPECT_EQ(sentId().size(), 32u);

@@ -11,7 +11,8 @@ enum class EventKind {
     Click,  // press and release on the same target
     FocusIn,
     FocusOut,
-    Change,  // text changed by the user (never by setText)
+    Change,   // text changed by the user (never by setText)
+    Refused,  // typed text the field's restriction kept out, all or some of it
     SoftKeyboardActivate,
     SoftKeyboardDeactivate,
     Wheel,  // the mouse wheel turned over the target: wheelSteps

@@ -69,10 +69,17 @@ void TextField::setFocused(bool focused) {
 }
 
 void TextField::typeText(const std::string& utf8) {
+    if (!input_) {
+        return;
+    }
+    bool refused = editable_.restrict().filter(utf8) != utf8;
     bool changed = false;
-    redrawIfChanged([&] { changed = input_ && editable_.insert(utf8); });
+    redrawIfChanged([&] { changed = editable_.insert(utf8); });
     if (changed) {
         raise(EventKind::Change);
+    }
+    if (refused) {
+        raise(EventKind::Refused);
     }
 }
 
