@@ -85,7 +85,7 @@ struct WebClient::Parts {
                       [this] { return app ? app->playerid : std::string(); })),
           lifecycle(PageLifecycle::Callbacks{
               [this] { leaveFor(true); }, [this] { leaveFor(false); }, [this] { leavePage(); }}) {
-        // The canvas fills the page; SDL follows the page's later resizes itself.
+        // The canvas fills the page; each turn fits it again after a resize of the page.
         fitToPage(window.window());
         SDL_StopTextInput();
         stage.setTextInputHost(&textInput);

@@ -60,17 +60,9 @@ def make_store_keys(folder):
     return pem, base64.b64encode(der).decode()
 
 
-class WebSite:
-    """roulette-server on a free loopback port with --web-root SITE and a fresh database."""
-
-    def __init__(self, server, site, timing=GAME_TIMING):
-        self._server = server
-        self._site = site
-        self._timing = timing
-        self._process = None
-        self.folder = None
-        self.port = None
-        self.log_path = None
+class _Process:
+    """A process started on entering a with-block and stopped on leaving it, also when its
+    start fails half-way."""
 
     def __enter__(self):
         try:
@@ -82,6 +74,19 @@ class WebSite:
 
     def __exit__(self, *exc):
         self.stop()
+
+
+class WebSite(_Process):
+    """roulette-server on a free loopback port with --web-root SITE and a fresh database."""
+
+    def __init__(self, server, site, timing=GAME_TIMING):
+        self._server = server
+        self._site = site
+        self._timing = timing
+        self._process = None
+        self.folder = None
+        self.port = None
+        self.log_path = None
 
     @property
     def url(self):
@@ -168,7 +173,7 @@ class WebSite:
         return int.from_bytes(seed[:8], "big") % 38
 
 
-class DesktopClient:
+class DesktopClient(_Process):
     """build/bin/roulette --automation against the site's server, one command line at a time."""
 
     def __init__(self, client, site):
@@ -177,17 +182,6 @@ class DesktopClient:
         self._process = None
         self._replies = queue.Queue()
         self.folder = None
-
-    def __enter__(self):
-        try:
-            self.start()
-        except BaseException:
-            self.stop()
-            raise
-        return self
-
-    def __exit__(self, *exc):
-        self.stop()
 
     def start(self):
         self.folder = tempfile.mkdtemp(prefix="roulette-desktop-")

@@ -74,6 +74,20 @@ def descendants(node):
         yield from descendants(child)
 
 
+def registration_lines(name, password, mobile="0123456789"):
+    """The channel lines that take the login screen to a sent registration form."""
+    return ["await " + LOGIN_PART, "tap " + NEW_PLAYER_BUTTON, "await " + REGISTRATION_PART,
+            "tap " + REGISTER_NAME, "text " + name, "tap " + REGISTER_PASSWORD,
+            "text " + password, "tap " + REGISTER_MOBILE, "text " + mobile,
+            "tap " + REGISTER_BUTTON]
+
+
+def log_in_lines(name, password):
+    """The channel lines that take the login screen to the lobby."""
+    return ["tap " + LOGIN_NAME, "text " + name, "tap " + LOGIN_PASSWORD, "text " + password,
+            "key Enter", "await %s.playnow_btn" % LOBBY]
+
+
 class WebTest(unittest.TestCase):
     """A server on the built site and a headless Chromium, both gone after each test."""
 
@@ -179,10 +193,7 @@ class WebTest(unittest.TestCase):
 
     # The newcomer's way in, through the channel, as the desktop tests take it.
     def sign_up(self, name, password, mobile="0123456789"):
-        for line in ["await " + LOGIN_PART, "tap " + NEW_PLAYER_BUTTON,
-                     "await " + REGISTRATION_PART, "tap " + REGISTER_NAME, "text " + name,
-                     "tap " + REGISTER_PASSWORD, "text " + password, "tap " + REGISTER_MOBILE,
-                     "text " + mobile, "tap " + REGISTER_BUTTON]:
+        for line in registration_lines(name, password, mobile):
             self.cmd(line)
         answered = self.poll_tree(
             lambda tree: not part(tree, REGISTRATION_BUSY)["visible"],
@@ -193,8 +204,7 @@ class WebTest(unittest.TestCase):
 
     def log_in(self, name, password, send=None):
         send = send or self.cmd
-        for line in ["tap " + LOGIN_NAME, "text " + name, "tap " + LOGIN_PASSWORD,
-                     "text " + password, "key Enter", "await %s.playnow_btn" % LOBBY]:
+        for line in log_in_lines(name, password):
             send(line)
 
 

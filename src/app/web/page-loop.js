@@ -47,7 +47,8 @@ mergeInto(LibraryManager.library, {
     });
     // After SDL's own handlers (on the canvas and the document) have queued the event.
     ["pointerdown", "pointermove", "pointerup", "touchstart", "touchmove", "touchend",
-     "touchcancel", "keydown", "keyup", "beforeinput", "input", "wheel", "resize", "focus"].forEach(function (type) {
+     "touchcancel", "keydown", "keyup", "beforeinput", "input", "wheel", "resize",
+     "focus"].forEach(function (type) {
       window.addEventListener(type, loop.wake, { passive: true });
     });
     loop.wake();
